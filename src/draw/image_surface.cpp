@@ -1,0 +1,133 @@
+#include "draw/image_surface.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace draw {
+
+ImageSurface::ImageSurface(QSize pixels, QSizeF scale, QSizeF outer)
+    : DrawingSurface(scale.width(), scale.height(), outer.width(), outer.height())
+    , m_image(pixels, QImage::Format_RGB32)
+{
+    m_image.fill(BackColor());
+    m_background = m_image;
+}
+
+void ImageSurface::setBackgroundPicture(const QImage& picture)
+{
+    m_picture = picture;
+}
+
+QImage ImageSurface::blank() const
+{
+    QImage image(m_image.size(), QImage::Format_RGB32);
+    image.fill(BackColor());
+    if (!m_picture.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, m_picture);
+    }
+    return image;
+}
+
+void ImageSurface::Cls()
+{
+    m_image = AutoRedraw() ? blank() : m_background;
+}
+
+void ImageSurface::setAutoRedraw(bool on)
+{
+    if (AutoRedraw() && !on)
+        m_background = m_image;
+    DrawingSurface::setAutoRedraw(on);
+}
+
+QPointF ImageSurface::toPixels(QPointF user) const
+{
+    return {(user.x() - ScaleLeft()) * m_image.width() / ScaleWidth(),
+            (user.y() - ScaleTop()) * m_image.height() / ScaleHeight()};
+}
+
+QPointF ImageSurface::toUser(QPointF pixels) const
+{
+    return {ScaleLeft() + pixels.x() * ScaleWidth() / m_image.width(),
+            ScaleTop() + pixels.y() * ScaleHeight() / m_image.height()};
+}
+
+void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineForm form)
+{
+    const QRgb rgb = colour.value_or(ForeColor());
+    if (form == LineForm::Box) {
+        fillBox(a, b, rgb);
+        return;
+    }
+    const QPointF pa = toPixels(a);
+    const QPointF pb = toPixels(b);
+    if (!std::isfinite(pa.x()) || !std::isfinite(pa.y()) || !std::isfinite(pb.x()) || !std::isfinite(pb.y()))
+        return;
+    QPainter painter(&m_image);
+    QPen pen{QColor::fromRgb(rgb)};
+    pen.setWidth(DrawWidth());
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawLine(pa, pb);
+}
+
+void ImageSurface::PSet(QPointF point, std::optional<QRgb> colour)
+{
+    const QRgb rgb = colour.value_or(ForeColor());
+    const QPointF p = toPixels(point);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        return;
+    if (DrawWidth() <= 1) {
+        const double x = std::floor(p.x());
+        const double y = std::floor(p.y());
+        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height())
+            m_image.setPixel(static_cast<int>(x), static_cast<int>(y), rgb);
+        return;
+    }
+    QPainter painter(&m_image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(rgb));
+    const double radius = DrawWidth() / 2.0;
+    painter.drawEllipse(p, radius, radius);
+}
+
+// A box covers every pixel from the one holding its left corner to the one holding its right corner, both
+// included, and likewise down; in a solid style the border reaches half the line width beyond the rectangle,
+// in inside-solid style it stays within it. The painting of the map relies on this rule being exact.
+void ImageSurface::fillBox(QPointF a, QPointF b, QRgb colour)
+{
+    const QPointF pa = toPixels(a);
+    const QPointF pb = toPixels(b);
+    double left = std::min(pa.x(), pb.x());
+    double right = std::max(pa.x(), pb.x());
+    double top = std::min(pa.y(), pb.y());
+    double bottom = std::max(pa.y(), pb.y());
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return;
+    if (DrawStyle() != drawStyleInsideSolid) {
+        const double half = static_cast<double>(DrawWidth() / 2);
+        left -= half;
+        right += half;
+        top -= half;
+        bottom += half;
+    }
+    const double maxX = m_image.width() - 1;
+    const double maxY = m_image.height() - 1;
+    const int x0 = static_cast<int>(std::clamp(std::floor(left), 0.0, maxX + 1));
+    const int x1 = static_cast<int>(std::clamp(std::floor(right), -1.0, maxX));
+    const int y0 = static_cast<int>(std::clamp(std::floor(top), 0.0, maxY + 1));
+    const int y1 = static_cast<int>(std::clamp(std::floor(bottom), -1.0, maxY));
+    if (x0 > x1)
+        return;
+    for (int y = y0; y <= y1; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        std::fill(line + x0, line + x1 + 1, colour);
+    }
+}
+
+} // namespace draw

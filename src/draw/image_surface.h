@@ -1,0 +1,42 @@
+#pragma once
+
+#include "draw/drawing_surface.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace draw {
+
+// A drawing surface backed by an image of its client area, as the windows show it. The image is what the
+// widget paints; the background layer holds what was drawn while AutoRedraw was on, once it is switched off.
+class ImageSurface final : public DrawingSurface
+{
+public:
+    // pixels: the client area; scale: the user width and height; outer: Width and Height in window pixels.
+    ImageSurface(QSize pixels, QSizeF scale, QSizeF outer);
+
+    void setBackgroundPicture(const QImage& picture);
+
+    void Cls() override;
+    void Line(QPointF a, QPointF b, std::optional<QRgb> colour = std::nullopt,
+              LineForm form = LineForm::Segment) override;
+    void PSet(QPointF point, std::optional<QRgb> colour = std::nullopt) override;
+    void setAutoRedraw(bool on) override;
+    QImage* retainedImage() override { return &m_image; }
+
+    const QImage& image() const { return m_image; }
+    // User units to pixel coordinates of the image (not rounded).
+    QPointF toPixels(QPointF user) const;
+    // Pixel coordinates of the image to user units.
+    QPointF toUser(QPointF pixels) const;
+
+private:
+    QImage blank() const;
+    void fillBox(QPointF a, QPointF b, QRgb colour);
+
+    QImage m_image;
+    QImage m_background;
+    QImage m_picture;
+};
+
+} // namespace draw

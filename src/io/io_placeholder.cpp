@@ -1,0 +1,1 @@
+// The project files arrive with their own sources.

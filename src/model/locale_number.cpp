@@ -1,0 +1,88 @@
+#include "model/locale_number.h"
+
+#include "model/numeric.h"
+
+#include <cmath>
+#include <limits>
+
+namespace model {
+
+namespace {
+
+constexpr double singleMax = static_cast<double>(std::numeric_limits<float>::max());
+
+QLocale withoutGroups(const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain;
+}
+
+QString generalForm(double value, int digits, const QLocale& locale)
+{
+    QString text = withoutGroups(locale).toString(value, 'g', digits);
+    // Exponents are written with a capital E, as the program has always shown them.
+    const QString lower = locale.exponential().toLower();
+    if (text.contains(lower))
+        text.replace(lower, locale.exponential().toUpper());
+    return text;
+}
+
+} // namespace
+
+std::optional<double> parseNumber(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    // Qt accepts "inf" and "nan" in any locale; the program never took them for numbers.
+    const QString exponent = locale.exponential();
+    for (const QChar c : trimmed)
+        if (c.isLetter() && QString(c).compare(exponent, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    bool ok = false;
+    const double value = locale.toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > singleMax)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> parseSingle(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = parseNumber(text, locale);
+    if (!value)
+        return std::nullopt;
+    return toSingle(*value);
+}
+
+std::optional<qint16> parseInt16(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = parseNumber(text, locale);
+    if (!value)
+        return std::nullopt;
+    return toInt16(*value);
+}
+
+QString formatGeneral(float value, const QLocale& locale)
+{
+    return generalForm(static_cast<double>(value), 7, locale);
+}
+
+QString formatGeneral(double value, const QLocale& locale)
+{
+    return generalForm(value, 15, locale);
+}
+
+QString formatFixed2(double value, const QLocale& locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(value, 'f', 2);
+}
+
+QString formatWhole(qint64 value, const QLocale& locale)
+{
+    return withoutGroups(locale).toString(value);
+}
+
+} // namespace model

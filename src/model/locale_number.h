@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace model {
+
+// The number test of the number fields: blanks around, a sign, digits with the locale's group separators, the
+// locale's decimal separator and an exponent. Empty and blank texts, infinities, NaN, hexadecimal forms and
+// values beyond the single-precision range are not numbers. A text is a number exactly when this says so.
+std::optional<double> parseNumber(const QString& text, const QLocale& locale);
+
+// The same test, the value rounded to single precision.
+std::optional<float> parseSingle(const QString& text, const QLocale& locale);
+
+// A number whose text must be a whole 16-bit integer after rounding halves to even (list texts such as "16").
+std::optional<qint16> parseInt16(const QString& text, const QLocale& locale);
+
+// General form of a single: up to 7 significant digits, no group separators, the locale's decimal separator.
+QString formatGeneral(float value, const QLocale& locale);
+
+// General form of a double: up to 15 significant digits, otherwise as above.
+QString formatGeneral(double value, const QLocale& locale);
+
+// The pattern "#,##0.00": group separators, at least one digit before the decimal separator, two decimals.
+QString formatFixed2(double value, const QLocale& locale);
+
+// A whole number as the locale writes it, without group separators.
+QString formatWhole(qint64 value, const QLocale& locale);
+
+} // namespace model

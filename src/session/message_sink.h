@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace session {
+
+enum class MessageIcon
+{
+    Critical,
+    None,
+};
+
+// One modal message box: its title, its text, its icon and one OK button.
+struct Message
+{
+    QString title;
+    QString text;
+    MessageIcon icon = MessageIcon::Critical;
+};
+
+// Where the windows' messages go: message boxes in the program, a recorder in tests, standard error in the
+// batch tool. show() returns when the user has closed the box.
+class MessageSink
+{
+public:
+    virtual ~MessageSink();
+    virtual void show(const Message& message) = 0;
+};
+
+// The design warnings' title.
+inline QString warningTitle()
+{
+    return QStringLiteral("Warning");
+}
+
+} // namespace session

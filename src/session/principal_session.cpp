@@ -1,0 +1,279 @@
+#include "session/principal_session.h"
+
+#include "model/locale_number.h"
+#include "model/numeric.h"
+
+#include <QRegularExpression>
+
+namespace session {
+
+namespace {
+
+// Client areas and outer sizes of the pictures in pixels, and their user frames. The side view has a
+// two-pixel border; the map pictures have none, so their images are their whole outer size.
+constexpr QSize picture1Pixels{617, 289};
+constexpr QSizeF picture1Outer{621, 293};
+constexpr QSizeF picture1Scale{118, 118};
+constexpr QSize mapPixels{786, 488};
+constexpr QSizeF mapOuter{786, 487.8}; // 11790 x 7317 twips
+constexpr QSizeF mapScale{178, 212.4};
+
+} // namespace
+
+ControlState& PrincipalControls::text(int n)
+{
+    return const_cast<ControlState&>(static_cast<const PrincipalControls&>(*this).text(n));
+}
+
+const ControlState& PrincipalControls::text(int n) const
+{
+    const std::array<const ControlState*, 16> fields = {&Text1, &Text2,  &Text3,  &Text4,  &Text5,  &Text6,
+                                                        &Text7, &Text8,  &Text9,  &Text10, &Text11, &Text12,
+                                                        &Text13, &Text14, &Text15, &Text16};
+    Q_ASSERT(n >= 1 && n <= 16);
+    return *fields[static_cast<std::size_t>(n - 1)];
+}
+
+PrincipalSession::PrincipalSession(model::ArrayDesign& design, model::Module1& module1, MessageSink& messages,
+                                   const QLocale& locale)
+    : m_design(design)
+    , m_module1(module1)
+    , m_messages(messages)
+    , m_locale(locale)
+    , m_picture1(picture1Pixels, picture1Scale, picture1Outer)
+    , m_picture33(mapPixels, mapScale, mapOuter)
+    , m_picture44(mapPixels, mapScale, mapOuter)
+{
+    startUp();
+}
+
+void PrincipalSession::startUp()
+{
+    // 1: pi, IniciEixX and IniciEixY are constants of the model.
+    // 2
+    for (int k = 1; k <= 16; ++k) {
+        m_module1.anglescaixes(k) = 0.0;
+        m_module1.LastAngle(k) = 0;
+    }
+    // 3
+    m_controls.Combo1.items = numberItems(1, 3);
+    m_controls.Combo2.items = numberItems(1, 16);
+    for (ListState& list : m_controls.Combo3)
+        list.items = numberItems(0, 6);
+    m_controls.Combo3[0].items << numberItems(7, 20);
+    // 4
+    for (int n = 1; n <= 13; ++n)
+        m_design.text(n) = QStringLiteral("0");
+    // 5 and 8: the side view starts with its flags cleared.
+    // 6: the calculator window keeps its own state.
+    // 7
+    m_controls.Combo1.enabled = false;
+    m_controls.Combo2.enabled = false;
+    for (ListState& list : m_controls.Combo3)
+        list.enabled = false;
+    for (int n : {1, 4, 2, 3, 13, 14})
+        m_controls.text(n).enabled = false;
+    // The Area 2 and Area 3 groups are disabled by design.
+    setArea2Enabled(false);
+    setArea3Enabled(false);
+    m_controls.Command2.enabled = false;
+    m_controls.Save.enabled = false;
+    // 9: the side view's retained drawing is on by design until step 10.
+    m_picture1.setAutoRedraw(true);
+    m_sideView.Pintareixos(m_picture1);
+    // 10
+    m_picture1.setAutoRedraw(false);
+    m_picture33.setAutoRedraw(false);
+    m_picture44.setAutoRedraw(false);
+    // 11
+    m_controls.Text14.readOnly = true;
+    // 12
+    m_design.numcaixes = 0;
+}
+
+void PrincipalSession::typeText(const QString& control, const QString& text)
+{
+    static const QRegularExpression textField(QStringLiteral("^Text(\\d+)$"));
+    static const QRegularExpression angleList(QStringLiteral("^Combo3\\((\\d+)\\)$"));
+    if (const QRegularExpressionMatch m = textField.match(control); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n >= 1 && n <= 16 && n != 14)
+            m_design.text(n) = text;
+    } else if (control == QLatin1String("Combo1")) {
+        m_design.areaCountText = text;
+    } else if (control == QLatin1String("Combo2")) {
+        m_design.boxCountText = text;
+    } else if (const QRegularExpressionMatch m = angleList.match(control); m.hasMatch()) {
+        const int index = m.captured(1).toInt();
+        if (index >= 0 && index < 16)
+            m_design.angleTexts(index + 1) = text;
+    }
+    emit changed();
+}
+
+void PrincipalSession::chooseAreaCount(int index)
+{
+    if (index < 0 || index >= m_controls.Combo1.items.size())
+        return;
+    m_design.areaCountText = m_controls.Combo1.items.at(index);
+    m_design.seleccio = static_cast<float>(index);
+    setArea2Enabled(index >= 1);
+    setArea3Enabled(index >= 2);
+    DibuixarGeneral();
+    emit changed();
+}
+
+void PrincipalSession::chooseBoxCount(int index)
+{
+    if (index < 0 || index >= m_controls.Combo2.items.size())
+        return;
+    m_design.boxCountText = m_controls.Combo2.items.at(index);
+    m_design.numcaixes = static_cast<qint16>(index);
+    const int n = model::parseInt16(m_design.boxCountText, m_locale).value_or(index + 1);
+    for (int i = 1; i < 16; ++i)
+        m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i <= n - 1;
+    DibuixarGeneral();
+    clearanceCheck();
+    emit changed();
+}
+
+void PrincipalSession::chooseAngle(int box, int index)
+{
+    if (box < 1 || box > 16)
+        return;
+    const QStringList& items = m_controls.Combo3[static_cast<std::size_t>(box - 1)].items;
+    if (index < 0 || index >= items.size())
+        return;
+    const QString chosen = items.at(index);
+    m_design.angleTexts(box) = chosen;
+    const float v = model::parseSingle(chosen, m_locale).value_or(0);
+    const float old = m_module1.LastAngle(box);
+    // An inclination held as a text that is not a number (only a damaged project file can hold one) counts
+    // as 0 here rather than stopping the program.
+    auto inclination = [this](int k) { return m_module1.anglescaixes(k).number(m_locale).value_or(0.0); };
+    if (v < old) {
+        const double change = static_cast<double>(old) - static_cast<double>(v);
+        for (int k = box; k <= 16; ++k)
+            m_module1.anglescaixes(k) = inclination(k) - change;
+        if (box == 1)
+            m_module1.anglescaixes(1) = chosen;
+    } else if (box >= 2) {
+        const double change = static_cast<double>(v) - static_cast<double>(old);
+        for (int k = box; k <= 16; ++k)
+            m_module1.anglescaixes(k) = inclination(k) + change;
+    } else {
+        const double change = static_cast<double>(v) - inclination(1);
+        for (int k = 2; k <= 16; ++k)
+            m_module1.anglescaixes(k) = inclination(k) + change;
+        m_module1.anglescaixes(1) = chosen;
+    }
+    m_module1.LastAngle(box) = v;
+    DibuixarGeneral();
+    emit changed();
+}
+
+void PrincipalSession::clearanceCheck()
+{
+    const std::optional<double> distance = model::parseNumber(m_design.distanciaterra, m_locale);
+    const double stack = (m_design.numcaixes + 1) * static_cast<double>(model::Module1::alturacaixa);
+    // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
+    m_clearance = distance ? model::toSingle(*distance - stack) : 0.0f;
+    if (m_clearance > 0) {
+        m_controls.Command2.enabled = true;
+    } else {
+        missatge();
+        m_controls.Command2.enabled = false;
+    }
+}
+
+void PrincipalSession::missatge()
+{
+    warn(QStringLiteral(" Too low height of array. Enter new distance to floor"));
+}
+
+void PrincipalSession::warn(const QString& text)
+{
+    m_messages.show({warningTitle(), text, MessageIcon::Critical});
+}
+
+void PrincipalSession::pointerOverPicture1(QPointF) {}
+
+void PrincipalSession::pointerOverPicture44(QPointF) {}
+
+void PrincipalSession::pressSplCalculator()
+{
+    if (!m_controls.Command2.enabled)
+        return;
+    m_picture1.setAutoRedraw(true);
+    m_picture33.setAutoRedraw(true);
+    m_picture44.setAutoRedraw(true);
+    DibuixarGeneral();
+    emit changed();
+    if (m_design.offsetmax <= 0.001f) {
+        warn(QStringLiteral("Audience area lenght is 0"));
+        return;
+    }
+    emit splRequested();
+}
+
+void PrincipalSession::pressView()
+{
+    emit mecanicRequested();
+}
+
+void PrincipalSession::menuInfo()
+{
+    emit inforRequested();
+}
+
+void PrincipalSession::menuExit()
+{
+    emit exitRequested();
+}
+
+bool PrincipalSession::acceptsClose(CloseSource source) const
+{
+    return source != CloseSource::WindowCommand;
+}
+
+void PrincipalSession::DibuixarGeneral()
+{
+    m_sideView.DibuixarGeneral(m_design, m_module1, {m_picture1, m_picture33, m_picture44},
+                               m_controls.captions, m_locale, [this](const QString& text) { warn(text); });
+}
+
+void PrincipalSession::setArea2Enabled(bool on)
+{
+    m_controls.Frame3.enabled = on;
+    for (int n = 5; n <= 8; ++n)
+        m_controls.text(n).enabled = on;
+}
+
+void PrincipalSession::setArea3Enabled(bool on)
+{
+    m_controls.Frame4.enabled = on;
+    for (int n = 9; n <= 12; ++n)
+        m_controls.text(n).enabled = on;
+}
+
+void PrincipalSession::Area2EnabledTrue()
+{
+    setArea2Enabled(true);
+}
+
+void PrincipalSession::Area2EnabledFalse()
+{
+    setArea2Enabled(false);
+}
+
+void PrincipalSession::Area3EnabledTrue()
+{
+    setArea3Enabled(true);
+}
+
+void PrincipalSession::Area3EnabledFalse()
+{
+    setArea3Enabled(false);
+}
+
+} // namespace session

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "draw/image_surface.h"
+#include "draw/side_view.h"
+#include "model/array_design.h"
+#include "session/control_state.h"
+#include "session/message_sink.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <array>
+
+namespace session {
+
+// What the main window shows of its controls besides their texts (the texts live in the design record).
+struct PrincipalControls
+{
+    ControlState Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8;
+    ControlState Text9, Text10, Text11, Text12, Text13, Text14, Text15, Text16;
+    ListState Combo1; // "Number of areas"
+    ListState Combo2; // "Num. of Boxes"
+    std::array<ListState, 16> Combo3; // the angle lists, Combo3[0] is box 1's
+    ControlState Frame3; // the "Area 2" frame and its four captions
+    ControlState Frame4; // the "Area 3" frame and its four captions
+    ControlState Command1; // "VIEW"
+    ControlState Command2; // "SPL CALCULATOR"
+    ControlState New, Load, Save, Exit, Info; // menu entries
+    QString Label46 = QStringLiteral("0"); // pointer readout X, metres
+    QString Label47 = QStringLiteral("0"); // pointer readout Y, metres
+    draw::AxisCaptions captions;
+
+    // TextN, N = 1..16.
+    ControlState& text(int n);
+    const ControlState& text(int n) const;
+};
+
+// Where a request to close the main window comes from.
+enum class CloseSource
+{
+    WindowCommand, // the window's own close command (Alt+F4)
+    Other,         // the system, a task manager, the program's own end
+};
+
+// The main window as data and actions: every rule of the window, with no widget. The window (or the batch
+// tool) turns user input into these actions and shows the state back; changed() says when to look again.
+class PrincipalSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    PrincipalSession(model::ArrayDesign& design, model::Module1& module1, MessageSink& messages,
+                     const QLocale& locale);
+
+    const PrincipalControls& controls() const { return m_controls; }
+    const model::ArrayDesign& design() const { return m_design; }
+    const model::Module1& module1() const { return m_module1; }
+    const QLocale& locale() const { return m_locale; }
+    const draw::SideView& sideView() const { return m_sideView; }
+    draw::ImageSurface& Picture1() { return m_picture1; }
+    draw::ImageSurface& Picture33() { return m_picture33; }
+    draw::ImageSurface& Picture44() { return m_picture44; }
+    // The clearance of the last clearance check, metres.
+    float clearance() const { return m_clearance; }
+
+    // The user typed into a field or a list: only its shown text changes. Names are the controls' own
+    // ("Text13", "Combo2", "Combo3(0)").
+    void typeText(const QString& control, const QString& text);
+
+    // An item picked in "Number of areas" (index 0..2), in "Num. of Boxes" (index 0..15), or in box j's
+    // angle list (j = 1..16, item index into that list).
+    void chooseAreaCount(int index);
+    void chooseBoxCount(int index);
+    void chooseAngle(int box, int index);
+
+    // The pointer moved over the side view or over the shown map picture, at a point in its user units.
+    void pointerOverPicture1(QPointF point);
+    void pointerOverPicture44(QPointF point);
+
+    void pressSplCalculator();
+    void pressView();
+    void menuInfo();
+    void menuExit();
+    // Whether the window may close.
+    bool acceptsClose(CloseSource source) const;
+
+    // The side-view redraw every change ends in.
+    void DibuixarGeneral();
+    // The too-low-height message.
+    void missatge();
+
+    void Area2EnabledTrue();
+    void Area2EnabledFalse();
+    void Area3EnabledTrue();
+    void Area3EnabledFalse();
+
+signals:
+    void changed();
+    void exitRequested();
+    void splRequested();
+    void mecanicRequested();
+    void inforRequested();
+
+private:
+    void startUp();
+    // Enables "SPL CALCULATOR" when the stack fits under the distance to floor, else says why.
+    void clearanceCheck();
+    void setArea2Enabled(bool on);
+    void setArea3Enabled(bool on);
+    void warn(const QString& text);
+
+    model::ArrayDesign& m_design;
+    model::Module1& m_module1;
+    MessageSink& m_messages;
+    QLocale m_locale;
+    PrincipalControls m_controls;
+    draw::SideView m_sideView;
+    draw::ImageSurface m_picture1;
+    draw::ImageSurface m_picture33;
+    draw::ImageSurface m_picture44;
+    float m_clearance = 0;
+};
+
+} // namespace session

@@ -1,0 +1,1 @@
+// The level map arrives with its own sources.

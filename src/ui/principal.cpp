@@ -1,0 +1,386 @@
+#include "ui/principal.h"
+
+#include "session/principal_session.h"
+#include "ui/logo.h"
+#include "ui/pick_list.h"
+#include "ui/picture_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+
+// Places are given in twips; 15 twips make a pixel at 96 dots per inch.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+QRect place(int left, int top, int width, int height)
+{
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(where);
+    return label;
+}
+
+QGroupBox* makeFrame(const QString& caption, QWidget* parent, const QRect& where)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setGeometry(where);
+    return frame;
+}
+
+void setCaptionColour(QGroupBox* frame, const QColor& colour)
+{
+    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }").arg(colour.name()));
+}
+
+const QColor windowGrey(224, 224, 224);
+
+struct LegendEntry
+{
+    QColor colour;
+    const char* caption;
+};
+
+const LegendEntry legend[] = {
+    {QColor(255, 0, 255), ">130dB"}, {QColor(255, 0, 0), "120dB"}, {QColor(255, 255, 0), "110dB"},
+    {QColor(0, 255, 0), "105dB"},    {QColor(0, 255, 255), "100dB"}, {QColor(0, 0, 192), "95dB"},
+    {QColor(0, 0, 0), "<95dB"},
+};
+
+} // namespace
+
+Principal::Principal(session::PrincipalSession& session, QWidget* parent)
+    : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("Principal"));
+    setWindowTitle(QStringLiteral("SPL MAPPING v.1.0"));
+    QFont small = font();
+    small.setPointSize(7);
+    setFont(small);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, windowGrey);
+    setPalette(grey);
+
+    auto* central = new QWidget(this);
+    central->setAutoFillBackground(true);
+    // The whole layout, down to the bottom of the "Line Array Settings" frame.
+    central->setFixedSize(twips(11250), twips(8055) + 2);
+    setCentralWidget(central);
+
+    buildArraySettings(central);
+    buildAudience(central);
+    buildRightColumn(central);
+    buildPictures(central);
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(&m_session, &session::PrincipalSession::changed, this, &Principal::showState);
+    // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
+    connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
+    showState();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QLineEdit* Principal::makeField(int n, QWidget* parent, const QRect& where)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("Text%1").arg(n));
+    field->setGeometry(where);
+    m_texts[static_cast<std::size_t>(n - 1)] = field;
+    connect(field, &QLineEdit::textEdited, this,
+            [this, n](const QString& text) { m_session.typeText(QStringLiteral("Text%1").arg(n), text); });
+    return field;
+}
+
+void Principal::buildArraySettings(QWidget* central)
+{
+    QGroupBox* frame = makeFrame(QStringLiteral("Line Array Settings"), central, place(0, 120, 1935, 7935));
+    frame->setObjectName(QStringLiteral("Frame1"));
+
+    makeLabel(QStringLiteral("Num. of Boxes"), frame, place(90, 360, 990, 315));
+    Combo2 = new PickList(frame);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setGeometry(place(1080, 360, 735, 315));
+    connect(Combo2, &PickList::picked, &m_session, &session::PrincipalSession::chooseBoxCount);
+    connect(Combo2, &PickList::typed, this,
+            [this](const QString& text) { m_session.typeText(QStringLiteral("Combo2"), text); });
+
+    makeLabel(QStringLiteral("Distance to floor"), frame, place(90, 780, 990, 405))->setWordWrap(true);
+    makeField(13, frame, place(1080, 840, 735, 285))->setAlignment(Qt::AlignRight);
+
+    makeLabel(QStringLiteral("Max Tilt Angle(FLAT AUDIENCE)"), frame, place(90, 1200, 990, 600))
+        ->setWordWrap(true);
+    QLineEdit* tilt = makeField(14, frame, place(1080, 1320, 735, 285));
+    tilt->setAlignment(Qt::AlignRight);
+    QPalette cyan = tilt->palette();
+    cyan.setColor(QPalette::Base, QColor(128, 255, 255));
+    tilt->setPalette(cyan);
+
+    makeLabel(QStringLiteral("Angle"), frame, place(1140, 1760, 735, 255));
+    for (int k = 1; k <= 16; ++k) {
+        const int top = 2040 + 360 * (k - 1);
+        makeLabel(QStringLiteral("Box %1").arg(k), frame, place(240, top, 840, 315));
+        auto* list = new PickList(frame);
+        list->setObjectName(QStringLiteral("Combo3(%1)").arg(k - 1));
+        list->setGeometry(place(1080, top, k == 1 ? 735 : 615, 315));
+        connect(list, &PickList::picked, this, [this, k](int index) { m_session.chooseAngle(k, index); });
+        connect(list, &PickList::typed, this, [this, k](const QString& text) {
+            m_session.typeText(QStringLiteral("Combo3(%1)").arg(k - 1), text);
+        });
+        Combo3[static_cast<std::size_t>(k - 1)] = list;
+    }
+}
+
+void Principal::buildPictures(QWidget* central)
+{
+    Picture1 = new PictureWidget(m_session.Picture1(), 2, central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(place(1920, 0, 9315, 4395));
+    connect(Picture1, &PictureWidget::pointerMoved, &m_session, &session::PrincipalSession::pointerOverPicture1);
+
+    // The axis captions, in the order of draw::AxisCaptions, placed in twips inside the side view.
+    const struct
+    {
+        const char* name;
+        int left;
+        int top;
+    } captions[] = {{"Label34", 1320, 4080}, {"Label37", 3000, 4080}, {"Label38", 4320, 4080},
+                    {"Label39", 6000, 4080}, {"Label40", 7560, 4080}, {"Label35", 8760, 4080},
+                    {"Label42", 120, 3000},  {"Label41", 120, 2280},  {"Label48", 120, 1560},
+                    {"Label49", 120, 720},   {"Label36", 120, 0}};
+    for (std::size_t i = 0; i < m_axisCaptions.size(); ++i) {
+        QLabel* label = makeLabel(QString(), Picture1, place(captions[i].left, captions[i].top, 600, 255));
+        label->setObjectName(QString::fromLatin1(captions[i].name));
+        label->setAutoFillBackground(true);
+        m_axisCaptions[i] = label;
+    }
+
+    // The map pictures reach above the window's top edge; Picture44 lies over Picture33.
+    Picture33 = new PictureWidget(m_session.Picture33(), 0, central);
+    Picture33->setObjectName(QStringLiteral("Picture33"));
+    Picture33->setGeometry(twips(3360), -216, 786, 488);
+    Picture44 = new PictureWidget(m_session.Picture44(), 0, central);
+    Picture44->setObjectName(QStringLiteral("Picture44"));
+    Picture44->setGeometry(twips(3360), -216, 786, 488);
+    connect(Picture44, &PictureWidget::pointerMoved, &m_session,
+            &session::PrincipalSession::pointerOverPicture44);
+    Picture33->raise();
+    Picture44->raise();
+}
+
+void Principal::buildAudience(QWidget* central)
+{
+    QGroupBox* audience = makeFrame(QStringLiteral("Audience Geometry"), central, place(2040, 4560, 6015, 2535));
+    makeLabel(QStringLiteral("Number of areas"), audience, place(120, 240, 1200, 315));
+    Combo1 = new PickList(audience);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(place(1320, 240, 615, 315));
+    connect(Combo1, &PickList::picked, &m_session, &session::PrincipalSession::chooseAreaCount);
+    connect(Combo1, &PickList::typed, this,
+            [this](const QString& text) { m_session.typeText(QStringLiteral("Combo1"), text); });
+
+    const QString captions[] = {QStringLiteral("Distance to Array"), QStringLiteral("Lenght"),
+                                QStringLiteral("Elevation Z1"), QStringLiteral("Elevation Z2")};
+    const struct
+    {
+        const char* title;
+        QColor colour;
+        int left;
+        int width;
+        std::array<int, 4> fields; // in the order of the captions
+    } areas[] = {{"Area 1", QColor(255, 0, 0), 2040, 1815, {1, 4, 2, 3}},
+                 {"Area 2", QColor(0, 128, 0), 3960, 1815, {5, 8, 6, 7}},
+                 {"Area 3", QColor(0, 0, 255), 5880, 1935, {9, 12, 10, 11}}};
+    int labelNumber = 2;
+    for (int a = 0; a < 3; ++a) {
+        // The area frames stand in the window, over the audience frame.
+        QGroupBox* frame = makeFrame(QString::fromLatin1(areas[a].title), central,
+                                     place(areas[a].left, 5160, areas[a].width, 1815));
+        frame->setObjectName(QStringLiteral("Frame%1").arg(a + 2));
+        setCaptionColour(frame, areas[a].colour);
+        for (int i = 0; i < 4; ++i) {
+            const int top = 360 + 360 * i;
+            QLabel* label = makeLabel(captions[i], frame, place(60, top, 1020, 285));
+            label->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
+            if (a > 0)
+                m_areaCaptions[static_cast<std::size_t>((a - 1) * 4 + i)] = label;
+            makeField(areas[a].fields[static_cast<std::size_t>(i)], frame, place(1080, top, 615, 285))
+                ->setAlignment(Qt::AlignRight);
+        }
+        if (a == 1)
+            Frame3 = frame;
+        if (a == 2)
+            Frame4 = frame;
+    }
+
+    QGroupBox* data = makeFrame(QStringLiteral("Data"), central, place(2040, 7080, 6015, 975));
+    makeLabel(QStringLiteral("Project:"), data, place(120, 240, 1080, 285));
+    makeField(15, data, place(1200, 240, 4680, 285));
+    makeLabel(QStringLiteral("Customer:"), data, place(120, 600, 1080, 285));
+    makeField(16, data, place(1200, 600, 4680, 285));
+}
+
+void Principal::buildRightColumn(QWidget* central)
+{
+    QGroupBox* coordinates = makeFrame(QStringLiteral("Coordinates (m)"), central, place(8280, 5160, 1455, 975));
+    makeLabel(QStringLiteral("X:"), coordinates, place(120, 300, 300, 255));
+    Label46 = makeLabel(QString(), coordinates, place(420, 300, 960, 255));
+    Label46->setObjectName(QStringLiteral("Label46"));
+    makeLabel(QStringLiteral("Y:"), coordinates, place(120, 600, 300, 255));
+    Label47 = makeLabel(QString(), coordinates, place(420, 600, 960, 255));
+    Label47->setObjectName(QStringLiteral("Label47"));
+
+    for (std::size_t i = 0; i < std::size(legend); ++i) {
+        const int top = 4800 + 240 * static_cast<int>(i);
+        auto* swatch = new QLabel(central);
+        swatch->setGeometry(place(9960, top, 615, 255));
+        swatch->setAutoFillBackground(true);
+        QPalette colour = swatch->palette();
+        colour.setColor(QPalette::Window, legend[i].colour);
+        swatch->setPalette(colour);
+        makeLabel(QString::fromLatin1(legend[i].caption), central, place(10560, top, 675, 255));
+    }
+
+    auto* logo1 = new QLabel(central);
+    logo1->setGeometry(place(8160, 4680, 1695, 420));
+    logo1->setPixmap(drawLogo(logo1->size()));
+    auto* logo2 = new QLabel(central);
+    logo2->setGeometry(place(9960, 6720, 1215, 1215));
+    logo2->setPixmap(drawLogo(logo2->size()));
+
+    QGroupBox* mechanical = makeFrame(QStringLiteral("Mechanical View"), central, place(8160, 6360, 1695, 855));
+    Command1 = new QPushButton(QStringLiteral("VIEW"), mechanical);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(place(240, 300, 1215, 435));
+    connect(Command1, &QPushButton::clicked, &m_session, &session::PrincipalSession::pressView);
+
+    QGroupBox* spl = makeFrame(QStringLiteral("SPL Mapping"), central, place(8160, 7200, 1695, 855));
+    Command2 = new QPushButton(QStringLiteral("SPL CALCULATOR"), spl);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(place(240, 240, 1215, 495));
+    Command2->setDefault(true);
+    QPalette buttonGrey = Command2->palette();
+    buttonGrey.setColor(QPalette::Button, QColor(192, 192, 192));
+    Command2->setPalette(buttonGrey);
+    connect(Command2, &QPushButton::clicked, &m_session, &session::PrincipalSession::pressSplCalculator);
+}
+
+void Principal::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    New = file->addAction(QStringLiteral("&New"));
+    New->setObjectName(QStringLiteral("New"));
+    Load = file->addAction(QStringLiteral("&Load"));
+    Load->setObjectName(QStringLiteral("Load"));
+    Save = file->addAction(QStringLiteral("&Save"));
+    Save->setObjectName(QStringLiteral("Save"));
+    file->addSeparator();
+    Exit = file->addAction(QStringLiteral("&Exit"));
+    Exit->setObjectName(QStringLiteral("Exit"));
+    connect(Exit, &QAction::triggered, &m_session, &session::PrincipalSession::menuExit);
+    // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
+    Info = menuBar()->addAction(QStringLiteral("&Info"));
+    Info->setObjectName(QStringLiteral("Info"));
+    connect(Info, &QAction::triggered, &m_session, &session::PrincipalSession::menuInfo);
+}
+
+void Principal::showState()
+{
+    const session::PrincipalControls& controls = m_session.controls();
+    const model::ArrayDesign& design = m_session.design();
+    for (int n = 1; n <= 16; ++n) {
+        QLineEdit* field = m_texts[static_cast<std::size_t>(n - 1)];
+        const session::ControlState& state = controls.text(n);
+        if (field->text() != design.text(n))
+            field->setText(design.text(n));
+        field->setEnabled(state.enabled);
+        field->setReadOnly(state.readOnly);
+    }
+    auto showList = [](PickList* list, const session::ListState& state, const QString& text) {
+        if (list->count() != state.items.size()) {
+            const QSignalBlocker blocker(list);
+            list->clear();
+            list->addItems(state.items);
+        }
+        // The list's own current item follows its text, so that the arrow keys step on from what it shows.
+        const int shown = list->findText(text);
+        if (list->currentIndex() != shown) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentIndex(shown);
+        }
+        if (list->currentText() != text)
+            list->setEditText(text);
+        list->setEnabled(state.enabled);
+    };
+    showList(Combo1, controls.Combo1, design.areaCountText);
+    showList(Combo2, controls.Combo2, design.boxCountText);
+    for (int k = 1; k <= 16; ++k)
+        showList(Combo3[static_cast<std::size_t>(k - 1)], controls.Combo3[static_cast<std::size_t>(k - 1)],
+                 design.angleTexts(k));
+    Frame3->setEnabled(controls.Frame3.enabled);
+    Frame4->setEnabled(controls.Frame4.enabled);
+    Command1->setEnabled(controls.Command1.enabled);
+    Command2->setEnabled(controls.Command2.enabled);
+    New->setEnabled(controls.New.enabled);
+    Load->setEnabled(controls.Load.enabled);
+    Save->setEnabled(controls.Save.enabled);
+    Exit->setEnabled(controls.Exit.enabled);
+    Info->setEnabled(controls.Info.enabled);
+    Label46->setText(controls.Label46);
+    Label47->setText(controls.Label47);
+    const draw::AxisCaptions& c = controls.captions;
+    const QString* texts[] = {&c.Label34, &c.Label37, &c.Label38, &c.Label39, &c.Label40, &c.Label35,
+                              &c.Label42, &c.Label41, &c.Label48, &c.Label49, &c.Label36};
+    for (std::size_t i = 0; i < m_axisCaptions.size(); ++i) {
+        m_axisCaptions[i]->setText(*texts[i]);
+        m_axisCaptions[i]->adjustSize();
+    }
+    Picture1->update();
+    Picture33->update();
+    Picture44->update();
+}
+
+void Principal::closeEvent(QCloseEvent* event)
+{
+    // A spontaneous close comes from the window system: the window's own close command, which the window
+    // refuses. The program's own end (quit) sends a close that is not spontaneous and goes ahead.
+    const session::CloseSource source =
+        event->spontaneous() ? session::CloseSource::WindowCommand : session::CloseSource::Other;
+    if (m_session.acceptsClose(source))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Principal::keyPressEvent(QKeyEvent* event)
+{
+    // A main window has no default button of its own: Enter that no control took presses "SPL CALCULATOR".
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
+        Command2->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace session {
+class PrincipalSession;
+}
+
+namespace ui {
+
+class PickList;
+class PictureWidget;
+
+// The main window: its widgets, bound to the session that holds its state and rules. It turns the user's
+// picks, clicks, keys and pointer moves into session actions and shows the session's state back.
+class Principal final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Principal(session::PrincipalSession& session, QWidget* parent = nullptr);
+
+    session::PrincipalSession& session() { return m_session; }
+
+    // Copies the session's texts and enabled states onto the widgets.
+    void showState();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildArraySettings(QWidget* central);
+    void buildPictures(QWidget* central);
+    void buildAudience(QWidget* central);
+    void buildRightColumn(QWidget* central);
+    void buildMenus();
+    QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
+
+    session::PrincipalSession& m_session;
+
+    std::array<QLineEdit*, 16> m_texts{}; // Text1..Text16, objectNames "Text1".."Text16"
+    PickList* Combo1 = nullptr;
+    PickList* Combo2 = nullptr;
+    std::array<PickList*, 16> Combo3{};
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    std::array<QLabel*, 8> m_areaCaptions{}; // Label6..Label13: captions of areas 2 and 3
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    PictureWidget* Picture1 = nullptr;
+    PictureWidget* Picture33 = nullptr;
+    PictureWidget* Picture44 = nullptr;
+    QLabel* Label46 = nullptr;
+    QLabel* Label47 = nullptr;
+    std::array<QLabel*, 11> m_axisCaptions{}; // Label34.. in the order of draw::AxisCaptions
+    QAction* New = nullptr;
+    QAction* Load = nullptr;
+    QAction* Save = nullptr;
+    QAction* Exit = nullptr;
+    QAction* Info = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,109 @@
+#include "draw/image_surface.h"
+
+#include <QTest>
+
+// The image surface on real pixels: the retained-image rule and the box form the map painting relies on.
+class TestImageSurface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsWhatWasDrawnWhileRetainedAsBackground();
+    void clearWhileRetainedErasesEverything();
+    void boxFillsBothCornerPixels_data();
+    void boxFillsBothCornerPixels();
+    void lineHonoursWidthAndColour();
+    void userScaleMapsToPixels();
+};
+
+namespace {
+
+constexpr QRgb white = 0xffffffff;
+constexpr QRgb red = 0xffff0000;
+constexpr QRgb blue = 0xff0000ff;
+
+// 100 x 50 pixels over a user frame of 10 x 5 units: ten pixels a unit.
+draw::ImageSurface makeSurface()
+{
+    return draw::ImageSurface(QSize(100, 50), QSizeF(10, 5), QSizeF(100, 50));
+}
+
+} // namespace
+
+void TestImageSurface::keepsWhatWasDrawnWhileRetainedAsBackground()
+{
+    draw::ImageSurface surface = makeSurface();
+    surface.setAutoRedraw(true);
+    surface.Line({0, 1}, {10, 1}, red); // the start-up axes, drawn while retained
+    surface.setAutoRedraw(false);
+    surface.Line({0, 3}, {10, 3}, blue);
+    QCOMPARE(surface.image().pixel(50, 30), blue);
+    surface.Cls();
+    QCOMPARE(surface.image().pixel(50, 10), red);
+    QCOMPARE(surface.image().pixel(50, 30), white);
+}
+
+void TestImageSurface::clearWhileRetainedErasesEverything()
+{
+    draw::ImageSurface surface = makeSurface();
+    surface.setAutoRedraw(true);
+    surface.Line({0, 1}, {10, 1}, red);
+    surface.setAutoRedraw(false);
+    surface.setAutoRedraw(true);
+    surface.Line({0, 3}, {10, 3}, blue);
+    surface.Cls();
+    QCOMPARE(surface.image().pixel(50, 10), white);
+    QCOMPARE(surface.image().pixel(50, 30), white);
+}
+
+void TestImageSurface::boxFillsBothCornerPixels_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("lastColumn");
+    // A box from x 2.05 to 2.55 units: pixels 20.5 to 25.5.
+    QTest::newRow("inside solid stays within") << draw::drawStyleInsideSolid << 20 << 25;
+    QTest::newRow("solid reaches half the width beyond") << draw::drawStyleSolid << 18 << 27;
+}
+
+void TestImageSurface::boxFillsBothCornerPixels()
+{
+    QFETCH(int, style);
+    QFETCH(int, firstColumn);
+    QFETCH(int, lastColumn);
+    draw::ImageSurface surface = makeSurface();
+    surface.setDrawWidth(4);
+    surface.setDrawStyle(style);
+    surface.Line({2.05, 1.0}, {2.55, 2.0}, red, draw::LineForm::Box);
+    for (int x = 0; x < 100; ++x) {
+        const bool inside = x >= firstColumn && x <= lastColumn;
+        QCOMPARE(surface.image().pixel(x, 15) == red, inside);
+    }
+}
+
+void TestImageSurface::lineHonoursWidthAndColour()
+{
+    draw::ImageSurface surface = makeSurface();
+    surface.setDrawWidth(5);
+    surface.Line({1, 2.5}, {9, 2.5}, blue);
+    QCOMPARE(surface.image().pixel(50, 25), blue);
+    QCOMPARE(surface.image().pixel(50, 23), blue);
+    QCOMPARE(surface.image().pixel(50, 27), blue);
+    QCOMPARE(surface.image().pixel(50, 20), white);
+    surface.setDrawWidth(1);
+    surface.Line({1, 4}, {9, 4});
+    QCOMPARE(surface.image().pixel(50, 40), 0xff000000);
+}
+
+void TestImageSurface::userScaleMapsToPixels()
+{
+    draw::ImageSurface surface = makeSurface();
+    QCOMPARE(surface.toPixels({5, 2.5}), QPointF(50, 25));
+    surface.setScaleHeight(10);
+    QCOMPARE(surface.ScaleWidth(), 10.0);
+    QCOMPARE(surface.toPixels({5, 2.5}), QPointF(50, 12.5));
+    QCOMPARE(surface.toUser({50, 25}), QPointF(5, 5));
+}
+
+QTEST_GUILESS_MAIN(TestImageSurface)
+#include "tst_image_surface.moc"

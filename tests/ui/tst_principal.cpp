@@ -1,0 +1,150 @@
+#include "model/array_design.h"
+#include "session/principal_session.h"
+#include "support/recording_message_sink.h"
+#include "ui/principal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Fixture
+{
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession session{design, module1, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
+    ui::Principal window{session};
+
+    template <typename T>
+    T* find(const QString& name)
+    {
+        T* child = window.findChild<T*>(name);
+        if (!child)
+            qWarning("no control %s", qPrintable(name));
+        return child;
+    }
+};
+
+} // namespace
+
+// What only the widgets do: picking versus typing, the default button, closing, the start-up look.
+class TestPrincipal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithDesignInputsDisabled();
+    void pickingWithArrowKeysRunsTheHandler();
+    void typedTextMatchingAnItemIsNotAPick();
+    void enterPressesSplCalculator();
+    void programCloseGoesAhead();
+    void exitEndsTheEventLoop();
+};
+
+void TestPrincipal::startsWithDesignInputsDisabled()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("SPL MAPPING v.1.0"));
+    QVERIFY(!(f.window.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(f.window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!f.find<QComboBox>("Combo2")->isEnabled());
+    QCOMPARE(f.find<QComboBox>("Combo2")->count(), 16);
+    QCOMPARE(f.find<QComboBox>("Combo2")->currentText(), QStringLiteral("1"));
+    QCOMPARE(f.find<QComboBox>("Combo3(0)")->count(), 21);
+    QCOMPARE(f.find<QComboBox>("Combo3(15)")->currentText(), QStringLiteral("0"));
+    QVERIFY(!f.find<QLineEdit>("Text13")->isEnabled());
+    QCOMPARE(f.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
+    QVERIFY(f.find<QLineEdit>("Text15")->isEnabled());
+    QVERIFY(!f.find<QPushButton>("Command2")->isEnabled());
+    QVERIFY(f.find<QPushButton>("Command1")->isEnabled());
+    QVERIFY(!f.find<QAction>("Save")->isEnabled());
+    QVERIFY(f.find<QAction>("New")->isEnabled());
+    // The map picture lies over the side view and reaches above the window's top edge.
+    QWidget* map = f.find<QWidget>("Picture44");
+    QCOMPARE(map->geometry(), QRect(224, -216, 786, 488));
+    QVERIFY(map->parentWidget()->children().indexOf(map)
+            > map->parentWidget()->children().indexOf(f.find<QWidget>("Picture1")));
+}
+
+void TestPrincipal::pickingWithArrowKeysRunsTheHandler()
+{
+    Fixture f;
+    f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
+    f.session.chooseBoxCount(4);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto* list = f.find<QComboBox>("Combo3(1)");
+    QVERIFY(list->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(f.module1.LastAngle(2), 2.0f);
+    QCOMPARE(f.design.angleTexts(2), QStringLiteral("2"));
+    QCOMPARE(f.module1.anglescaixes(16).number(QLocale::c()), std::optional<double>(2.0));
+}
+
+void TestPrincipal::typedTextMatchingAnItemIsNotAPick()
+{
+    Fixture f;
+    f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
+    f.session.chooseBoxCount(4);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto* list = f.find<QComboBox>("Combo3(1)");
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("5"));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(f.design.angleTexts(2), QStringLiteral("5"));
+    QCOMPARE(f.module1.LastAngle(2), 0.0f);
+    QCOMPARE(f.module1.anglescaixes(2).number(QLocale::c()), std::optional<double>(0.0));
+    QCOMPARE(list->count(), 7); // typed text is never added as an item
+}
+
+void TestPrincipal::enterPressesSplCalculator()
+{
+    Fixture f;
+    f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
+    f.session.chooseBoxCount(0);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto* button = f.find<QPushButton>("Command2");
+    QVERIFY(button->isEnabled());
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    f.find<QLineEdit>("Text15")->setFocus();
+    QTest::keyClick(f.find<QLineEdit>("Text15"), Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestPrincipal::programCloseGoesAhead()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.window.close());
+    QVERIFY(!f.window.isVisible());
+}
+
+void TestPrincipal::exitEndsTheEventLoop()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QEventLoop loop;
+    bool ended = false;
+    QTimer::singleShot(0, &f.window, [&] { f.find<QAction>("Exit")->trigger(); });
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
+    ended = loop.exec() == 0;
+    QVERIFY(ended);
+}
+
+QTEST_MAIN(TestPrincipal)
+#include "tst_principal.moc"
