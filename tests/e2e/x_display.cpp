@@ -1,0 +1,215 @@
+#include "x_display.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtEndian>
+
+XDisplay::XDisplay() = default;
+
+XDisplay::~XDisplay()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000))
+            m_server.kill();
+        m_server.waitForFinished(1000);
+    }
+}
+
+QString XDisplay::start()
+{
+    // -displayfd lets the server pick a free display number and tell it on the given descriptor (stdout).
+    m_server.setProgram(QStringLiteral("Xvfb"));
+    m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    m_server.start();
+    if (!m_server.waitForStarted(5000))
+        return QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+    QByteArray number;
+    const QDeadlineTimer deadline(15000);
+    while (!number.contains('\n') && !deadline.hasExpired()) {
+        m_server.waitForReadyRead(200);
+        number += m_server.readAllStandardOutput();
+        if (m_server.state() == QProcess::NotRunning)
+            return QStringLiteral("Xvfb ended: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+    }
+    if (!number.contains('\n'))
+        return QStringLiteral("Xvfb named no display");
+    m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return {};
+}
+
+QProcessEnvironment XDisplay::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_name);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+std::optional<QString> XDisplay::run(const QString& program, const QStringList& arguments,
+                                     int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QStringList XDisplay::windows(const QString& namePattern) const
+{
+    const std::optional<QString> out =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), namePattern});
+    if (!out)
+        return {};
+    return out->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::optional<QString> XDisplay::waitForWindow(const QString& namePattern, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QStringList found = windows(namePattern);
+        // Qt also maps tiny helper windows; the program's windows are the ones with an area.
+        for (const QString& window : found)
+            if (const std::optional<QRect> place = geometry(window); place && place->width() > 10)
+                return window;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+bool XDisplay::waitForNoWindow(const QString& namePattern, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        bool any = false;
+        for (const QString& window : windows(namePattern))
+            if (const std::optional<QRect> place = geometry(window); place && place->width() > 10)
+                any = true;
+        if (!any)
+            return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+std::optional<QRect> XDisplay::geometry(const QString& window) const
+{
+    const std::optional<QString> out = run(
+        QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!out)
+        return std::nullopt;
+    static const QRegularExpression field(QStringLiteral("^(X|Y|WIDTH|HEIGHT)=(-?\\d+)$"),
+                                          QRegularExpression::MultilineOption);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (auto it = field.globalMatch(*out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int value = m.captured(2).toInt();
+        const QString name = m.captured(1);
+        if (name == QLatin1String("X"))
+            x = value;
+        else if (name == QLatin1String("Y"))
+            y = value;
+        else if (name == QLatin1String("WIDTH"))
+            w = value;
+        else
+            h = value;
+    }
+    return QRect(x, y, w, h);
+}
+
+bool XDisplay::focus(const QString& window) const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
+        .has_value();
+}
+
+bool XDisplay::click(QPoint screen) const
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
+bool XDisplay::key(const QString& keys) const
+{
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    arguments << keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return run(QStringLiteral("xdotool"), arguments).has_value();
+}
+
+bool XDisplay::type(const QString& text) const
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text})
+        .has_value();
+}
+
+QImage XDisplay::screenshot() const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+    if (!process.waitForFinished(15000))
+        return {};
+    return readXwd(process.readAllStandardOutput());
+}
+
+QImage readXwd(const QByteArray& bytes)
+{
+    constexpr int headerFields = 25;
+    if (bytes.size() < headerFields * 4)
+        return {};
+    auto field = [&](int i) { return qFromBigEndian<quint32>(bytes.constData() + 4 * i); };
+    const quint32 headerSize = field(0);
+    const quint32 width = field(4);
+    const quint32 height = field(5);
+    const quint32 byteOrder = field(7);
+    const quint32 bitsPerPixel = field(11);
+    const quint32 bytesPerLine = field(12);
+    const quint32 redMask = field(14);
+    const quint32 greenMask = field(15);
+    const quint32 blueMask = field(16);
+    const quint32 colours = field(19);
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || width > 16384 ||
+        height > 16384 || start + qint64(bytesPerLine) * height > bytes.size())
+        return {};
+    auto shiftOf = [](quint32 mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return shift;
+    };
+    const int redShift = shiftOf(redMask), greenShift = shiftOf(greenMask), blueShift = shiftOf(blueMask);
+    const int bytesPerPixel = int(bitsPerPixel / 8);
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const uchar* line =
+            reinterpret_cast<const uchar*>(bytes.constData()) + start + qint64(y) * bytesPerLine;
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar* p = line + x * quint32(bytesPerPixel);
+            quint32 pixel = 0;
+            for (int b = 0; b < bytesPerPixel; ++b)
+                pixel |= quint32(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytesPerPixel - 1 - b));
+            image.setPixel(int(x), int(y),
+                           qRgb(int((pixel & redMask) >> redShift), int((pixel & greenMask) >> greenShift),
+                                int((pixel & blueMask) >> blueShift)));
+        }
+    }
+    return image;
+}

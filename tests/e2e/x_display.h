@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A private X server (Xvfb, no window manager) and the outside tools that drive it: xdotool for real input
+// events and window lookup, xwd for screenshots. Nothing here reaches inside the program under test.
+class XDisplay
+{
+public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Starts the server; empty on success, else what went wrong.
+    QString start();
+    QString name() const { return m_name; }
+    QProcessEnvironment environment() const;
+
+    // Runs a tool on this display; its standard output, or empty when it failed.
+    std::optional<QString> run(const QString& program, const QStringList& arguments,
+                               int timeoutMs = 10000) const;
+
+    // Visible windows whose name matches the pattern (xdotool's search --onlyvisible --name).
+    QStringList windows(const QString& namePattern) const;
+    // Waits until a window of that name is visible; its id.
+    std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 20000) const;
+    // Waits until no window of that name is visible.
+    bool waitForNoWindow(const QString& namePattern, int timeoutMs = 20000) const;
+    // The window's place on the screen.
+    std::optional<QRect> geometry(const QString& window) const;
+
+    // Gives the window the keyboard focus (there is no window manager to do it on a click).
+    bool focus(const QString& window) const;
+    bool click(QPoint screen) const;
+    bool key(const QString& keys) const;
+    bool type(const QString& text) const;
+
+    // The whole screen.
+    QImage screenshot() const;
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+// Reads an image in X window dump format (as written by xwd) of 24 or 32 bits per pixel.
+QImage readXwd(const QByteArray& bytes);
