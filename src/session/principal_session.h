@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace session {
 
@@ -83,6 +84,10 @@ public:
     void pressView();
     void menuInfo();
     void menuExit();
+    // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
+    // the command silently.
+    void menuSave(const std::optional<QString>& path);
+    void menuLoad(const std::optional<QString>& path);
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
 
