@@ -91,6 +91,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     buildRightColumn(central);
     buildPictures(central);
     buildMenus();
+    connectFileCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_session, &session::PrincipalSession::changed, this, &Principal::showState);

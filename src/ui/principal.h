@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/file_chooser.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -33,6 +35,10 @@ public:
     // Copies the session's texts and enabled states onto the widgets.
     void showState();
 
+    // Where "&Load" and "&Save" ask for their file; the standard file dialogs unless replaced. The chooser
+    // must outlive the window.
+    void setFileChooser(FileChooser& chooser);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +49,7 @@ private:
     void buildAudience(QWidget* central);
     void buildRightColumn(QWidget* central);
     void buildMenus();
+    void connectFileCommands();
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
 
     session::PrincipalSession& m_session;
@@ -67,6 +74,8 @@ private:
     QAction* Save = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
+    FileDialogChooser m_fileDialogs;
+    FileChooser* m_fileChooser = nullptr;
 };
 
 } // namespace ui

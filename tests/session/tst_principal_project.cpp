@@ -3,6 +3,7 @@
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
