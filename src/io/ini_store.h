@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace io {
 
@@ -28,6 +29,9 @@ QByteArray writeIniKey(const QByteArray& content, const QString& section, const 
 // What LlegirINI returns for a file holding `content`: the stored value, or "" when the section or the key
 // is not there.
 QString readIniKey(const QByteArray& content, const QString& section, const QString& key);
+
+// readIniKey for each of the keys, in one pass over the content.
+QStringList readIniKeys(const QByteArray& content, const QString& section, const QStringList& keys);
 
 // A line break in a section, key or value would split its line and let a value stand for other keys, so
 // such an entry cannot be stored.

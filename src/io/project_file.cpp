@@ -106,8 +106,9 @@ void ProjectContents::applyTo(model::ArrayDesign& design, model::Module1& module
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale)
 {
     const QStringList& keys = projectKeys();
+    const QStringList values = readIniKeys(content, projectSection(), keys);
     qsizetype next = 0;
-    auto read = [&] { return readIniKey(content, projectSection(), keys.at(next++)); };
+    auto read = [&] { return values.at(next++); };
     auto isNumber = [&](const QString& text) { return model::parseNumber(text, locale).has_value(); };
 
     ProjectContents project;

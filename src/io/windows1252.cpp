@@ -83,4 +83,9 @@ QByteArray toLowerWindows1252(const QByteArray& bytes)
     return lowered;
 }
 
+char toLowerWindows1252(char byte)
+{
+    return static_cast<char>(lower[static_cast<unsigned char>(byte)]);
+}
+
 } // namespace io

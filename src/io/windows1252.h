@@ -20,5 +20,6 @@ QByteArray toWindows1252(const QString& text);
 // Lower-case letters in place of capitals, byte for byte, so positions in the lowered copy are positions in
 // the original. The same for every locale: a key must match on every system the file travels to.
 QByteArray toLowerWindows1252(const QByteArray& bytes);
+char toLowerWindows1252(char byte);
 
 } // namespace io

@@ -34,6 +34,76 @@ void checkWritten(const QByteArray& before, const QByteArray& after, const QByte
     require(after.size() <= before.size() + added.size() + 16, "a write adds no more than its own line");
 }
 
+// The rules written out as plainly as they read, with the lowered copy, the closing "[]" and the repeated
+// replacement of three CR LF by two: the store must give the same bytes and the same values.
+QByteArray referenceWrite(const QByteArray& content, const QString& section, const QString& key,
+                          const QString& value)
+{
+    const QByteArray sectionBytes = io::toWindows1252(section);
+    const QByteArray keyLine = io::toWindows1252(key) + '=' + io::toWindows1252(value);
+    const QByteArray w = "\r\n" + content + "[]";
+    const QByteArray l = io::toLowerWindows1252(w);
+    const QByteArray h = "\r\n[" + io::toLowerWindows1252(sectionBytes) + "]\r";
+    const QByteArray k = '\n' + io::toLowerWindows1252(io::toWindows1252(key)) + '=';
+    const qsizetype p = l.indexOf(h);
+    QByteArray result;
+    if (p < 0) {
+        result = w.chopped(2) + "\r\n\r\n[" + sectionBytes + "]\r\n" + keyLine;
+    } else {
+        const qsizetype q = p + h.size();
+        const qsizetype headerEnd = w.at(q) == '\n' ? q + 1 : q;
+        qsizetype s = w.size() - 2;
+        for (qsizetype i = q; i < w.size() - 2; ++i)
+            if (l.at(i) == '[' && (l.at(i - 1) == '\r' || l.at(i - 1) == '\n')) {
+                s = i;
+                break;
+            }
+        const qsizetype found = l.indexOf(k, p);
+        if (found < 0 || found > s) {
+            result = w.left(headerEnd) + keyLine + "\r\n" + w.mid(headerEnd).chopped(2);
+        } else {
+            const QByteArray b = w.chopped(2);
+            qsizetype e = b.indexOf('\r', found);
+            if (e < 0)
+                e = b.size();
+            result = b.left(found + 1) + keyLine + b.mid(e);
+        }
+    }
+    result.remove(0, 1);
+    while (result.contains("\r\n\r\n\r\n"))
+        result.replace("\r\n\r\n\r\n", "\r\n\r\n");
+    while (!result.isEmpty() && static_cast<unsigned char>(result.back()) <= 13)
+        result.chop(1);
+    while (!result.isEmpty() && static_cast<unsigned char>(result.front()) <= 13)
+        result.remove(0, 1);
+    return result + "\r\n";
+}
+
+QString referenceRead(const QByteArray& content, const QString& section, const QString& key)
+{
+    const QByteArray header = '[' + io::toLowerWindows1252(io::toWindows1252(section)) + ']';
+    const QByteArray prefix = io::toLowerWindows1252(io::toWindows1252(key)) + '=';
+    bool inside = false;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\r', start);
+        if (end < 0)
+            end = content.size();
+        const QByteArray line = content.mid(start, end - start);
+        const QByteArray lowered = io::toLowerWindows1252(line);
+        if (lowered.startsWith('['))
+            inside = false;
+        if (lowered == header)
+            inside = true;
+        if (!lowered.startsWith('[') && inside && lowered.startsWith(prefix))
+            return io::fromWindows1252(line.mid(prefix.size()));
+        start = end + 1;
+        if (start < content.size() && content.at(start) == '\n')
+            ++start;
+    }
+    return QString();
+}
+
 QString trailingControlsRemoved(QString text)
 {
     while (!text.isEmpty() && text.back().unicode() <= 13)
@@ -82,8 +152,11 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     const QString section = QStringLiteral("Default");
     const QStringList& keys = io::projectKeys();
 
-    for (const QString& key : keys)
-        (void)io::readIniKey(content, section, key);
+    // Each key read on its own by the plain rules is slow under the fuzzer's instrumentation: a few keys,
+    // among them one chosen by the input, stand for all.
+    const QStringList values = io::readIniKeys(content, section, keys);
+    for (const qsizetype i : {qsizetype(0), qsizetype(16), qsizetype(65), qsizetype(size % 66)})
+        require(values.at(i) == referenceRead(content, section, keys.at(i)), "reading all keys at once");
 
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
         const io::Result<io::ProjectContents> project = io::readProject(content, locale);
@@ -114,6 +187,10 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     model::Module1 module1;
     const io::Result<QByteArray> saved = io::writeProject(content, design, module1, QLocale::c());
     require(saved.ok(), "a plain design saves over any file");
+    QByteArray oneByOne = content;
+    for (const io::ProjectEntry& entry : io::projectEntries(design, module1, QLocale::c()))
+        oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
+    require(saved.value() == oneByOne, "a save is the 66 writes one by one");
     require(saved.value().endsWith("\r\n") && !saved.value().contains("\r\n\r\n\r\n"),
             "a saved file is tidy");
     return 0;
