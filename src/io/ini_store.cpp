@@ -239,14 +239,27 @@ Result<QByteArray> readIniFile(const QString& path)
         return Status::failure(fileError(path, QStringLiteral("This is a folder, not a file")));
     if (!info.isFile())
         return Status::failure(fileError(path, QStringLiteral("This is not an ordinary file")));
+    const QString tooLarge = QStringLiteral("The file is too large to be a project file");
+    if (info.size() > maximumIniFileBytes)
+        return Status::failure(fileError(path, tooLarge));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(fileError(path, file.errorString()));
-    QByteArray content = file.read(maximumIniFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Status::failure(fileError(path, file.errorString()));
-    if (content.size() > maximumIniFileBytes)
-        return Status::failure(fileError(path, QStringLiteral("The file is too large to be a project file")));
+    // In pieces, so that neither a large file nor one that grows while it is read takes more than the limit.
+    constexpr qint64 piece = 64 * 1024;
+    QByteArray content;
+    content.reserve(qMin(file.size(), maximumIniFileBytes));
+    while (!file.atEnd()) {
+        const QByteArray part = file.read(piece);
+        if (file.error() != QFileDevice::NoError)
+            return Status::failure(fileError(path, file.errorString()));
+        if (part.isEmpty())
+            break;
+        content += part;
+        if (content.size() > maximumIniFileBytes)
+            return Status::failure(
+                fileError(path, QStringLiteral("The file is too large to be a project file")));
+    }
     return content;
 }
 

@@ -56,6 +56,8 @@ private slots:
     void lineBreakInAnEntryIsRefused_data();
     void lineBreakInAnEntryIsRefused();
     void writeKeepsTheFilePermissions();
+    void deviceIsNotReadAsAFile();
+    void fileBeyondTheLimitIsRefused();
 };
 
 void TestIniStore::write_data()
@@ -430,6 +432,33 @@ void TestIniStore::writeKeepsTheFilePermissions()
     QVERIFY(io::EscriureINI(path, QStringLiteral("Default"), QStringLiteral("Text1"), QStringLiteral("2")));
     QCOMPARE(readBytes(path), QByteArray("[Default]\r\nText1=2\r\n"));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
+}
+
+void TestIniStore::deviceIsNotReadAsAFile()
+{
+    const QString endless = QStringLiteral("/dev/zero");
+    if (!QFileInfo::exists(endless))
+        QSKIP("no endless device on this system");
+    const io::Result<QString> value =
+        io::LlegirINI(endless, QStringLiteral("Default"), QStringLiteral("Text1"));
+    QVERIFY(!value);
+    QVERIFY2(value.description().contains(QLatin1String("not an ordinary file")),
+             qPrintable(value.description()));
+}
+
+void TestIniStore::fileBeyondTheLimitIsRefused()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(io::maximumIniFileBytes + 1)); // sparse: no disk is filled
+    file.close();
+    const io::Status status =
+        io::EscriureINI(path, QStringLiteral("Default"), QStringLiteral("a"), QStringLiteral("1"));
+    QVERIFY(!status);
+    QVERIFY2(status.description().contains(QLatin1String("too large")), qPrintable(status.description()));
+    QCOMPARE(QFileInfo(path).size(), io::maximumIniFileBytes + 1);
 }
 
 QTEST_GUILESS_MAIN(TestIniStore)
