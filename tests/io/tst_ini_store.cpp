@@ -432,6 +432,8 @@ void TestIniStore::writeKeepsTheFilePermissions()
     QVERIFY(io::EscriureINI(path, QStringLiteral("Default"), QStringLiteral("Text1"), QStringLiteral("2")));
     QCOMPARE(readBytes(path), QByteArray("[Default]\r\nText1=2\r\n"));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
+    // The temporary file that carried the new content took the file's place: nothing else is left.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shared.ini"});
 }
 
 void TestIniStore::deviceIsNotReadAsAFile()
