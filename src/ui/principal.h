@@ -16,6 +16,10 @@ class PrincipalSession;
 
 namespace ui {
 
+class Dades;
+class FieldFocus;
+class Infor;
+class Mecanic;
 class PickList;
 class PictureWidget;
 
@@ -44,6 +48,11 @@ private:
     void buildRightColumn(QWidget* central);
     void buildMenus();
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
+    void showDades();
+    void showInfor();
+    // Creates the mechanical view on the first "VIEW", then only brings it forward.
+    void showMecanic();
+    void destroyMecanic();
 
     session::PrincipalSession& m_session;
 
@@ -67,6 +76,10 @@ private:
     QAction* Save = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
+    FieldFocus* m_fieldFocus = nullptr;
+    Dades* m_dades = nullptr;     // created on the first "&New", then only hidden
+    Infor* m_infor = nullptr;     // created on the first "&Info", then only hidden
+    Mecanic* m_mecanic = nullptr; // from the first "VIEW" until its "Close"
 };
 
 } // namespace ui
