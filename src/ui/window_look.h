@@ -29,7 +29,7 @@ inline QColor windowGrey()
 // A thin title bar only: no close, minimise or maximise box, no button in the task bar.
 constexpr Qt::WindowFlags fixedToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-// Fixed client size, the grey background, the frame above.
+// Fixed client size, the owner's font, the grey background, the frame above.
 void setUpSmallWindow(QWidget& window, QSize clientPixels);
 
 // Places the window's centre on its owner's centre.
