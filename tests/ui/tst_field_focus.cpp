@@ -253,7 +253,8 @@ void TestFieldFocus::refusedClickDoesNotReachTheControl()
         QVERIFY(list->view()->isVisible());
         list->hidePopup();
     } else {
-        QVERIFY(control->hasFocus());
+        // "VIEW" then gives the keyboard to the mechanical view; within the main window the focus is on it.
+        QCOMPARE(t.f.window.focusWidget(), control);
     }
 }
 
