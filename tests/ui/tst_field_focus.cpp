@@ -350,7 +350,7 @@ void TestFieldFocus::anotherWindowOrAMenuChecksNothing()
     QVERIFY(t.field->hasFocus());
 
     // A menu opens and closes.
-    QMenu* file = t.f.find<QAction>("New")->menu() ? nullptr : t.f.window.menuBar()->findChild<QMenu*>();
+    auto* file = t.f.window.menuBar()->findChild<QMenu*>();
     QVERIFY(file);
     file->popup(t.f.window.mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
