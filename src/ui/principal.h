@@ -18,6 +18,10 @@ class PrincipalSession;
 
 namespace ui {
 
+class Dades;
+class FieldFocus;
+class Infor;
+class Mecanic;
 class PickList;
 class PictureWidget;
 
@@ -51,6 +55,11 @@ private:
     void buildMenus();
     void connectFileCommands();
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
+    void showDades();
+    void showInfor();
+    // Creates the mechanical view on the first "VIEW", then only brings it forward.
+    void showMecanic();
+    void destroyMecanic();
 
     session::PrincipalSession& m_session;
 
@@ -76,6 +85,10 @@ private:
     QAction* Info = nullptr;
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
+    FieldFocus* m_fieldFocus = nullptr;
+    Dades* m_dades = nullptr;     // created on the first "&New", then only hidden
+    Infor* m_infor = nullptr;     // created on the first "&Info", then only hidden
+    Mecanic* m_mecanic = nullptr; // from the first "VIEW" until its "Close"
 };
 
 } // namespace ui
