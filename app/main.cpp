@@ -1,4 +1,5 @@
 #include "model/array_design.h"
+#include "session/message_sink.h"
 #include "session/principal_session.h"
 #include "ui/message_box_sink.h"
 #include "ui/principal.h"
@@ -9,7 +10,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("SPL MAPPING"));
+    QApplication::setApplicationName(session::applicationTitle());
 
     model::ArrayDesign design;
     model::Module1 module1;

@@ -33,4 +33,10 @@ inline QString warningTitle()
     return QStringLiteral("Warning");
 }
 
+// The application's title: the caption of the file commands' failure messages.
+inline QString applicationTitle()
+{
+    return QStringLiteral("SPL MAPPING");
+}
+
 } // namespace session

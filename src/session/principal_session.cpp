@@ -218,6 +218,8 @@ void PrincipalSession::pressSplCalculator()
 
 void PrincipalSession::pressView()
 {
+    if (!m_mecanic)
+        createMecanic();
     emit mecanicRequested();
 }
 
@@ -238,6 +240,7 @@ bool PrincipalSession::acceptsClose(CloseSource source) const
 
 void PrincipalSession::DibuixarGeneral()
 {
+    ++m_redrawCount;
     m_sideView.DibuixarGeneral(m_design, m_module1, {m_picture1, m_picture33, m_picture44},
                                m_controls.captions, m_locale, [this](const QString& text) { warn(text); });
 }

@@ -4,6 +4,8 @@
 #include "draw/side_view.h"
 #include "model/array_design.h"
 #include "session/control_state.h"
+#include "session/dades_controls.h"
+#include "session/mecanic_session.h"
 #include "session/message_sink.h"
 
 #include <QLocale>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace session {
 
@@ -83,6 +86,10 @@ public:
     void pressView();
     void menuInfo();
     void menuExit();
+    // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
+    // the command silently.
+    void menuSave(const std::optional<QString>& path);
+    void menuLoad(const std::optional<QString>& path);
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
 
@@ -96,12 +103,48 @@ public:
     void Area3EnabledTrue();
     void Area3EnabledFalse();
 
+    // The number fields Text1..Text13 (n = 1..13). Whether TextN's text passes the number test; shows
+    // nothing.
+    bool fieldHoldsNumber(int n) const;
+    // The check before the focus leaves TextN. False keeps the focus there: the field's message has been
+    // shown and, for the fields that guard the calculator, "SPL CALCULATOR" disabled.
+    bool validateField(int n);
+    // What leaving TextN does once the focus has gone: a redraw; for the distance to floor the clearance
+    // check and, when it passes, the rest of the design opened for input.
+    void leaveField(int n);
+
+    // A new design: "&New" asks for the DATA window, whose "Ok" resets the design and whose "Close" keeps it.
+    void menuNew();
+    const DadesControls& dades() const { return m_dades; }
+    // The user typed into the DATA window's field Text1 (project) or Text2 (customer).
+    void typeDadesText(int n, const QString& text);
+    void newDesignOk();
+    void newDesignClose();
+
+    // The mechanical view's state, from the first "VIEW" until its "Close"; null while it does not exist.
+    const MecanicSession* mecanic() const { return m_mecanic ? &*m_mecanic : nullptr; }
+    MecanicSession* mecanic() { return m_mecanic ? &*m_mecanic : nullptr; }
+    void mecanicRefresh();
+    void mecanicClose();
+
+    // "Close" of the version window.
+    void inforClose();
+
+    // How many side-view redraws have run since start-up: what a user sees change, counted.
+    int redrawCount() const { return m_redrawCount; }
+
 signals:
     void changed();
     void exitRequested();
     void splRequested();
     void mecanicRequested();
     void inforRequested();
+    void dadesRequested();
+    // The DATA window is to be hidden now, in the middle of its button's handler.
+    void dadesHideRequested();
+    // The mechanical view's window is to be destroyed now; its state is already gone.
+    void mecanicDestroyRequested();
+    void inforHideRequested();
 
 private:
     void startUp();
@@ -110,6 +153,8 @@ private:
     void setArea2Enabled(bool on);
     void setArea3Enabled(bool on);
     void warn(const QString& text);
+    // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
+    void createMecanic();
 
     model::ArrayDesign& m_design;
     model::Module1& m_module1;
@@ -121,6 +166,9 @@ private:
     draw::ImageSurface m_picture33;
     draw::ImageSurface m_picture44;
     float m_clearance = 0;
+    DadesControls m_dades;
+    std::optional<MecanicSession> m_mecanic;
+    int m_redrawCount = 0;
 };
 
 } // namespace session

@@ -1,6 +1,7 @@
 #include "ui/principal.h"
 
 #include "session/principal_session.h"
+#include "ui/field_focus.h"
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
@@ -16,6 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -91,11 +94,20 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     buildRightColumn(central);
     buildPictures(central);
     buildMenus();
+    connectFileCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_session, &session::PrincipalSession::changed, this, &Principal::showState);
     // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
     connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
+    connect(New, &QAction::triggered, &m_session, &session::PrincipalSession::menuNew);
+    connect(&m_session, &session::PrincipalSession::dadesRequested, this, &Principal::showDades);
+    connect(&m_session, &session::PrincipalSession::inforRequested, this, &Principal::showInfor);
+    connect(&m_session, &session::PrincipalSession::mecanicRequested, this, &Principal::showMecanic);
+    connect(&m_session, &session::PrincipalSession::mecanicDestroyRequested, this, &Principal::destroyMecanic);
+    std::array<QLineEdit*, 13> numberFields{};
+    std::copy_n(m_texts.begin(), numberFields.size(), numberFields.begin());
+    m_fieldFocus = new FieldFocus(*this, m_session, numberFields);
     showState();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -377,6 +389,9 @@ void Principal::keyPressEvent(QKeyEvent* event)
 {
     // A main window has no default button of its own: Enter that no control took presses "SPL CALCULATOR".
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
+        // Enter moves no focus, so the field that has it was never checked: check it before the click reads it.
+        if (const int n = m_fieldFocus->fieldNumber(focusWidget()); n != 0 && !m_session.validateField(n))
+            return;
         Command2->click();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/file_chooser.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -16,6 +18,10 @@ class PrincipalSession;
 
 namespace ui {
 
+class Dades;
+class FieldFocus;
+class Infor;
+class Mecanic;
 class PickList;
 class PictureWidget;
 
@@ -33,6 +39,10 @@ public:
     // Copies the session's texts and enabled states onto the widgets.
     void showState();
 
+    // Where "&Load" and "&Save" ask for their file; the standard file dialogs unless replaced. The chooser
+    // must outlive the window.
+    void setFileChooser(FileChooser& chooser);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,7 +53,13 @@ private:
     void buildAudience(QWidget* central);
     void buildRightColumn(QWidget* central);
     void buildMenus();
+    void connectFileCommands();
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
+    void showDades();
+    void showInfor();
+    // Creates the mechanical view on the first "VIEW", then only brings it forward.
+    void showMecanic();
+    void destroyMecanic();
 
     session::PrincipalSession& m_session;
 
@@ -67,6 +83,12 @@ private:
     QAction* Save = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
+    FileDialogChooser m_fileDialogs;
+    FileChooser* m_fileChooser = nullptr;
+    FieldFocus* m_fieldFocus = nullptr;
+    Dades* m_dades = nullptr;     // created on the first "&New", then only hidden
+    Infor* m_infor = nullptr;     // created on the first "&Info", then only hidden
+    Mecanic* m_mecanic = nullptr; // from the first "VIEW" until its "Close"
 };
 
 } // namespace ui

@@ -1,1 +1,0 @@
-// The project files arrive with their own sources.

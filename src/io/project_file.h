@@ -1,0 +1,71 @@
+#pragma once
+
+#include "io/status.h"
+#include "model/array_design.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace io {
+
+// A project file: one section "Default" with 66 keys, the texts of the main window's inputs and the two
+// per-box angle arrays, written and read through the INI key store.
+
+// The section every key of a project file lives in.
+QString projectSection();
+
+// The 66 keys in the order a save writes them and a load reads them: Text1..Text13, Text15, Text16, Text14,
+// numcaixes, numzones, angle1..angle16, box1..box16, LastAngle1..LastAngle16.
+const QStringList& projectKeys();
+
+struct ProjectEntry
+{
+    QString key;
+    QString value;
+};
+
+// The 66 keys with the values a save writes: the controls' texts as shown, box N the inclination
+// anglescaixes(N) as it is held (a number in general form with up to 15 digits, or its text), LastAngleN the
+// single LastAngle(N) in general form (up to 7 digits), numbers by the locale.
+std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const model::Module1& module1,
+                                         const QLocale& locale);
+
+// The bytes of a project file after saving the design over a file holding `existing`: the 66 writes applied
+// in order, so a new file lists the keys in reverse and an old file keeps its order. Fails, naming the key,
+// when a value cannot be stored.
+Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
+                                const model::Module1& module1, const QLocale& locale);
+
+// Saves the design into the file at the path with a single replacement of the file.
+Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
+                   const QLocale& locale);
+
+// What a project file gives the design, every value already checked.
+struct ProjectContents
+{
+    model::IndexedFrom1<QString, 16> texts;        // TextN as stored (Text14 is the shown maximum tilt)
+    QString boxCountText;                          // numcaixes: the text of "Num. of Boxes"
+    QString areaCountText;                         // numzones: the text of "Number of areas"
+    model::IndexedFrom1<QString, 16> angleTexts;   // angleN: the texts of the angle lists
+    model::IndexedFrom1<QString, 16> anglescaixes; // boxN: degrees, kept as the stored text
+    model::IndexedFrom1<float, 16> LastAngle;      // LastAngleN: degrees
+    int boxCount = 1;                              // numcaixes as a number, 1..16
+    int areaCount = 1;                             // numzones as a number, 1..3
+
+    // Puts the texts and the arrays into the design; the counts and the enabling are the window's.
+    void applyTo(model::ArrayDesign& design, model::Module1& module1) const;
+};
+
+// Reads and checks every value of a project file held in memory: Text1..Text13 and every angleN, boxN and
+// LastAngleN must be numbers by the locale, numcaixes a whole number of boxes 1..16 and numzones of areas
+// 1..3 (halves rounded to even). The failure names the first bad key in the order of the file's keys.
+Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale);
+
+// Reads the project file at the path once and checks it whole. A missing file is a failure.
+Result<ProjectContents> loadProject(const QString& path, const QLocale& locale);
+
+} // namespace io

@@ -1,0 +1,72 @@
+// The number fields' editing rules: the check before the focus may leave a field, and what leaving it does.
+#include "model/locale_number.h"
+#include "session/principal_session.h"
+
+namespace session {
+
+namespace {
+
+bool isNumberField(int n)
+{
+    return n >= 1 && n <= 13;
+}
+
+// The fields of area 1, area 2's distance and the distance to floor hold what the calculator needs first, so
+// a refusal there also takes the calculator away.
+bool guardsCalculator(int n)
+{
+    return (n >= 1 && n <= 5) || n == 13;
+}
+
+// Each field's own message: some carry a leading blank and some do not, and users have always seen them so.
+QString refusalMessage(int n)
+{
+    const bool leadingBlank = n == 1 || n == 3 || n == 4 || n == 5;
+    return leadingBlank ? QStringLiteral(" The value must be a number")
+                        : QStringLiteral("The value must be a number");
+}
+
+} // namespace
+
+bool PrincipalSession::fieldHoldsNumber(int n) const
+{
+    return isNumberField(n) && model::parseNumber(m_design.text(n), m_locale).has_value();
+}
+
+bool PrincipalSession::validateField(int n)
+{
+    if (!isNumberField(n) || fieldHoldsNumber(n))
+        return true;
+    warn(refusalMessage(n));
+    if (guardsCalculator(n))
+        m_controls.Command2.enabled = false;
+    emit changed();
+    return false;
+}
+
+void PrincipalSession::leaveField(int n)
+{
+    // Only a field that passed its check is left; a text that is not a number never reaches the redraw.
+    if (!fieldHoldsNumber(n))
+        return;
+    if (n != 13) {
+        DibuixarGeneral();
+        emit changed();
+        return;
+    }
+    clearanceCheck();
+    if (m_clearance <= 0) {
+        emit changed();
+        return;
+    }
+    for (int area1Field : {1, 4, 2, 3})
+        m_controls.text(area1Field).enabled = true;
+    m_controls.Combo1.enabled = true;
+    m_controls.Combo2.enabled = true;
+    DibuixarGeneral();
+    for (int i = 0; i <= m_design.numcaixes && i < 16; ++i)
+        m_controls.Combo3[static_cast<std::size_t>(i)].enabled = true;
+    emit changed();
+}
+
+} // namespace session

@@ -1,0 +1,51 @@
+#include "io/project_file.h"
+#include "session/principal_session.h"
+
+namespace session {
+
+void PrincipalSession::menuSave(const std::optional<QString>& path)
+{
+    if (!path)
+        return;
+    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale); !saved)
+        m_messages.show({applicationTitle(), saved.description(), MessageIcon::None});
+}
+
+void PrincipalSession::menuLoad(const std::optional<QString>& path)
+{
+    if (!path)
+        return;
+    // Every value is checked before the first one is taken, so a bad file leaves the design as it was.
+    const io::Result<io::ProjectContents> project = io::loadProject(*path, m_locale);
+    if (!project) {
+        m_messages.show({applicationTitle(), project.description(), MessageIcon::None});
+        return;
+    }
+    project.value().applyTo(m_design, m_module1);
+    const int n = project.value().boxCount;
+    const int a = project.value().areaCount;
+    for (int i = 0; i < 16; ++i)
+        m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i < n;
+    for (int field : {1, 2, 3, 4, 13})
+        m_controls.text(field).enabled = true;
+    m_controls.Combo1.enabled = true;
+    m_controls.Combo2.enabled = true;
+    m_design.numcaixes = static_cast<qint16>(n - 1);
+    if (a == 1) {
+        Area2EnabledFalse();
+        Area3EnabledFalse();
+    } else if (a == 2) {
+        Area2EnabledTrue();
+        Area3EnabledFalse();
+    } else {
+        Area2EnabledTrue();
+        Area3EnabledTrue();
+    }
+    m_design.seleccio = static_cast<float>(a - 1);
+    DibuixarGeneral();
+    m_controls.Command2.enabled = true;
+    m_controls.Save.enabled = true;
+    emit changed();
+}
+
+} // namespace session

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// Called once with the chosen file's path, or with nothing when the user cancelled.
+using FileChosen = std::function<void(const std::optional<QString>& path)>;
+
+// Asks the user for a project file. The program shows the standard file dialogs; a test hands the window a
+// chooser that answers at once with a prepared path or a cancel.
+class FileChooser
+{
+public:
+    virtual ~FileChooser();
+    virtual void chooseFileToLoad(QWidget* parent, FileChosen done) = 0;
+    virtual void chooseFileToSave(QWidget* parent, FileChosen done) = 0;
+};
+
+// The standard open and save dialogs, shown window-modal over their parent with the project files' filter.
+// Platform defaults otherwise: no title, start folder or default extension; the save dialog asks before
+// replacing a file.
+class FileDialogChooser final : public FileChooser
+{
+public:
+    void chooseFileToLoad(QWidget* parent, FileChosen done) override;
+    void chooseFileToSave(QWidget* parent, FileChosen done) override;
+};
+
+// The one entry of the file dialogs' filter list: its label, which names the pattern *.ini.
+QString projectFileFilter();
+
+} // namespace ui

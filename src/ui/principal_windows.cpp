@@ -1,0 +1,45 @@
+// The main window's secondary windows: created on first use, owned by the main window.
+#include "ui/dades.h"
+#include "ui/infor.h"
+#include "ui/mecanic.h"
+#include "ui/principal.h"
+#include "ui/window_look.h"
+
+namespace ui {
+
+void Principal::showDades()
+{
+    if (!m_dades)
+        m_dades = new Dades(m_session, this);
+    m_dades->showModally();
+}
+
+void Principal::showInfor()
+{
+    if (!m_infor)
+        m_infor = new Infor(m_session, this);
+    m_infor->showModally();
+}
+
+void Principal::showMecanic()
+{
+    if (!m_mecanic) {
+        m_mecanic = new Mecanic(m_session, this);
+        centreOnOwner(*m_mecanic);
+    }
+    m_mecanic->show();
+    m_mecanic->raise();
+    m_mecanic->activateWindow();
+}
+
+void Principal::destroyMecanic()
+{
+    if (!m_mecanic)
+        return;
+    // Its own "Close" is still running: the window goes at once, the object when that handler is done.
+    m_mecanic->hide();
+    m_mecanic->deleteLater();
+    m_mecanic = nullptr;
+}
+
+} // namespace ui

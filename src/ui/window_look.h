@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <Qt>
+
+class QWidget;
+
+namespace ui {
+
+// What the program's small windows share: places in twips, the grey, the fixed tool-window frame.
+
+// 15 twips make a pixel at 96 dots per inch.
+constexpr int twipsToPixels(int twips)
+{
+    return twips / 15;
+}
+
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+inline QColor windowGrey()
+{
+    return {224, 224, 224};
+}
+
+// A thin title bar only: no close, minimise or maximise box, no button in the task bar.
+constexpr Qt::WindowFlags fixedToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// Fixed client size, the owner's font, the grey background, the frame above.
+void setUpSmallWindow(QWidget& window, QSize clientPixels);
+
+// Places the window's centre on its owner's centre.
+void centreOnOwner(QWidget& window);
+
+} // namespace ui

@@ -1,0 +1,391 @@
+#include "io/ini_store.h"
+#include "io/project_file.h"
+#include "model/array_design.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+const QLocale german(QLocale::German, QLocale::Germany);
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A design in which every stored value differs from its neighbours, so a swapped key shows.
+struct SampleDesign
+{
+    model::ArrayDesign design;
+    model::Module1 module1;
+
+    explicit SampleDesign(const QLocale& locale)
+    {
+        for (int n = 1; n <= 13; ++n)
+            design.text(n) = locale.toString(n + 0.5);
+        design.inclinaciomax = QStringLiteral("7");
+        design.projecte = QStringLiteral("Sala Ñ [B]");
+        design.client = QStringLiteral("Zürich = client");
+        design.boxCountText = QStringLiteral("5");
+        design.areaCountText = QStringLiteral("2");
+        for (int k = 1; k <= 16; ++k) {
+            design.angleTexts(k) = QString::number(k % 7);
+            module1.anglescaixes(k) = k * 1.25;
+            module1.LastAngle(k) = static_cast<float>(k % 7) + 0.5f;
+        }
+        module1.anglescaixes(1) = QStringLiteral("3");
+    }
+};
+
+QStringList keysInFileOrder(const QByteArray& content)
+{
+    QStringList keys;
+    for (const QByteArray& line : content.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            keys << QString::fromLatin1(line.left(equals));
+    }
+    return keys;
+}
+
+// What a load puts into the design, applied to a fresh one.
+SampleDesign loaded(const io::ProjectContents& contents)
+{
+    SampleDesign target(QLocale::c());
+    target.design = model::ArrayDesign();
+    target.module1 = model::Module1();
+    contents.applyTo(target.design, target.module1);
+    return target;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysInTableOrder();
+    void valuesAsSaved();
+    void newFileListsTheKeysInReverse();
+    void savingTwiceKeepsTheKeyOrder();
+    void savingOverAnOlderFileKeepsItsOrder();
+    void saveInMemoryEqualsSixtySixWrites_data();
+    void saveInMemoryEqualsSixtySixWrites();
+    void saveThenLoadRestoresEverything();
+    void decimalCommasAcrossLocales_data();
+    void decimalCommasAcrossLocales();
+    void firstBadKeyIsNamed_data();
+    void firstBadKeyIsNamed();
+    void countsRoundHalvesToEven_data();
+    void countsRoundHalvesToEven();
+    void loadOfAMissingFileFailsAndCreatesNothing();
+    void lineBreakInAValueRefusesTheWholeSave();
+    void saveIntoReadOnlyFileFails();
+};
+
+void TestProjectFile::keysInTableOrder()
+{
+    const QStringList& keys = io::projectKeys();
+    QCOMPARE(keys.size(), 66);
+    QCOMPARE(keys.mid(0, 4), QStringList({"Text1", "Text2", "Text3", "Text4"}));
+    QCOMPARE(keys.mid(12, 6), QStringList({"Text13", "Text15", "Text16", "Text14", "numcaixes", "numzones"}));
+    QCOMPARE(keys.at(18), QStringLiteral("angle1"));
+    QCOMPARE(keys.at(33), QStringLiteral("angle16"));
+    QCOMPARE(keys.at(34), QStringLiteral("box1"));
+    QCOMPARE(keys.at(49), QStringLiteral("box16"));
+    QCOMPARE(keys.at(50), QStringLiteral("LastAngle1"));
+    QCOMPARE(keys.at(65), QStringLiteral("LastAngle16"));
+}
+
+void TestProjectFile::valuesAsSaved()
+{
+    model::ArrayDesign design;
+    model::Module1 module1;
+    design.text(2) = QStringLiteral("1,25");
+    design.inclinaciomax = QStringLiteral("12");
+    design.boxCountText = QStringLiteral("4");
+    module1.anglescaixes(2) = 1.0 / 3.0;
+    module1.anglescaixes(3) = QStringLiteral("5");
+    module1.LastAngle(4) = 2.5f;
+    module1.LastAngle(5) = 1.0f / 3.0f;
+    const std::vector<io::ProjectEntry> entries = io::projectEntries(design, module1, spanish);
+    QCOMPARE(entries.size(), std::size_t(66));
+    auto value = [&](const QString& key) {
+        for (const io::ProjectEntry& entry : entries)
+            if (entry.key == key)
+                return entry.value;
+        return QStringLiteral("<none>");
+    };
+    QCOMPARE(value("Text2"), QStringLiteral("1,25"));
+    QCOMPARE(value("Text14"), QStringLiteral("12"));
+    QCOMPARE(value("Text15"), QString());
+    QCOMPARE(value("numcaixes"), QStringLiteral("4"));
+    QCOMPARE(value("numzones"), QStringLiteral("1"));
+    QCOMPARE(value("angle1"), QStringLiteral("0"));
+    QCOMPARE(value("box1"), QStringLiteral("0"));
+    QCOMPARE(value("box2"), QStringLiteral("0,333333333333333"));
+    QCOMPARE(value("box3"), QStringLiteral("5"));
+    QCOMPARE(value("LastAngle4"), QStringLiteral("2,5"));
+    QCOMPARE(value("LastAngle5"), QStringLiteral("0,3333333"));
+    QCOMPARE(value("LastAngle16"), QStringLiteral("0"));
+}
+
+void TestProjectFile::newFileListsTheKeysInReverse()
+{
+    const SampleDesign sample(english);
+    const io::Result<QByteArray> content = io::writeProject({}, sample.design, sample.module1, english);
+    QVERIFY(content);
+    QVERIFY(content.value().startsWith("[Default]\r\nLastAngle16="));
+    QVERIFY(content.value().endsWith("\r\nText1=1.5\r\n"));
+    QStringList reversed = io::projectKeys();
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(keysInFileOrder(content.value()), reversed);
+    QCOMPARE(content.value().count("\r\n"), 67);
+}
+
+void TestProjectFile::savingTwiceKeepsTheKeyOrder()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("twice.ini"));
+    SampleDesign sample(english);
+    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    const QByteArray first = readBytes(path);
+
+    sample.design.text(1) = QStringLiteral("42");
+    sample.module1.LastAngle(16) = 6;
+    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    const QByteArray second = readBytes(path);
+    QCOMPARE(keysInFileOrder(second), keysInFileOrder(first));
+    QVERIFY(second.contains("\r\nText1=42\r\n"));
+    QVERIFY(second.startsWith("[Default]\r\nLastAngle16=6\r\n"));
+    QCOMPARE(second.size(), first.size() - 3); // "1.5" to "42", "2.5" to "6"
+}
+
+void TestProjectFile::savingOverAnOlderFileKeepsItsOrder()
+{
+    // A file listing its keys in table order, with a second section of another program.
+    QByteArray old = "[Default]\r\n";
+    for (const QString& key : io::projectKeys())
+        old += key.toLatin1() + "=0\r\n";
+    old += "\r\n[Other]\r\nText1=keep\r\n";
+    const SampleDesign sample(english);
+    const io::Result<QByteArray> content = io::writeProject(old, sample.design, sample.module1, english);
+    QVERIFY(content);
+    QCOMPARE(keysInFileOrder(content.value()).mid(0, 66), io::projectKeys());
+    QVERIFY(content.value().endsWith("\r\n\r\n[Other]\r\nText1=keep\r\n"));
+    QCOMPARE(io::readIniKey(content.value(), QStringLiteral("Default"), QStringLiteral("Text13")),
+             QStringLiteral("13.5"));
+}
+
+void TestProjectFile::saveInMemoryEqualsSixtySixWrites_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("project saved before") << QByteArray("[Default]\r\nText1=0\r\nLastAngle3=1\r\nbox2=4\r\n");
+    QTest::newRow("untidy file of another program")
+        << QByteArray("\r\n\r\n[Other]\r\nx=[1]\r\n\r\n\r\n\r\n[DEFAULT]\r\ntext15=old\r\n\t");
+    QTest::newRow("LF-only file") << QByteArray("[Default]\nText1=1\n");
+    QTest::newRow("last line without a break") << QByteArray("[Default]\r\nLastAngle16=3");
+}
+
+void TestProjectFile::saveInMemoryEqualsSixtySixWrites()
+{
+    QFETCH(QByteArray, existing);
+    const QTemporaryDir dir;
+    const QString once = dir.filePath(QStringLiteral("once.ini"));
+    const QString each = dir.filePath(QStringLiteral("each.ini"));
+    if (!existing.isEmpty()) {
+        writeBytes(once, existing);
+        writeBytes(each, existing);
+    }
+    const SampleDesign sample(spanish);
+    QVERIFY(io::saveProject(once, sample.design, sample.module1, spanish));
+    for (const io::ProjectEntry& entry : io::projectEntries(sample.design, sample.module1, spanish))
+        QVERIFY(io::EscriureINI(each, QStringLiteral("Default"), entry.key, entry.value));
+    QCOMPARE(readBytes(once), readBytes(each));
+}
+
+void TestProjectFile::saveThenLoadRestoresEverything()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    const SampleDesign sample(spanish);
+    QVERIFY(io::saveProject(path, sample.design, sample.module1, spanish));
+    const io::Result<io::ProjectContents> contents = io::loadProject(path, spanish);
+    QVERIFY2(contents, qPrintable(contents.description()));
+    QCOMPARE(contents.value().boxCount, 5);
+    QCOMPARE(contents.value().areaCount, 2);
+
+    const SampleDesign back = loaded(contents.value());
+    for (int n = 1; n <= 16; ++n)
+        QCOMPARE(back.design.text(n), sample.design.text(n));
+    QCOMPARE(back.design.boxCountText, sample.design.boxCountText);
+    QCOMPARE(back.design.areaCountText, sample.design.areaCountText);
+    QCOMPARE(back.design.angleTexts, sample.design.angleTexts);
+    QCOMPARE(back.module1.LastAngle, sample.module1.LastAngle);
+    for (int k = 1; k <= 16; ++k) {
+        // Stored as text, standing for the same number.
+        QVERIFY(back.module1.anglescaixes(k).isText());
+        QCOMPARE(back.module1.anglescaixes(k).number(spanish),
+                 sample.module1.anglescaixes(k).number(spanish));
+    }
+}
+
+void TestProjectFile::decimalCommasAcrossLocales_data()
+{
+    QTest::addColumn<QLocale>("writing");
+    QTest::addColumn<QLocale>("reading");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("comma to comma") << spanish << german << QString();
+    QTest::newRow("point to point") << english << QLocale::c() << QString();
+    QTest::newRow("comma read by a point locale") << spanish << english << "Text1 is not a number";
+    QTest::newRow("point read by a comma locale") << english << german << "Text1 is not a number";
+}
+
+void TestProjectFile::decimalCommasAcrossLocales()
+{
+    QFETCH(QLocale, writing);
+    QFETCH(QLocale, reading);
+    QFETCH(QString, failure);
+    model::ArrayDesign design;
+    model::Module1 module1;
+    design.text(1) = writing.toString(2.5);
+    module1.LastAngle(1) = 2.5f;
+    module1.anglescaixes(1) = 2.5;
+    const io::Result<QByteArray> content = io::writeProject({}, design, module1, writing);
+    QVERIFY(content);
+    const io::Result<io::ProjectContents> contents = io::readProject(content.value(), reading);
+    QCOMPARE(contents.description(), failure);
+    if (failure.isEmpty()) {
+        QCOMPARE(contents.value().LastAngle(1), 2.5f);
+        QCOMPARE(contents.value().texts(1), writing.toString(2.5));
+    }
+}
+
+void TestProjectFile::firstBadKeyIsNamed_data()
+{
+    QTest::addColumn<QStringList>("changes"); // key=value lines written over a good project
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("good file") << QStringList() << QString();
+    QTest::newRow("free texts need not be numbers")
+        << QStringList({"Text15=x", "Text16=", "Text14=?"}) << QString();
+    QTest::newRow("area field") << QStringList({"Text5=abc"}) << "Text5 is not a number";
+    QTest::newRow("empty distance to floor") << QStringList({"Text13="}) << "Text13 is not a number";
+    QTest::newRow("first of two bad keys in file order")
+        << QStringList({"LastAngle1=x", "Text13=x"}) << "Text13 is not a number";
+    QTest::newRow("box count above 16")
+        << QStringList({"numcaixes=17"}) << "numcaixes is not a number of boxes from 1 to 16";
+    QTest::newRow("box count 0") << QStringList({"numcaixes=0"})
+                                 << "numcaixes is not a number of boxes from 1 to 16";
+    QTest::newRow("box count not a number")
+        << QStringList({"numcaixes=five"}) << "numcaixes is not a number of boxes from 1 to 16";
+    QTest::newRow("box count beyond 16 bits")
+        << QStringList({"numcaixes=1e9"}) << "numcaixes is not a number of boxes from 1 to 16";
+    QTest::newRow("area count 4") << QStringList({"numzones=4"})
+                                  << "numzones is not a number of areas from 1 to 3";
+    QTest::newRow("angle text") << QStringList({"angle7=x"}) << "angle7 is not a number";
+    QTest::newRow("inclination") << QStringList({"box16=1..2"}) << "box16 is not a number";
+    QTest::newRow("last angle empty") << QStringList({"LastAngle1="}) << "LastAngle1 is not a number";
+    QTest::newRow("last angle infinite") << QStringList({"LastAngle9=inf"}) << "LastAngle9 is not a number";
+    QTest::newRow("last angle beyond single range")
+        << QStringList({"LastAngle2=1e39"}) << "LastAngle2 is not a number";
+}
+
+void TestProjectFile::firstBadKeyIsNamed()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, failure);
+    const SampleDesign sample(english);
+    QByteArray content = io::writeProject({}, sample.design, sample.module1, english).value();
+    for (const QString& change : changes) {
+        const QStringList parts = change.split(QLatin1Char('='));
+        content = io::writeIniKey(content, QStringLiteral("Default"), parts.at(0), parts.at(1));
+    }
+    const io::Result<io::ProjectContents> contents = io::readProject(content, english);
+    QCOMPARE(contents.ok(), failure.isEmpty());
+    QCOMPARE(contents.description(), failure);
+}
+
+void TestProjectFile::countsRoundHalvesToEven_data()
+{
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<int>("boxCount");
+    QTest::newRow("whole") << "16" << 16;
+    QTest::newRow("half down to even") << "2.5" << 2;
+    QTest::newRow("half up to even") << "3.5" << 4;
+    QTest::newRow("just above 16 rounds into range") << "16.4" << 16;
+    QTest::newRow("half below 1 rounds to 0") << "0.5" << 0;
+}
+
+void TestProjectFile::countsRoundHalvesToEven()
+{
+    QFETCH(QString, boxes);
+    QFETCH(int, boxCount);
+    const SampleDesign sample(english);
+    QByteArray content = io::writeProject({}, sample.design, sample.module1, english).value();
+    content = io::writeIniKey(content, QStringLiteral("Default"), QStringLiteral("numcaixes"), boxes);
+    const io::Result<io::ProjectContents> contents = io::readProject(content, english);
+    QCOMPARE(contents.ok(), boxCount != 0);
+    if (contents) {
+        QCOMPARE(contents.value().boxCount, boxCount);
+        QCOMPARE(contents.value().boxCountText, boxes);
+    }
+}
+
+void TestProjectFile::loadOfAMissingFileFailsAndCreatesNothing()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed name.ini"));
+    const io::Result<io::ProjectContents> contents = io::loadProject(path, english);
+    QVERIFY(!contents);
+    QVERIFY2(contents.description().contains(QLatin1String("does not exist")),
+             qPrintable(contents.description()));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestProjectFile::lineBreakInAValueRefusesTheWholeSave()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    SampleDesign sample(english);
+    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    const QByteArray before = readBytes(path);
+    sample.design.text(1) = QStringLiteral("99");
+    sample.design.client = QStringLiteral("two\r\nText13=0");
+    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    QVERIFY(!status);
+    QCOMPARE(status.description(), QStringLiteral("The value of Text16 holds a line break"));
+    QCOMPARE(readBytes(path), before);
+}
+
+void TestProjectFile::saveIntoReadOnlyFileFails()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    const SampleDesign sample(english);
+    writeBytes(path, "[Default]\r\nText1=old\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    QVERIFY(!status);
+    QVERIFY(status.description().contains(QLatin1String("read-only")));
+    QCOMPARE(readBytes(path), QByteArray("[Default]\r\nText1=old\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_project_file.moc"

@@ -1,0 +1,187 @@
+#include "io/project_file.h"
+#include "model/array_design.h"
+#include "session/principal_session.h"
+#include "support/recording_message_sink.h"
+#include "ui/file_chooser.h"
+#include "ui/principal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+// Answers every request at once with the prepared path, or with a cancel when there is none.
+struct PreparedChooser final : ui::FileChooser
+{
+    void chooseFileToLoad(QWidget*, ui::FileChosen done) override
+    {
+        requests << QStringLiteral("load");
+        done(answer);
+    }
+    void chooseFileToSave(QWidget*, ui::FileChosen done) override
+    {
+        requests << QStringLiteral("save");
+        done(answer);
+    }
+
+    std::optional<QString> answer;
+    QStringList requests;
+};
+
+struct Fixture
+{
+    Fixture() { window.setFileChooser(chooser); }
+
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession session{design, module1, messages, english};
+    ui::Principal window{session};
+    PreparedChooser chooser;
+
+    template <typename T> T* find(const QString& name)
+    {
+        T* child = window.findChild<T*>(name);
+        if (!child)
+            qWarning("no control %s", qPrintable(name));
+        return child;
+    }
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestPrincipalFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadAndSaveGoThroughTheChooser();
+    void cancelInTheDialogsChangesNothing();
+    void dialogsOfferProjectFiles();
+};
+
+void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
+{
+    const QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("original.ini"));
+    model::ArrayDesign stored;
+    model::Module1 storedAngles;
+    stored.distanciaterra = QStringLiteral("8");
+    stored.arees(1).llargada = QStringLiteral("20");
+    stored.projecte = QStringLiteral("Sala Ñ");
+    stored.boxCountText = QStringLiteral("3");
+    stored.areaCountText = QStringLiteral("2");
+    stored.angleTexts(2) = QStringLiteral("4");
+    storedAngles.LastAngle(2) = 4;
+    storedAngles.anglescaixes(2) = 4.0;
+    QVERIFY(io::saveProject(original, stored, storedAngles, english));
+
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.chooser.answer = original;
+    f.find<QAction>("Load")->trigger();
+    QCOMPARE(f.chooser.requests, QStringList{"load"});
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("8"));
+    QCOMPARE(f.find<QLineEdit>("Text15")->text(), QStringLiteral("Sala Ñ"));
+    QCOMPARE(f.find<QComboBox>("Combo2")->currentText(), QStringLiteral("3"));
+    QCOMPARE(f.find<QComboBox>("Combo3(1)")->currentText(), QStringLiteral("4"));
+    QVERIFY(f.find<QComboBox>("Combo3(2)")->isEnabled());
+    QVERIFY(!f.find<QComboBox>("Combo3(3)")->isEnabled());
+    QVERIFY(f.find<QLineEdit>("Text5")->isEnabled());
+    QVERIFY(!f.find<QLineEdit>("Text9")->isEnabled());
+    QVERIFY(f.find<QPushButton>("Command2")->isEnabled());
+    QAction* save = f.find<QAction>("Save");
+    QVERIFY(save->isEnabled());
+
+    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    f.chooser.answer = copy;
+    save->trigger();
+    QCOMPARE(f.chooser.requests, QStringList({"load", "save"}));
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(readBytes(copy), readBytes(original));
+}
+
+void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    model::ArrayDesign stored;
+    stored.distanciaterra = QStringLiteral("8");
+    QVERIFY(io::saveProject(path, stored, model::Module1(), english));
+    const QByteArray bytes = readBytes(path);
+
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.chooser.answer = path;
+    f.find<QAction>("Load")->trigger();
+    f.session.typeText(QStringLiteral("Text13"), QStringLiteral("9"));
+
+    f.chooser.answer.reset();
+    f.find<QAction>("Save")->trigger();
+    f.find<QAction>("Load")->trigger();
+    QCOMPARE(f.chooser.requests, QStringList({"load", "save", "load"}));
+    QCOMPARE(f.messages.shown.size(), 0);
+    QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("9"));
+    QCOMPARE(f.design.distanciaterra, QStringLiteral("9"));
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.ini"});
+}
+
+void TestPrincipalFiles::dialogsOfferProjectFiles()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QWidget owner;
+    owner.show();
+    ui::FileDialogChooser chooser;
+    QList<std::optional<QString>> answers;
+    auto record = [&answers](const std::optional<QString>& chosen) { answers << chosen; };
+
+    chooser.chooseFileToSave(&owner, record);
+    QFileDialog* dialog = owner.findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->nameFilters(), QStringList{"Ficheros de datos(*.ini)"});
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    dialog->reject();
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.at(0), std::optional<QString>());
+    QTRY_VERIFY(!owner.findChild<QFileDialog*>());
+
+    chooser.chooseFileToLoad(&owner, record);
+    dialog = owner.findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept(); // as the dialog's own Open button does
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.at(1), std::optional<QString>(path));
+}
+
+QTEST_MAIN(TestPrincipalFiles)
+#include "tst_principal_files.moc"
