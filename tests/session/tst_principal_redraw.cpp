@@ -1,4 +1,5 @@
 #include "model/array_design.h"
+#include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
 
@@ -16,6 +17,8 @@ private slots:
     void descendingAreaWarnsThroughTheMessageSink();
     void pointerReadout_data();
     void pointerReadout();
+    void extremeNumbersRedrawSafely_data();
+    void extremeNumbersRedrawSafely();
 };
 
 namespace {
@@ -105,6 +108,44 @@ void TestPrincipalRedraw::pointerReadout()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(f.session.controls().Label46, x);
     QCOMPARE(f.session.controls().Label47, y);
+}
+
+void TestPrincipalRedraw::extremeNumbersRedrawSafely_data()
+{
+    // Numbers every field accepts, on the real pictures with sixteen boxes splayed to 110 degrees: rays and
+    // boxes land far outside the pictures, or the view has almost no height.
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QStringList>("area"); // distancia, llargada, elevacioz1, elevacioz2 of area 1
+    QTest::newRow("largest distance to floor") << "3e38" << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("audience a tenth of a millimetre long") << "10" << QStringList{"0", "0.0001", "0", "0"};
+    QTest::newRow("far end beyond the single range") << "10" << QStringList{"3e38", "3e38", "0", "1"};
+    QTest::newRow("view 0.1 micrometre high") << "-0.9999999" << QStringList{"0", "20", "-5", "-0.9999999"};
+    QTest::newRow("largest numbers of both signs")
+        << "-3e38" << QStringList{"-3e38", "3e38", "-3e38", "3e38"};
+    QTest::newRow("smallest numbers") << "1e-38" << QStringList{"1e-38", "1e-38", "1e-45", "1e-38"};
+}
+
+void TestPrincipalRedraw::extremeNumbersRedrawSafely()
+{
+    QFETCH(QString, distance);
+    QFETCH(QStringList, area);
+    Fixture f;
+    f.session.typeText(QStringLiteral("Text13"), distance);
+    const int fields[] = {1, 4, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        f.session.typeText(QStringLiteral("Text%1").arg(fields[i]), area.at(i));
+    // Areas 2 and 3 share area 1's top, so that it alone decides the view's height.
+    f.session.typeText(QStringLiteral("Text7"), area.at(3));
+    f.session.typeText(QStringLiteral("Text11"), area.at(3));
+    f.session.chooseAngle(1, 20);
+    for (int box = 2; box <= 16; ++box)
+        f.session.chooseAngle(box, 6);
+    f.session.chooseBoxCount(15);
+    f.session.pointerOverPicture1({0, 0});
+    f.session.pointerOverPicture44({178, 212.4});
+    const std::optional<qint16> tilt = model::parseInt16(f.design.inclinaciomax, f.session.locale());
+    QVERIFY(tilt && *tilt >= 0 && *tilt <= 90);
+    QVERIFY(!f.session.controls().Label46.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalRedraw)
