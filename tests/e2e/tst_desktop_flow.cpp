@@ -1,63 +1,240 @@
 #include "x_display.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // The whole program under a real X server, driven only by real input events from outside: what a user does
 // with the keyboard and the mouse, checked by what a user would see (windows and screen colours).
+//
+// The slots are the steps of one session with the program, in the order a user takes them; each needs the
+// state the one before left. After a failed step the rest are skipped, and the screen is kept as a picture.
 class TestDesktopFlow : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void cleanupTestCase();
-    void wholeFlow();
+
+    void startsWithWhitePictures();
+    void newDesignOpensTheDistanceField();
+    void distanceToFloorOpensTheDesign();
+    void eightBoxesHangLeftOfTheAxis();
+    void firstBoxAngleTurnsTheArray();
+    void areaValuesDrawTheAudience();
+    void textThatIsNotANumberKeepsTheFocus();
+    void saveWritesTheProject();
+    void loadBringsTheProjectBack();
+    void mechanicalViewShowsTheBoxes();
+    void versionWindowOpensAndCloses();
+    void exitEndsTheProgram();
 
 private:
+    // Checks a picture; empty when it shows what it should, else what it shows instead.
+    using ScreenCheck = std::function<QString(const QImage&)>;
+
     // A point of the main window's central area, in pixels from its top-left corner, on the screen.
-    QPoint at(int x, int y) const { return m_origin + QPoint(x, y); }
-    void clickAt(int x, int y);
+    QPoint at(QPoint central) const { return m_origin + central; }
+    // The main window's central area (below the menu bar) as the server shows it now.
+    QImage centralArea() const;
+    void clickAt(QPoint central);
+    void clickInWindow(const QString& window, QPoint inside);
+    void focusMain();
+    // Waits until the central area passes the check; a failure records the screen under that name.
+    void waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs = 20000);
+    // Waits for a visible window of that exact name; its id.
+    QString waitForWindow(const QString& name, int timeoutMs = 20000);
+    void waitForNoWindow(const QString& name, int timeoutMs = 20000);
+    // Opens a window's list with a click on its arrow (a point on the screen) and picks the item that many
+    // steps below the one it shows.
+    void pickFromList(const QString& window, QPoint arrow, int steps);
+    QPoint inWindow(const QString& window, QPoint inside) const;
+    // What the window shows once it has been drawn: the first picture that the next one repeats.
+    QImage settledImage(const QString& window) const;
+    // The picture of the message boxes shown with these texts, as this display draws them.
+    QList<QImage> referenceMessageBoxes(const QStringList& texts);
     void shoot(const QString& name);
-    // Counts screen pixels of that colour within the rectangle (window-central coordinates).
-    int countColour(const QImage& screen, const QRect& area, QRgb colour, int tolerance = 40) const;
-    void waitForColour(const QRect& area, QRgb colour, int atLeast, const QString& what);
 
     XDisplay m_display;
     QProcess m_program;
+    QTemporaryDir m_folder;
     QString m_window;
     QPoint m_origin;
+    int m_centralTop = 0; // of the central area, in the main window
     QString m_shots;
     int m_shotNumber = 0;
     bool m_failed = false;
+
+    // Kept between the steps.
+    int m_oneBoxRows = 0;
+    QImage m_before;
 };
 
 namespace {
 
-// The layout is fixed in twips; 15 make a pixel. Centres of the controls the flow uses, in the central area.
+constexpr int centralHeight = 539;
+
+// The layout is fixed in twips; 15 make a pixel. Centres of the controls the flow uses, in the central area
+// (or, for the small windows, in their client area).
 QPoint twipsCentre(int left, int top, int width, int height)
 {
     return {(left + width / 2) / 15, (top + height / 2) / 15};
 }
 
-const QPoint distanceField = twipsCentre(1080, 960, 735, 285);   // Text13 in its frame at y 120
-const QPoint boxCountList = twipsCentre(1080, 480, 735, 315);    // Combo2
-const QPoint firstAngleList = twipsCentre(1080, 2160, 735, 315); // Combo3(0)
-const QPoint areaDistance = twipsCentre(2040 + 1080, 5160 + 360, 615, 285);
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
-const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);
-// The side view's plotting region, where the map picture lies, and the strip left of its vertical axis.
-const QRect mapRegion(240, 10, 500, 250);
-const QRect boxStrip(128, 0, 96, 293);
-
-bool near(QRgb a, QRgb b, int tolerance)
+// The arrow at the right end of a list.
+QPoint twipsArrow(int left, int top, int width, int height)
 {
+    return {(left + width - 120) / 15, (top + height / 2) / 15};
+}
+
+// "Line Array Settings" stands at y 120; the controls' places inside it are shifted by that.
+const QPoint distanceField = twipsCentre(1080, 120 + 840, 735, 285);        // Text13
+const QPoint boxCountArrow = twipsArrow(1080, 120 + 360, 735, 315);         // Combo2
+const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315);      // Combo3(0)
+const QPoint areaDistance = twipsCentre(2040 + 1080, 5160 + 360, 615, 285); // Text1 in "Area 1"
+const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);    // Command2
+const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);   // Command1
+// In the mechanical view and the version window.
+const QPoint mecanicClose = twipsCentre(120, 8100, 1215, 375);
+const QPoint inforClose = twipsCentre(4200, 1200, 1095, 375);
+// The mechanical view's outlines hang from 0.5 m down, at 96 pixels a metre, near its right edge.
+const QRect outlineRegion(150, 20, 144, 430);
+
+// The side view (Picture1 at 128, 0 in the central area, 621 x 293 with a 2-pixel border, 118 x 118 user
+// units): its vertical axis at user x 18 and its floor line at user y 110 fall on these pixels.
+constexpr int verticalAxisX = 128 + 2 + 18 * 617 / 118;
+// Where the map and the audience are drawn, right of the axis and above the floor line; and the strip left
+// of the axis, where the boxes hang.
+const QRect plotRegion(verticalAxisX + 16, 10, 745 - verticalAxisX - 16, 250);
+const QRect boxStrip(128 + 2, 2, verticalAxisX - 128 - 2, 289);
+
+const QRgb white = qRgb(255, 255, 255);
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+
+const QString projectName = QStringLiteral("Arena");
+const QString customerName = QStringLiteral("Acme");
+
+bool near(QRgb a, QRgb b)
+{
+    constexpr int tolerance = 40;
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+int countColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (near(image.pixel(x, y), colour))
+                ++count;
+    return count;
+}
+
+// How many pixel rows of the area hold the colour: the height of what is drawn in it.
+int rowsWithColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int rows = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (near(image.pixel(x, y), colour)) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+bool oneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// xdotool's pattern for a window of exactly that name.
+QString exactName(const QString& name)
+{
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : name) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('$');
+}
+
+// The boxes left of the axis, odd ones red and even ones blue, over at least that many rows in all.
+QString boxesDrawn(const QImage& image, int boxes, int atLeastRows)
+{
+    const int redRows = rowsWithColour(image, boxStrip, red);
+    const int blueRows = rowsWithColour(image, boxStrip, blue);
+    if (redRows > 0 && (blueRows > 0) == (boxes > 1) && redRows + blueRows >= atLeastRows)
+        return {};
+    return QStringLiteral(
+               "box segments left of the axis over %1 red and %2 blue rows, wanted %3 rows in all%4")
+        .arg(redRows)
+        .arg(blueRows)
+        .arg(atLeastRows)
+        .arg(boxes > 1 ? QStringLiteral(" in both colours") : QStringLiteral(" in red only"));
+}
+
+QString noBoxes(const QImage& image)
+{
+    const int redCount = countColour(image, boxStrip, red);
+    const int blueCount = countColour(image, boxStrip, blue);
+    if (redCount == 0 && blueCount == 0)
+        return {};
+    return QStringLiteral("%1 red and %2 blue pixels left of the axis, wanted none")
+        .arg(redCount)
+        .arg(blueCount);
+}
+
+QString plotMostlyWhite(const QImage& image)
+{
+    const int whiteCount = countColour(image, plotRegion, white);
+    const int all = plotRegion.width() * plotRegion.height();
+    if (whiteCount >= all * 99 / 100)
+        return {};
+    return QStringLiteral("%1 of %2 pixels of the side view white, wanted 99%").arg(whiteCount).arg(all);
+}
+
+QString changedFrom(const QImage& image, const QImage& before)
+{
+    if (image.copy(plotRegion) != before.copy(plotRegion))
+        return {};
+    return QStringLiteral("the side view did not change");
+}
+
+// The key=value lines of the one section of an INI file.
+QMap<QString, QString> readProject(const QString& path, QString& section)
+{
+    QMap<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return keys;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.startsWith('['))
+            section = QString::fromLatin1(line);
+        else if (const int equals = line.indexOf('='); equals > 0)
+            keys.insert(QString::fromLatin1(line.left(equals)), QString::fromLatin1(line.mid(equals + 1)));
+    }
+    return keys;
 }
 
 } // namespace
@@ -67,27 +244,36 @@ void TestDesktopFlow::initTestCase()
     m_shots = QStringLiteral(E2E_SHOTS_DIR);
     QDir(m_shots).removeRecursively();
     QDir().mkpath(m_shots);
+    QVERIFY(m_folder.isValid());
     const QString failure = m_display.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     m_program.setProcessEnvironment(m_display.environment());
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The file dialogs open in the working folder: the program's own, where nothing else lies.
+    m_program.setWorkingDirectory(m_folder.path());
     m_program.start(QStringLiteral(SPLMAPPING_PATH), {});
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
-    const std::optional<QString> window =
-        m_display.waitForWindow(QStringLiteral("^SPL MAPPING v\\.1\\.0$"), 60000);
-    QVERIFY2(window, "the main window did not appear");
-    m_window = *window;
+    m_window = waitForWindow(QStringLiteral("SPL MAPPING v.1.0"), 60000);
+    QVERIFY2(!m_window.isEmpty(), "the main window did not appear");
     const std::optional<QRect> place = m_display.geometry(m_window);
     QVERIFY(place);
     // Below the menu bar the central area is exactly 539 pixels high.
-    m_origin = QPoint(place->x(), place->y() + place->height() - 539);
+    m_centralTop = place->height() - centralHeight;
+    QVERIFY(m_centralTop >= 0);
+    m_origin = QPoint(place->x(), place->y() + m_centralTop);
+}
+
+void TestDesktopFlow::init()
+{
+    if (m_failed)
+        QSKIP("an earlier step failed");
 }
 
 void TestDesktopFlow::cleanup()
 {
     if (QTest::currentTestFailed()) {
         m_failed = true;
-        shoot(QStringLiteral("failure"));
+        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
     }
 }
 
@@ -102,9 +288,121 @@ void TestDesktopFlow::cleanupTestCase()
         QDir(m_shots).removeRecursively();
 }
 
-void TestDesktopFlow::clickAt(int x, int y)
+QImage TestDesktopFlow::centralArea() const
 {
-    QVERIFY(m_display.click(at(x, y)));
+    const QImage window = m_display.windowImage(m_window);
+    if (window.isNull())
+        return window;
+    return window.copy(0, m_centralTop, window.width(), centralHeight);
+}
+
+void TestDesktopFlow::clickAt(QPoint central)
+{
+    QVERIFY(m_display.click(at(central)));
+}
+
+QPoint TestDesktopFlow::inWindow(const QString& window, QPoint inside) const
+{
+    // No window manager: no frame, the window's place is its client area's.
+    const std::optional<QRect> place = m_display.geometry(window);
+    return place ? place->topLeft() + inside : QPoint(-1, -1);
+}
+
+void TestDesktopFlow::clickInWindow(const QString& window, QPoint inside)
+{
+    const QPoint point = inWindow(window, inside);
+    QVERIFY(point != QPoint(-1, -1));
+    QVERIFY(m_display.click(point));
+}
+
+void TestDesktopFlow::focusMain()
+{
+    // Without a window manager nobody hands the focus back when a dialog goes.
+    QVERIFY(m_display.focus(m_window));
+}
+
+void TestDesktopFlow::waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QString problem;
+    do {
+        problem = check(centralArea());
+        if (problem.isEmpty())
+            return;
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    QFAIL(qPrintable(QStringLiteral("%1: %2").arg(what, problem)));
+}
+
+QString TestDesktopFlow::waitForWindow(const QString& name, int timeoutMs)
+{
+    return m_display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
+}
+
+void TestDesktopFlow::waitForNoWindow(const QString& name, int timeoutMs)
+{
+    QVERIFY2(m_display.waitForNoWindow(exactName(name), timeoutMs),
+             qPrintable(QStringLiteral("the window \"%1\" stayed").arg(name)));
+}
+
+void TestDesktopFlow::pickFromList(const QString& window, QPoint arrow, int steps)
+{
+    QVERIFY(m_display.focus(window));
+    const QStringList before = m_display.windows(QString());
+    QVERIFY(m_display.click(arrow));
+    // The list's popup is a window of its own, with no name of its own, that opens at the list.
+    QString popup;
+    for (const QDeadlineTimer deadline(20000); popup.isEmpty() && !deadline.hasExpired(); QTest::qWait(50))
+        for (const QString& candidate : m_display.windows(QString()))
+            if (const std::optional<QRect> place = m_display.geometry(candidate);
+                !before.contains(candidate) && place && place->width() > 10 && place->left() <= arrow.x() &&
+                arrow.x() <= place->right())
+                popup = candidate;
+    QVERIFY2(!popup.isEmpty(), "the list did not open");
+    QStringList keys;
+    for (int i = 0; i < steps; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    QVERIFY(m_display.key(keys.join(QLatin1Char(' '))));
+    bool open = true;
+    for (const QDeadlineTimer deadline(20000); open && !deadline.hasExpired(); QTest::qWait(50))
+        open = m_display.windows(QString()).contains(popup);
+    QVERIFY2(!open, "the list stayed open");
+}
+
+QImage TestDesktopFlow::settledImage(const QString& window) const
+{
+    QImage image;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(100)) {
+        const QImage again = m_display.windowImage(window);
+        // Before the program first draws it, the window is one colour.
+        if (!again.isNull() && again == image && !oneColour(again))
+            break;
+        image = again;
+    }
+    return image;
+}
+
+QList<QImage> TestDesktopFlow::referenceMessageBoxes(const QStringList& texts)
+{
+    QStringList arguments;
+    for (int i = 0; i < texts.size(); ++i)
+        arguments << QStringLiteral("Reference %1").arg(i + 1) << texts[i];
+    QProcess boxes;
+    boxes.setProcessEnvironment(m_display.environment());
+    boxes.setProcessChannelMode(QProcess::ForwardedChannels);
+    boxes.start(QStringLiteral(REFERENCE_BOX_PATH), arguments);
+    QList<QImage> images;
+    if (!boxes.waitForStarted(10000))
+        return images;
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::optional<QString> window =
+            m_display.waitForWindow(QStringLiteral("^Reference %1$").arg(i + 1));
+        images << (window ? settledImage(*window) : QImage());
+    }
+    boxes.kill();
+    boxes.waitForFinished(5000);
+    return images;
 }
 
 void TestDesktopFlow::shoot(const QString& name)
@@ -113,44 +411,214 @@ void TestDesktopFlow::shoot(const QString& name)
         QStringLiteral("%1/%2-%3.png").arg(m_shots).arg(++m_shotNumber, 2, 10, QLatin1Char('0')).arg(name));
 }
 
-int TestDesktopFlow::countColour(const QImage& screen, const QRect& area, QRgb colour, int tolerance) const
+void TestDesktopFlow::startsWithWhitePictures()
 {
-    int count = 0;
-    const QRect onScreen = area.translated(m_origin).intersected(screen.rect());
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            if (near(screen.pixel(x, y), colour, tolerance))
-                ++count;
-    return count;
+    waitForCentral(plotMostlyWhite, QStringLiteral("side view at start"));
+    QCOMPARE(noBoxes(centralArea()), QString());
 }
 
-void TestDesktopFlow::waitForColour(const QRect& area, QRgb colour, int atLeast, const QString& what)
+void TestDesktopFlow::newDesignOpensTheDistanceField()
 {
-    int found = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        found = countColour(m_display.screenshot(), area, colour);
-        if (found >= atLeast)
-            return;
-        QTest::qWait(100);
-    }
-    shoot(what);
-    QFAIL(qPrintable(QStringLiteral("%1: %2 pixels of #%3, wanted %4")
-                         .arg(what)
-                         .arg(found)
-                         .arg(colour & 0xffffff, 6, 16, QLatin1Char('0'))
-                         .arg(atLeast)));
-}
-
-void TestDesktopFlow::wholeFlow()
-{
-    shoot(QStringLiteral("start"));
-    // The side view's plotting region is white at start.
-    waitForColour(mapRegion, qRgb(255, 255, 255), mapRegion.width() * mapRegion.height() * 9 / 10,
-                  QStringLiteral("white pictures at start"));
-
-    // "&Exit" ends the process with status 0.
-    QVERIFY(m_display.focus(m_window));
+    focusMain();
     // The window handles its key events in order, so the menu is open by the time its letter arrives.
+    QVERIFY(m_display.key(QStringLiteral("alt+f n")));
+    const QString data = waitForWindow(QStringLiteral("DATA"));
+    QVERIFY2(!data.isEmpty(), "no window \"DATA\" appeared");
+    QVERIFY(m_display.focus(data));
+    QVERIFY(m_display.type(projectName));
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    QVERIFY(m_display.type(customerName));
+    // "Ok" is the default button.
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    waitForNoWindow(QStringLiteral("DATA"));
+    waitForCentral(plotMostlyWhite, QStringLiteral("side view after New"));
+    QCOMPARE(noBoxes(centralArea()), QString());
+}
+
+void TestDesktopFlow::distanceToFloorOpensTheDesign()
+{
+    focusMain();
+    clickAt(distanceField);
+    QVERIFY(m_display.type(QStringLiteral("6")));
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    // One box hangs from 6 m.
+    waitForCentral([](const QImage& image) { return boxesDrawn(image, 1, 2); }, QStringLiteral("one box"));
+    const QImage image = centralArea();
+    m_oneBoxRows = rowsWithColour(image, boxStrip, red) + rowsWithColour(image, boxStrip, blue);
+}
+
+void TestDesktopFlow::eightBoxesHangLeftOfTheAxis()
+{
+    pickFromList(m_window, at(boxCountArrow), 7);
+    if (QTest::currentTestFailed())
+        return;
+    const int rows = 6 * m_oneBoxRows;
+    waitForCentral([rows](const QImage& image) { return boxesDrawn(image, 8, rows); },
+                   QStringLiteral("eight boxes"));
+    m_before = centralArea();
+}
+
+void TestDesktopFlow::firstBoxAngleTurnsTheArray()
+{
+    pickFromList(m_window, at(firstAngleArrow), 5);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage before = m_before;
+    waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
+                   QStringLiteral("box 1 at 5 degrees"));
+    m_before = centralArea();
+}
+
+void TestDesktopFlow::areaValuesDrawTheAudience()
+{
+    focusMain();
+    clickAt(areaDistance);
+    // The fields of "Area 1" follow each other with Tab: distance, length, Z1, Z2.
+    for (const char* value : {"5", "25", "0", "2"}) {
+        QVERIFY(m_display.type(QString::fromLatin1(value)));
+        QVERIFY(m_display.key(QStringLiteral("Tab")));
+    }
+    const QImage before = m_before;
+    waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
+                   QStringLiteral("area 1"));
+    waitForCentral([](const QImage& image) { return boxesDrawn(image, 8, 2); },
+                   QStringLiteral("boxes with area 1"));
+}
+
+void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
+{
+    focusMain();
+    clickAt(areaDistance);
+    QVERIFY(m_display.type(QStringLiteral("abc")));
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    const QString warning = waitForWindow(QStringLiteral("Warning"));
+    QVERIFY2(!warning.isEmpty(), "no window \"Warning\" appeared");
+
+    const QImage shown = settledImage(warning);
+    QVERIFY(!shown.isNull());
+    // The box's text is read by comparing it with boxes this display draws with known texts; the one
+    // without the leading blank must look different, or the comparison would prove nothing.
+    const QList<QImage> references = referenceMessageBoxes(
+        {QStringLiteral(" The value must be a number"), QStringLiteral("The value must be a number")});
+    QCOMPARE(references.size(), 2);
+    QVERIFY(!references[0].isNull() && !references[1].isNull());
+    // Only the message's row: the button below it looks different with and without the focus.
+    auto messageRow = [](const QImage& box) { return box.copy(0, 0, box.width(), box.height() / 2); };
+    QVERIFY2(messageRow(references[0]) != messageRow(references[1]), "the leading blank cannot be seen");
+    if (messageRow(shown) != messageRow(references[0])) {
+        shown.save(m_shots + QStringLiteral("/warning-shown.png"));
+        references[0].save(m_shots + QStringLiteral("/warning-expected.png"));
+        QFAIL("the Warning box does not show \" The value must be a number\"");
+    }
+
+    // Enter presses the box's OK.
+    QVERIFY(m_display.focus(warning));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    waitForNoWindow(QStringLiteral("Warning"));
+
+    // The focus is back in the distance field with abc in it: what is typed now replaces abc there, and
+    // leaving the field draws the audience from the new distance. The saved project shows where it went.
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_display.type(QStringLiteral("8")));
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    const QImage before = m_before;
+    waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
+                   QStringLiteral("area 1 from 8 m"));
+}
+
+void TestDesktopFlow::saveWritesTheProject()
+{
+    const QString path = m_folder.filePath(QStringLiteral("design.ini"));
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+f s")));
+    const QString dialog = waitForWindow(QStringLiteral("Save As"));
+    QVERIFY2(!dialog.isEmpty(), "no window \"Save As\" appeared");
+    QVERIFY(m_display.focus(dialog));
+    // The file name field has the focus; a full path there chooses the folder too.
+    QVERIFY(m_display.type(path));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    waitForNoWindow(QStringLiteral("Save As"));
+
+    QString section;
+    QMap<QString, QString> keys;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(100)) {
+        keys = readProject(path, section);
+        if (keys.size() >= 66)
+            break;
+    }
+    QVERIFY2(QFile::exists(path), "Save wrote no file");
+    QCOMPARE(section, QStringLiteral("[Default]"));
+    QCOMPARE(keys.size(), 66);
+    const QMap<QString, QString> expected{
+        {QStringLiteral("Text1"), QStringLiteral("8")},
+        {QStringLiteral("Text4"), QStringLiteral("25")},
+        {QStringLiteral("Text2"), QStringLiteral("0")},
+        {QStringLiteral("Text3"), QStringLiteral("2")},
+        {QStringLiteral("Text13"), QStringLiteral("6")},
+        {QStringLiteral("Text15"), projectName},
+        {QStringLiteral("Text16"), customerName},
+        {QStringLiteral("numcaixes"), QStringLiteral("8")},
+        {QStringLiteral("numzones"), QStringLiteral("1")},
+        {QStringLiteral("angle1"), QStringLiteral("5")},
+        {QStringLiteral("angle2"), QStringLiteral("0")},
+        {QStringLiteral("box1"), QStringLiteral("5")},
+        {QStringLiteral("box8"), QStringLiteral("5")},
+        {QStringLiteral("LastAngle1"), QStringLiteral("5")},
+        {QStringLiteral("LastAngle2"), QStringLiteral("0")},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(keys.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1=%2 in the file, wanted %3")
+                                .arg(it.key(), keys.value(it.key()), it.value())));
+}
+
+void TestDesktopFlow::loadBringsTheProjectBack()
+{
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+f l")));
+    const QString dialog = waitForWindow(QStringLiteral("Open"));
+    QVERIFY2(!dialog.isEmpty(), "no window \"Open\" appeared");
+    QVERIFY(m_display.focus(dialog));
+    QVERIFY(m_display.type(m_folder.filePath(QStringLiteral("design.ini"))));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    waitForNoWindow(QStringLiteral("Open"));
+    // The loaded design is drawn anew: the eight boxes hang there again.
+    const int rows = 6 * m_oneBoxRows;
+    waitForCentral([rows](const QImage& image) { return boxesDrawn(image, 8, rows); },
+                   QStringLiteral("eight boxes after Load"));
+}
+
+void TestDesktopFlow::mechanicalViewShowsTheBoxes()
+{
+    clickAt(viewButton);
+    const QString view = waitForWindow(QStringLiteral("Mechanical View"));
+    QVERIFY2(!view.isEmpty(), "no window \"Mechanical View\" appeared");
+    // Eight outlines, 0.32 m each at 96 pixels a metre, hang from 0.5 m: the drawing reaches below 2.9 m.
+    int rows = 0;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(100)) {
+        rows = rowsWithColour(m_display.windowImage(view), outlineRegion, qRgb(0, 0, 0));
+        if (rows >= 230)
+            break;
+    }
+    QVERIFY2(rows >= 230, qPrintable(QStringLiteral("outlines over %1 rows, wanted 230").arg(rows)));
+    clickInWindow(view, mecanicClose);
+    waitForNoWindow(QStringLiteral("Mechanical View"));
+}
+
+void TestDesktopFlow::versionWindowOpensAndCloses()
+{
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+i")));
+    const QString version = waitForWindow(QStringLiteral("Version"));
+    QVERIFY2(!version.isEmpty(), "no window \"Version\" appeared");
+    clickInWindow(version, inforClose);
+    waitForNoWindow(QStringLiteral("Version"));
+}
+
+void TestDesktopFlow::exitEndsTheProgram()
+{
+    focusMain();
     QVERIFY(m_display.key(QStringLiteral("alt+f e")));
     QVERIFY2(m_program.waitForFinished(20000), "the program did not end on Exit");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);

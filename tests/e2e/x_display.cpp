@@ -1,6 +1,7 @@
 #include "x_display.h"
 
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtEndian>
@@ -47,6 +48,8 @@ QProcessEnvironment XDisplay::environment() const
     env.insert(QStringLiteral("DISPLAY"), m_name);
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (m_runtime.isValid())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     return env;
 }
 
@@ -157,14 +160,42 @@ bool XDisplay::type(const QString& text) const
         .has_value();
 }
 
+QImage XDisplay::windowImage(const QString& window) const
+{
+    const std::optional<QByteArray> dump = windowDump(QStringLiteral("-id"), window);
+    return dump ? readXwd(*dump) : QImage();
+}
+
 QImage XDisplay::screenshot() const
+{
+    const std::optional<QByteArray> dump = windowDump(QStringLiteral("-root"), {});
+    if (!dump)
+        return {};
+    QImage screen = readXwd(*dump);
+    QPainter painter(&screen);
+    // xdotool lists the windows as the server keeps them, bottom of the stack first.
+    for (const QString& window : windows(QStringLiteral("")))
+        if (const std::optional<QRect> place = geometry(window); place && place->size() != screen.size())
+            if (const QImage image = windowImage(window); !image.isNull())
+                painter.drawImage(place->topLeft(), image);
+    return screen;
+}
+
+std::optional<QByteArray> XDisplay::windowDump(const QString& which, const QString& window) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
-    if (!process.waitForFinished(15000))
-        return {};
-    return readXwd(process.readAllStandardOutput());
+    QStringList arguments{QStringLiteral("-silent"), which};
+    if (!window.isEmpty())
+        arguments << window;
+    process.start(QStringLiteral("xwd"), arguments);
+    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
 }
 
 QImage readXwd(const QByteArray& bytes)

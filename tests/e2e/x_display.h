@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -42,12 +43,20 @@ public:
     bool key(const QString& keys) const;
     bool type(const QString& text) const;
 
-    // The whole screen.
+    // What the window shows, read from the server (xwd -id); null when the window is gone.
+    QImage windowImage(const QString& window) const;
+    // The whole screen as a user sees it: the root with every visible window laid over it in stacking order.
+    // (Xvfb leaves the root's copy of a dialog's pixels black, so each window is read on its own.)
     QImage screenshot() const;
 
 private:
+    // xwd's dump of the root ("-root") or of one window ("-id", window).
+    std::optional<QByteArray> windowDump(const QString& which, const QString& window) const;
+
     QProcess m_server;
     QString m_name;
+    // The clients' own runtime folder, as a desktop session would give them.
+    QTemporaryDir m_runtime;
 };
 
 // Reads an image in X window dump format (as written by xwd) of 24 or 32 bits per pixel.
