@@ -62,6 +62,8 @@ private:
     QImage settledImage(const QString& window) const;
     // The picture of the message boxes shown with these texts, as this display draws them.
     QList<QImage> referenceMessageBoxes(const QStringList& texts);
+    // The text on the display's clipboard; empty when there is none.
+    QString clipboardText() const;
     void shoot(const QString& name);
 
     XDisplay m_display;
@@ -391,7 +393,7 @@ QList<QImage> TestDesktopFlow::referenceMessageBoxes(const QStringList& texts)
     QProcess boxes;
     boxes.setProcessEnvironment(m_display.environment());
     boxes.setProcessChannelMode(QProcess::ForwardedChannels);
-    boxes.start(QStringLiteral(REFERENCE_BOX_PATH), arguments);
+    boxes.start(QStringLiteral(DESKTOP_PROBE_PATH), QStringList{QStringLiteral("--boxes")} + arguments);
     QList<QImage> images;
     if (!boxes.waitForStarted(10000))
         return images;
@@ -403,6 +405,12 @@ QList<QImage> TestDesktopFlow::referenceMessageBoxes(const QStringList& texts)
     boxes.kill();
     boxes.waitForFinished(5000);
     return images;
+}
+
+QString TestDesktopFlow::clipboardText() const
+{
+    return m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
+        .value_or(QString());
 }
 
 void TestDesktopFlow::shoot(const QString& name)
@@ -516,10 +524,17 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
     QVERIFY(m_display.key(QStringLiteral("Return")));
     waitForNoWindow(QStringLiteral("Warning"));
 
-    // The focus is back in the distance field with abc in it: what is typed now replaces abc there, and
-    // leaving the field draws the audience from the new distance. The saved project shows where it went.
+    // The focus is back in the field with abc in it: what the user selects and copies now is abc.
     focusMain();
-    QVERIFY(m_display.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+a ctrl+c")));
+    QString copied;
+    for (const QDeadlineTimer deadline(20000); copied != QLatin1String("abc") && !deadline.hasExpired();
+         QTest::qWait(100))
+        copied = clipboardText();
+    QVERIFY2(copied == QLatin1String("abc"),
+             qPrintable(QStringLiteral("the focused field holds \"%1\", not abc").arg(copied)));
+    // Typing replaces it; leaving the field then draws the audience from the new distance (the saved
+    // project shows where it went).
     QVERIFY(m_display.type(QStringLiteral("8")));
     QVERIFY(m_display.key(QStringLiteral("Tab")));
     const QImage before = m_before;
