@@ -1,5 +1,6 @@
 #include "session/principal_session.h"
 
+#include "draw/pointer_readout.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
 
@@ -196,9 +197,21 @@ void PrincipalSession::warn(const QString& text)
     m_messages.show({warningTitle(), text, MessageIcon::Critical});
 }
 
-void PrincipalSession::pointerOverPicture1(QPointF) {}
+void PrincipalSession::pointerOverPicture1(QPointF point)
+{
+    const draw::PointerReadout readout = draw::readPointerOverPicture1(point, m_design, m_picture1, m_locale);
+    m_controls.Label46 = readout.Label46;
+    m_controls.Label47 = readout.Label47;
+    emit changed();
+}
 
-void PrincipalSession::pointerOverPicture44(QPointF) {}
+void PrincipalSession::pointerOverPicture44(QPointF point)
+{
+    const draw::PointerReadout readout = draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale);
+    m_controls.Label46 = readout.Label46;
+    m_controls.Label47 = readout.Label47;
+    emit changed();
+}
 
 void PrincipalSession::pressSplCalculator()
 {
@@ -243,6 +256,7 @@ void PrincipalSession::DibuixarGeneral()
     ++m_redrawCount;
     m_sideView.DibuixarGeneral(m_design, m_module1, {m_picture1, m_picture33, m_picture44},
                                m_controls.captions, m_locale, [this](const QString& text) { warn(text); });
+    m_controls.Text14.readOnly = true;
 }
 
 void PrincipalSession::setArea2Enabled(bool on)

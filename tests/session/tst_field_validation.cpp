@@ -82,7 +82,8 @@ void TestFieldValidation::leavingAnAreaFieldRedraws()
 {
     SessionFixture f;
     f.openDesign();
-    for (int n = 1; n <= 12; ++n) {
+    // From the last field back, so that no area's near end is ever above its far end on the way.
+    for (int n = 12; n >= 1; --n) {
         const int redraws = f.session.redrawCount();
         f.session.typeText(fieldName(n), QStringLiteral("3"));
         f.session.leaveField(n);

@@ -17,7 +17,8 @@ void fillDesign(SessionFixture& f)
         f.session.typeText(QStringLiteral("Text%1").arg(n), QStringLiteral("%1").arg(n + 1));
     f.session.typeText(QStringLiteral("Text15"), QStringLiteral("Old project"));
     f.session.typeText(QStringLiteral("Text16"), QStringLiteral("Old customer"));
-    f.design.inclinaciomax = QStringLiteral("7");
+    // As leaving the last field would, so that Text14 agrees with the design.
+    f.session.DibuixarGeneral();
 }
 
 QRgb pixelAt(draw::ImageSurface& surface, QPointF user)

@@ -43,6 +43,8 @@ struct Fixture
             session.typeText(QStringLiteral("Text%1").arg(n), locale.toString(n * 1.5));
         session.typeText(QStringLiteral("Text15"), QStringLiteral("Sala Ñ [B]"));
         session.typeText(QStringLiteral("Text16"), QStringLiteral("Zürich"));
+        // As leaving the last field would, so that Text14 agrees with the design when it is saved.
+        session.DibuixarGeneral();
     }
 
     // Every enabled state the load touches, by control name.

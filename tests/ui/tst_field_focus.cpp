@@ -119,8 +119,8 @@ void TestFieldFocus::enteringAFieldSelectsAll_data()
     QTest::addColumn<bool>("byClick");
     QTest::newRow("Tab from Text1 to Text4") << "Text1"
                                              << "Text4" << false;
-    QTest::newRow("click from Text1 into Text2") << "Text1"
-                                                 << "Text2" << true;
+    QTest::newRow("click from Text1 into Text3") << "Text1"
+                                                 << "Text3" << true;
     QTest::newRow("click from the project into Text13") << "Text15"
                                                         << "Text13" << true;
     QTest::newRow("click from a list into Text7") << "Combo2"

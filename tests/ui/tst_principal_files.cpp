@@ -84,6 +84,7 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
     stored.distanciaterra = QStringLiteral("8");
     stored.arees(1).llargada = QStringLiteral("20");
     stored.projecte = QStringLiteral("Sala Ñ");
+    stored.inclinaciomax = QStringLiteral("21"); // what the redraw after the load works out for this design
     stored.boxCountText = QStringLiteral("3");
     stored.areaCountText = QStringLiteral("2");
     stored.angleTexts(2) = QStringLiteral("4");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "draw/design_values.h"
+#include "draw/side_view_scale.h"
+#include "model/numeric.h"
+
+namespace draw {
+
+class DrawingSurface;
+
+// The box stack of the side view: each box's front face placed by its absolute inclination, the boxes
+// joined end to end from the hanging point down, drawn into Picture1. Owned by the side view; its arrays
+// hold the last redraw's placement of all sixteen positions.
+class BoxStack
+{
+public:
+    // Places all sixteen boxes and draws the first numcaixes + 1, odd boxes red first, then even boxes blue.
+    // The caller casts the rays next, as the last step of the stack's drawing.
+    void PintarCaixa(const qint16& numcaixes, const DesignValues& values, const SideViewScale& scale,
+                     DrawingSurface& Picture1);
+
+private:
+    model::IndexedFrom1<float, 16> x2caixametres; // metres: bottom end of each box's front face
+    model::IndexedFrom1<float, 16> y2caixametres;
+    model::IndexedFrom1<float, 16> x1caixa; // side-view units: top end of each front face
+    model::IndexedFrom1<float, 16> y1caixa;
+    model::IndexedFrom1<float, 16> x2caixa; // side-view units: bottom end of each front face
+    model::IndexedFrom1<float, 16> y2caixa;
+};
+
+} // namespace draw

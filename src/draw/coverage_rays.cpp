@@ -1,0 +1,235 @@
+#include "draw/coverage_rays.h"
+
+#include "draw/drawing_surface.h"
+
+#include <cmath>
+
+namespace draw {
+
+namespace {
+
+using model::toSingle;
+
+constexpr QRgb red = qRgb(255, 0, 0);
+
+void setDrawWidth(Pictures pictures, int width)
+{
+    pictures.Picture1.setDrawWidth(width);
+    pictures.Picture33.setDrawWidth(width);
+    pictures.Picture44.setDrawWidth(width);
+}
+
+// Every ray and dot goes to Picture33 first, then to Picture44 with the same arguments.
+void drawRay(Pictures pictures, QPointF start, QPointF end)
+{
+    pictures.Picture33.Line(start, end, red);
+    pictures.Picture44.Line(start, end, red);
+}
+
+void markLanding(Pictures pictures, QPointF point)
+{
+    pictures.Picture33.PSet(point, red);
+    pictures.Picture44.PSet(point, red);
+}
+
+double wide(float value)
+{
+    return static_cast<double>(value);
+}
+
+} // namespace
+
+// Expressions are evaluated in double precision and every stored value is rounded to single. Metres have x
+// from the hanging point toward the audience and y above the floor; the map frame is the map pictures'.
+void CoverageRays::PintarRaig(const DesignValues& values, const AreaLines& areaLines,
+                              const SideViewScale& scale, Pictures pictures)
+{
+    const double H = values.H;
+    const auto& areas = values.areas;
+    model::IndexedFrom1<float, 3> E; // far end of each area, metres
+    for (int a = 1; a <= 3; ++a)
+        E(a) = toSingle(wide(areas(a).D) + wide(areas(a).L));
+    setDrawWidth(pictures, 1);
+
+    // This call's own working arrays, zero at every call; the ray's ends in metres before any landing.
+    PerBox<float> x1raigmetres;
+    PerBox<float> y1raigmetres;
+    PerBox<float> x2raigmetres;
+    PerBox<float> y2raigmetres;
+
+    const double halfFace = wide(model::Module1::alturacaixa) / 2;
+    const double offsetmax = wide(scale.offsetmax);
+    const int n = values.boxCount;
+    double Sx = 0; // running offsets from the hanging point down the front faces, metres
+    double Sy = 0;
+    double theta = 0; // degrees: the running sum of the angle lists, box k's absolute inclination
+    for (int k = 1; k <= n; ++k) {
+        theta += values.listAngles(k);
+        const double radians = model::radians(theta);
+        dxmigcaixa(k) = toSingle(halfFace * std::sin(radians));
+        dymigcaixa(k) = toSingle(halfFace * std::cos(radians));
+        Sy += wide(dymigcaixa(k));
+        Sx += wide(dxmigcaixa(k));
+        // The centre of box k's front face is now (-Sx, H - Sy).
+        const double t = Sx * std::tan(radians);
+        caigudaraig(k) = toSingle((Sx + offsetmax) * std::tan(radians));
+        if (toSingle(H - Sy) >= caigudaraig(k)) {
+            // At or above the floor at the far edge: the ray leaves the view there.
+            const double height = H - Sy - wide(caigudaraig(k));
+            x2raig(k) = scale.W1;
+            x2raigmetres(k) = scale.offsetmax;
+            y2raigmetres(k) = toSingle(height);
+            y2raig(k) = toSingle(scale.mapY(height));
+        } else if (H != 0) {
+            // It meets the floor first. A level ray can only get here from a box below the floor; it is given
+            // a tenth of a degree so that it meets the floor somewhere.
+            const double floorAngle = theta == 0 ? 0.1 : theta;
+            const double xf = (H - Sy) / std::tan(model::radians(floorAngle)) - Sx;
+            x2raig(k) = toSingle(scale.mapX(xf));
+            x2raigmetres(k) = toSingle(xf);
+            y2raig(k) = scale.H44;
+            y2raigmetres(k) = 0;
+        }
+        // With the array at floor height the ray keeps the map-frame end of the previous redraw, and its
+        // metre end stays (0, 0), so its line counts as vertical at x = 0.
+
+        // Where the ray crosses the plane of the hanging point.
+        x1raig(k) = 0;
+        x1raigmetres(k) = 0;
+        y1raigmetres(k) = toSingle(H - Sy - t);
+        y1raig(k) = toSingle(scale.mapY(H - Sy - t));
+
+        Sy += wide(dymigcaixa(k));
+        Sx += wide(dxmigcaixa(k));
+
+        if (x1raigmetres(k) == x2raigmetres(k)) {
+            xraigvertical(k) = x1raigmetres(k);
+            raigvertical(k) = true;
+            raighoritzontal(k) = false;
+        } else if (y1raigmetres(k) == y2raigmetres(k)) {
+            yraighoritzontal(k) = y2raigmetres(k);
+            raigvertical(k) = false;
+            raighoritzontal(k) = true;
+        } else {
+            pendentraig(k) = toSingle((wide(y2raigmetres(k)) - wide(y1raigmetres(k))) /
+                                      (wide(x2raigmetres(k)) - wide(x1raigmetres(k))));
+            ordenadaraig(k) = toSingle(wide(y1raigmetres(k)) - wide(pendentraig(k)) * wide(x1raigmetres(k)));
+            raigvertical(k) = false;
+            raighoritzontal(k) = false;
+        }
+    }
+
+    // With every area on the floor, area 1 takes no part in the landing and box 1's ray is drawn as it is.
+    const double zSum = wide(areas(1).Z2) + wide(areas(1).Z1) + wide(areas(2).Z1) + wide(areas(2).Z2) +
+                        wide(areas(3).Z1) + wide(areas(3).Z2);
+    const int s = toSingle(zSum) != 0 ? 1 : 2;
+    if (s == 2)
+        drawRay(pictures, {x1raig(1), y1raig(1)}, {x2raig(1), y2raig(1)});
+
+    // A later landing replaces an earlier one, except where the ray already met a nearer area standing
+    // higher than the later landing: then it stops at the nearer one.
+    const int N = values.areaCount;
+    const bool noExtent = E(1) == 0 || toSingle(wide(E(2)) + wide(E(1))) == 0 ||
+                          toSingle(wide(E(2)) + wide(E(1)) + wide(E(3))) == 0;
+    for (int k = s; k <= n; ++k) {
+        auto backToArea1 = [&] {
+            if (areas(1).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig2 && x2raig(k) > x2raigintermig &&
+                Heentrat) {
+                x2raig(k) = x2raigintermig;
+                y2raig(k) = y2raigintermig;
+            }
+        };
+        for (int a = s; a <= N; ++a) {
+            meet(k, areaLines.line(a));
+            const bool landed = land(k, areas(a), E(a), x1raigmetres(k), scale);
+            if (a == 1 && landed) {
+                x2raigintermig = x2raig(k);
+                y2raigintermig = y2raig(k);
+                y2raigintermig2 = ytallraig(k);
+                Heentrat = true;
+            } else if (a == 2) {
+                if (landed)
+                    backToArea1();
+                x2raigintermig3 = x2raig(k);
+                y2raigintermig3 = y2raig(k);
+                y2raigintermig4 = ytallraig(k);
+                Heentratarea2 = true;
+            } else if (a == 3 && landed) {
+                if (areas(2).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig4 &&
+                    x2raig(k) > x2raigintermig3 && Heentratarea2) {
+                    x2raig(k) = x2raigintermig3;
+                    y2raig(k) = y2raigintermig3;
+                }
+                backToArea1();
+            }
+        }
+
+        setDrawWidth(pictures, 5);
+        if (x2raig(k) != scale.W1) {
+            // Without audience extent there is no horizontal scale to place the end by.
+            if (noExtent)
+                x2raig(k) = 0;
+            markLanding(pictures, {x2raig(k), y2raig(k)});
+        }
+        setDrawWidth(pictures, 1);
+        drawRay(pictures, {x1raig(k), y1raig(k)}, {x2raig(k), y2raig(k)});
+        Heentrat = false;
+    }
+}
+
+// Parallel lines have no meeting point; the point then keeps the value it last held, from an earlier area of
+// this box or from an earlier redraw. A zero divisor (equal slopes, or a slope that rounded to 0) counts as
+// parallel.
+void CoverageRays::meet(int k, const AreaLine& area)
+{
+    if (raigvertical(k)) {
+        if (area.areavertical)
+            return;
+        xtallraig(k) = xraigvertical(k);
+        ytallraig(k) =
+            area.areahoritzontal
+                ? area.yareahoritzontal
+                : toSingle(wide(area.pendentarea) * wide(xraigvertical(k)) + wide(area.ordenadaarea));
+    } else if (raighoritzontal(k)) {
+        if (area.areahoritzontal)
+            return;
+        if (area.areavertical) {
+            xtallraig(k) = area.xareavertical;
+        } else {
+            if (area.pendentarea == 0)
+                return;
+            xtallraig(k) =
+                toSingle((wide(yraighoritzontal(k)) - wide(area.ordenadaarea)) / wide(area.pendentarea));
+        }
+        ytallraig(k) = yraighoritzontal(k);
+    } else if (area.areavertical) {
+        xtallraig(k) = area.xareavertical;
+        ytallraig(k) = toSingle(wide(pendentraig(k)) * wide(area.xareavertical) + wide(ordenadaraig(k)));
+    } else if (area.areahoritzontal) {
+        if (pendentraig(k) == 0)
+            return;
+        xtallraig(k) = toSingle((wide(area.yareahoritzontal) - wide(ordenadaraig(k))) / wide(pendentraig(k)));
+        ytallraig(k) = area.yareahoritzontal;
+    } else {
+        if (area.pendentarea == pendentraig(k))
+            return;
+        xtallraig(k) = toSingle((wide(ordenadaraig(k)) - wide(area.ordenadaarea)) /
+                                (wide(area.pendentarea) - wide(pendentraig(k))));
+        ytallraig(k) = toSingle(wide(area.pendentarea) * wide(xtallraig(k)) + wide(area.ordenadaarea));
+    }
+}
+
+// Every comparison is inclusive: a ray that meets an area exactly at an end, or at its lowest or highest
+// point, lands there.
+bool CoverageRays::land(int k, const AreaValues& area, float farEnd, float startX, const SideViewScale& scale)
+{
+    const float x = xtallraig(k);
+    const float y = ytallraig(k);
+    if (!(area.D <= x && x <= farEnd && area.Z1 <= y && y <= area.Z2 && startX <= x))
+        return false;
+    x2raig(k) = toSingle(scale.mapX(wide(x)));
+    y2raig(k) = toSingle(scale.mapY(wide(y)));
+    return true;
+}
+
+} // namespace draw

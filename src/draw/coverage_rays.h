@@ -1,0 +1,61 @@
+#pragma once
+
+#include "draw/area_lines.h"
+#include "draw/design_values.h"
+#include "draw/pictures.h"
+#include "draw/side_view_scale.h"
+#include "model/numeric.h"
+
+namespace draw {
+
+// The coverage rays: one per box, from the centre of its front face along its inclination to where it lands
+// on an audience area, meets the floor or leaves the view, drawn red into the two map pictures. Owned by the
+// side view for the whole run, because the rays depend on what earlier redraws left behind: the per-box
+// arrays are never cleared, a meeting point with a parallel line keeps its last value, and with the array at
+// floor height a ray keeps the end it had. The landing rules rely on that, so nothing here is reset.
+class CoverageRays
+{
+public:
+    // Casts and draws the rays of the first values.boxCount boxes against the areas shown, whose lines the
+    // area routine of this redraw has just stored. Leaves a line width of 1 on all three pictures.
+    void PintarRaig(const DesignValues& values, const AreaLines& areaLines, const SideViewScale& scale,
+                    Pictures pictures);
+
+private:
+    template <typename T> using PerBox = model::IndexedFrom1<T, 16>;
+
+    // Where the ray of box k meets the line of area a; unchanged where the two lines are parallel.
+    void meet(int k, const AreaLine& area);
+    // Whether the ray of box k lands on the area (far end farEnd, metres) at the meeting point, not behind
+    // its start startX; if it does, its map-frame end moves there.
+    bool land(int k, const AreaValues& area, float farEnd, float startX, const SideViewScale& scale);
+
+    // Per box, metres unless said otherwise.
+    PerBox<float> dxmigcaixa;  // horizontal extent of half the front face
+    PerBox<float> dymigcaixa;  // vertical extent of half the front face
+    PerBox<float> caigudaraig; // the ray's drop from the box centre to x = offsetmax
+    PerBox<float> x1raig;      // map frame: start of the ray, on the plane of the hanging point
+    PerBox<float> y1raig;
+    PerBox<float> x2raig; // map frame: end of the ray
+    PerBox<float> y2raig;
+    PerBox<bool> raigvertical;
+    PerBox<bool> raighoritzontal;
+    PerBox<float> xraigvertical;
+    PerBox<float> yraighoritzontal;
+    PerBox<float> pendentraig; // sloped ray: y = pendentraig * x + ordenadaraig
+    PerBox<float> ordenadaraig;
+    PerBox<float> xtallraig; // meeting point with the area line last tested
+    PerBox<float> ytallraig;
+
+    // The current ray's landing on area 1 (map frame, and its height in metres), and on testing area 2.
+    float x2raigintermig = 0;
+    float y2raigintermig = 0;
+    float y2raigintermig2 = 0;
+    bool Heentrat = false;
+    float x2raigintermig3 = 0;
+    float y2raigintermig3 = 0;
+    float y2raigintermig4 = 0;
+    bool Heentratarea2 = false; // set on each test of area 2 and never cleared
+};
+
+} // namespace draw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/array_design.h"
+
+#include <QLocale>
+#include <QPointF>
+#include <QString>
+
+namespace draw {
+
+class DrawingSurface;
+
+// The "Coordinates (m)" readout of the pointer: metres from the hanging point (X) and above the floor (Y),
+// in the pattern "#,##0.00".
+struct PointerReadout
+{
+    QString Label46; // X
+    QString Label47; // Y
+};
+
+// The pointer at `point` in Picture1's user units, by the scale of the last redraw.
+PointerReadout readPointerOverPicture1(QPointF point, const model::ArrayDesign& design,
+                                       const DrawingSurface& Picture1, const QLocale& locale);
+
+// The pointer at `point` in Picture44's user units. The map frame is sized by Picture1's user width and
+// height, and its bottom edge reads 0 once Picture44 is 1.8 times as high as Picture1.
+PointerReadout readPointerOverPicture44(QPointF point, const model::ArrayDesign& design,
+                                        const DrawingSurface& Picture1, const QLocale& locale);
+
+} // namespace draw
