@@ -5,6 +5,7 @@
 #include "model/array_design.h"
 #include "session/control_state.h"
 #include "session/message_sink.h"
+#include "session/spl_session.h"
 
 #include <QLocale>
 #include <QObject>
@@ -62,6 +63,9 @@ public:
     draw::ImageSurface& Picture1() { return m_picture1; }
     draw::ImageSurface& Picture33() { return m_picture33; }
     draw::ImageSurface& Picture44() { return m_picture44; }
+    // The calculator window's session, created once with this one.
+    SplSession& spl() { return m_spl; }
+    const SplSession& spl() const { return m_spl; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
 
@@ -121,6 +125,7 @@ private:
     draw::ImageSurface m_picture33;
     draw::ImageSurface m_picture44;
     float m_clearance = 0;
+    SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
 };
 
 } // namespace session

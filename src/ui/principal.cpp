@@ -4,6 +4,7 @@
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
+#include "ui/spl_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,11 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
     connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
     showState();
+
+    // The calculator window, created once; the map it paints shows in this window's pictures.
+    auto* spl = new SplWindow(m_session.spl(), this);
+    connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
+    connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
