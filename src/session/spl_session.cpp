@@ -65,6 +65,7 @@ SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& s
     , m_messages(messages)
     , m_locale(locale)
 {
+    m_rowThreads.setExpiryTimeout(-1);
     for (const Band& band : bands)
         m_controls.Combo4.items << QString::fromLatin1(band.text);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
@@ -122,6 +123,7 @@ spl::MapRequest SplSession::request() const
     request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
     request.locale = m_locale;
+    request.rowThreads = const_cast<QThreadPool*>(&m_rowThreads);
     return request;
 }
 

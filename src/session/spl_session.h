@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 namespace draw {
 class SideView;
@@ -79,6 +80,9 @@ private:
     BusyPointer* m_pointer = nullptr;
     SplControls m_controls;
     spl::CalculatorState m_state;
+    // One thread per core, kept for the whole run of the program: starting them for each map would cost
+    // more than computing the map's rows on them.
+    QThreadPool m_rowThreads;
     bool m_shown = false;
 };
 

@@ -164,7 +164,7 @@ void computeCellLevels(CalculatorState& state, const MapRequest& request)
 {
     const LevelModel m = levelModel(state, request.design.numcaixes);
     const int columns = state.numcolumnes;
-    forEachRow(state.numfiles, request.threads, [&](int row) {
+    forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         const float* x = state.matriuX.row(row);
         const float* y = state.matriuY.row(row);
         const float* initial = state.matriuSPL.row(row);

@@ -16,8 +16,8 @@ void Calculargraus(CalculatorState& state, float X, float Y, int a, int b, qint1
 void CalculardBFarField(CalculatorState& state, qint16 numcaixes, float SPL, float angle, float X, float Y,
                         int indy, int indx, qint16 NField);
 
-// The angle and then the level of every cell of the grid. Rows are computed side by side on
-// request.threads threads; the result is the same bit for bit for any number of threads.
+// The angle and then the level of every cell of the grid. Rows are computed side by side on the request's
+// row threads; the result is the same bit for bit for any number of threads.
 void computeCellLevels(CalculatorState& state, const MapRequest& request);
 
 } // namespace spl

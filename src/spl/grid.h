@@ -23,6 +23,15 @@ public:
         m_cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), T{});
     }
 
+    // Sizes the grid for a caller that then writes every cell: what the cells held stays where it fits.
+    void reshape(int rows, int columns)
+    {
+        assert(rows >= 0 && columns >= 0);
+        m_rows = rows;
+        m_columns = columns;
+        m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    }
+
     int rows() const { return m_rows; }
     int columns() const { return m_columns; }
 

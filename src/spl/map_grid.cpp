@@ -5,6 +5,7 @@
 #include "spl/array_case.h"
 #include "spl/parallel_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -149,14 +150,15 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPict
     state.filesamunt = *filesamunt;
     state.numfiles = static_cast<qint16>(rows);
 
-    // 7
+    // 7: sized here, and every cell set afresh, 0 where nothing else is due, by the rows below, which share
+    // the work of clearing the old contents.
     const int numfiles = state.numfiles;
     const int numcolumnes = state.numcolumnes;
     for (Grid<float>* grid :
          {&state.matriuX, &state.matriuY, &state.matriuSPL, &state.matriuangle, &state.matriudB})
-        grid->resize(numfiles, numcolumnes);
-    state.matriuNField.resize(numfiles, numcolumnes);
-    state.matriuforaarray.resize(numfiles, numcolumnes);
+        grid->reshape(numfiles, numcolumnes);
+    state.matriuNField.reshape(numfiles, numcolumnes);
+    state.matriuforaarray.reshape(numfiles, numcolumnes);
     state.matriugradient.resize(numfiles, 6);
 
     // 8: every cell is independent of the others, so the rows are filled side by side; the order of the
@@ -168,7 +170,7 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPict
     const double resoluciox = state.resoluciox;
     const double centre = state.ycerclefresnel;
     const int centreRow = state.filesamunt + 1;
-    forEachRow(numfiles, request.threads, [&](int row) {
+    forEachRow(numfiles, request.rowThreads, [&](int row) {
         // Rows below the centre row step down from the acoustic centre, rows above it step up.
         double y0 = 0;
         if (row >= centreRow) {
@@ -186,6 +188,8 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPict
         float* level = state.matriuSPL.row(row);
         qint16* nField = state.matriuNField.row(row);
         qint16* beside = state.matriuforaarray.row(row);
+        std::fill_n(state.matriuangle.row(row), numcolumnes, 0.0f);
+        std::fill_n(state.matriudB.row(row), numcolumnes, 0.0f);
         for (int c = 1; c <= numcolumnes; ++c) {
             const double x0 = (c - 1) * resoluciox;
             const double x1 = x0 + resoluciox;

@@ -5,8 +5,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace spl {
@@ -30,34 +32,47 @@ void applyBoxSettings(MapPictures pictures)
     }
 }
 
-// One box of a band, in the map pictures' user units: from (x, top) to (x + width, bottom).
-struct Box
+// Every class's gradient, class 1 first.
+std::array<std::array<QRgb, gradientSteps>, 6> classColours()
 {
-    double x;
-    int width;
+    std::array<std::array<QRgb, gradientSteps>, 6> colours{};
+    for (int k = 1; k <= 6; ++k)
+        for (int i = 0; i < gradientSteps; ++i)
+            colours[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)] = classColour(k, i);
+    return colours;
+}
+
+// One band of a row: 256 boxes of class k's colours, box i from (x[i], top) to (x[i] + i, bottom) in the map
+// pictures' user units.
+struct Band
+{
+    int k;
     float top;
     float bottom;
-    QRgb colour;
+    // Whether each box starts at or right of the one before: x[i + 1] = x[i] + step with step >= 0 never
+    // rounds below x[i].
+    bool rightward;
+    std::array<double, gradientSteps> x;
 };
 
-// Receives the boxes of the painting in the order they are painted.
-class BoxSink
+// Receives the bands of the painting in the order they are painted.
+class BandSink
 {
 public:
-    virtual ~BoxSink() = default;
-    virtual void box(const Box& box) = 0;
+    virtual ~BandSink() = default;
+    virtual void band(const Band& band) = 0;
     virtual void endRow() {}
 };
 
-// Works out every box of rows 1..rows, in painting order. The sink is told of each box before the
-// next band's rows are worked out, since the first band reads the pictures' heights as they were before
-// any box was painted.
-void generateBoxes(const CalculatorState& state, const MapRequest& request, MapPictures pictures, int rows,
-                   float resolucioy, BoxSink& sink)
+// Works out every band of rows 1..rows, in painting order. The sink paints each band before the next one
+// is worked out, since the first band reads the pictures' heights as they were before any box was painted.
+void generateBands(const CalculatorState& state, const MapRequest& request, MapPictures pictures, int rows,
+                   float resolucioy, BandSink& sink)
 {
     const double heightAbove = static_cast<double>(request.design.alturamax) + 1;
     const double offsetmax = request.design.offsetmax;
     const double halfRow = resolucioy / 2.0;
+    Band band{};
     for (int r = 1; r <= rows; ++r) {
         double xm = 0; // metres from the array
         double xp = 0; // picture units
@@ -70,13 +85,14 @@ void generateBoxes(const CalculatorState& state, const MapRequest& request, MapP
             const double w1 = pictures.Picture1.ScaleWidth();
             const double w44 = pictures.Picture44.ScaleWidth();
             const double y = state.matriuY(r, 1);
-            float top = model::toSingle(h44 - (y + halfRow) * h1 / heightAbove);
-            float bottom = model::toSingle(h44 - (y - halfRow) * h1 / heightAbove);
+            band.k = k;
+            band.top = model::toSingle(h44 - (y + halfRow) * h1 / heightAbove);
+            band.bottom = model::toSingle(h44 - (y - halfRow) * h1 / heightAbove);
             // The top row reaches the picture's top edge, the last row its bottom edge.
             if (r == 1)
-                top = 0;
-            if (r == rows || bottom >= h44)
-                bottom = model::toSingle(h44);
+                band.top = 0;
+            if (r == rows || band.bottom >= h44)
+                band.bottom = model::toSingle(h44);
             const double length = static_cast<double>(n) * state.resoluciox;
             double xEnd = (length + xm) * w1 / offsetmax;
             const double nextXm = xm + length;
@@ -84,12 +100,14 @@ void generateBoxes(const CalculatorState& state, const MapRequest& request, MapP
             if (xEnd >= w44)
                 xEnd = w44;
             const double step = (xEnd - xp) / gradientSteps;
+            band.rightward = step >= 0;
             // Each box starts one step further right and is i units wide, so it covers the right-hand part
             // of the boxes before it: a point shows the colour of the last box that starts at or left of it.
             for (int i = 0; i < gradientSteps; ++i) {
-                sink.box({xp, i, top, bottom, classColour(k, i)});
+                band.x[static_cast<std::size_t>(i)] = xp;
                 xp = xp + step;
             }
+            sink.band(band);
             xp = xEnd;
             xm = nextXm;
         }
@@ -98,7 +116,7 @@ void generateBoxes(const CalculatorState& state, const MapRequest& request, MapP
 }
 
 // Paints each box through the surfaces, with the settings before each.
-class SurfaceSink final : public BoxSink
+class SurfaceSink final : public BandSink
 {
 public:
     explicit SurfaceSink(MapPictures pictures)
@@ -106,155 +124,256 @@ public:
     {
     }
 
-    void box(const Box& box) override
+    void band(const Band& band) override
     {
-        applyBoxSettings(m_pictures);
-        const QPointF a(box.x, box.top);
-        const QPointF b(box.x + box.width, box.bottom);
-        m_pictures.Picture33.Line(a, b, box.colour, draw::LineForm::Box);
-        m_pictures.Picture44.Line(a, b, box.colour, draw::LineForm::Box);
+        for (int i = 0; i < gradientSteps; ++i) {
+            applyBoxSettings(m_pictures);
+            const double x = band.x[static_cast<std::size_t>(i)];
+            const QPointF a(x, band.top);
+            const QPointF b(x + i, band.bottom);
+            const QRgb colour = classColour(band.k, i);
+            m_pictures.Picture33.Line(a, b, colour, draw::LineForm::Box);
+            m_pictures.Picture44.Line(a, b, colour, draw::LineForm::Box);
+        }
     }
 
 private:
     MapPictures m_pictures;
 };
 
-// Puts the boxes straight into one picture's image, by the image surface's own rule for an inside-solid
-// box: every pixel from the one holding the left corner to the one holding the right corner, both included,
-// and likewise down. A box's pixels are those of the last box of the row that covers them, so each row's
-// boxes are laid onto one line of pixels from the last to the first, each pixel set once, and the line is
-// then copied onto the row's pixel rows; pixels no box covers keep what was there.
-class ImagePainter
+// One picture's mapping from user units to pixels, as the image surface forms it: (u - left) x pixels /
+// scale. floor() of it is taken with a multiplication where that is sure to give the same whole number as
+// the division, and with the division itself where the quotient lies within a hair of a whole number.
+class PixelMapping
 {
 public:
-    ImagePainter(draw::DrawingSurface& surface, QImage& image)
-        : m_surface(surface)
-        , m_image(image)
-        , m_width(image.width())
-        , m_height(image.height())
-        , m_line(static_cast<std::size_t>(m_width))
-        , m_next(static_cast<std::size_t>(m_width) + 1)
+    PixelMapping(double left, double scale, int pixels)
+        : m_left(left)
+        , m_scale(scale)
+        , m_pixels(pixels)
+        , m_inverse(1 / scale)
     {
     }
 
-    void add(const Box& box)
+    // Whether pixel coordinates grow with user coordinates.
+    bool increasing() const { return m_scale > 0 && m_pixels > 0; }
+
+    // floor of the pixel coordinate of u; empty when it is not finite.
+    std::optional<double> floorOf(double u) const
     {
-        // The same arithmetic as the image surface's mapping from user units to pixels.
-        const double left = m_surface.ScaleLeft();
-        const double top = m_surface.ScaleTop();
-        const double scaleWidth = m_surface.ScaleWidth();
-        const double scaleHeight = m_surface.ScaleHeight();
-        const double xa = (box.x - left) * m_width / scaleWidth;
-        const double xb = (box.x + box.width - left) * m_width / scaleWidth;
-        const double ya = (static_cast<double>(box.top) - top) * m_height / scaleHeight;
-        const double yb = (static_cast<double>(box.bottom) - top) * m_height / scaleHeight;
-        if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb))
+        const double product = (u - m_left) * m_pixels;
+        const double estimate = product * m_inverse;
+        // The estimate lies within a few units in the last place of the quotient.
+        if (estimate >= 0 && estimate < 1e9) {
+            const double whole = static_cast<double>(static_cast<int>(estimate));
+            if (estimate - whole > 1e-6 && whole + 1 - estimate > 1e-6)
+                return whole;
+        }
+        const double quotient = product / m_scale;
+        if (!std::isfinite(quotient))
+            return std::nullopt;
+        return std::floor(quotient);
+    }
+
+    friend bool operator==(const PixelMapping& a, const PixelMapping& b)
+    {
+        return a.m_left == b.m_left && a.m_scale == b.m_scale && a.m_pixels == b.m_pixels;
+    }
+
+private:
+    double m_left;
+    double m_scale;
+    int m_pixels;
+    double m_inverse;
+};
+
+// Puts the boxes straight into the pictures' images, by the image surface's own rule for an inside-solid
+// box: every pixel from the one holding the left corner to the one holding the right corner, both included,
+// and likewise down. Each pixel shows the last box that covers it. A row's bands share their pixel rows, so
+// the row is worked out on one line of pixels, which is then copied onto those rows; pixels no box covers
+// keep what was there. Pictures with the same frame and size share one line.
+class ImagePainter
+{
+public:
+    ImagePainter(const draw::DrawingSurface& surface, const QImage& image)
+        : m_columns(surface.ScaleLeft(), surface.ScaleWidth(), image.width())
+        , m_rows(surface.ScaleTop(), surface.ScaleHeight(), image.height())
+        , m_width(image.width())
+        , m_height(image.height())
+        , m_line(static_cast<std::size_t>(m_width))
+        , m_covered(static_cast<std::size_t>(m_width))
+    {
+    }
+
+    bool paintsLike(const ImagePainter& other) const
+    {
+        return m_columns == other.m_columns && m_rows == other.m_rows && m_width == other.m_width &&
+               m_height == other.m_height;
+    }
+
+    void addImage(QImage& image) { m_images.push_back(&image); }
+
+    void add(const Band& band)
+    {
+        const std::optional<double> top = m_rows.floorOf(band.top);
+        const std::optional<double> bottom = m_rows.floorOf(band.bottom);
+        if (!top || !bottom)
             return;
-        const double maxX = m_width - 1;
         const double maxY = m_height - 1;
-        const int x0 = static_cast<int>(std::clamp(std::floor(std::min(xa, xb)), 0.0, maxX + 1));
-        const int x1 = static_cast<int>(std::clamp(std::floor(std::max(xa, xb)), -1.0, maxX));
-        const int y0 = static_cast<int>(std::clamp(std::floor(std::min(ya, yb)), 0.0, maxY + 1));
-        const int y1 = static_cast<int>(std::clamp(std::floor(std::max(ya, yb)), -1.0, maxY));
-        if (x0 > x1 || y0 > y1)
+        const int y0 = static_cast<int>(std::clamp(std::min(*top, *bottom), 0.0, maxY + 1));
+        const int y1 = static_cast<int>(std::clamp(std::max(*top, *bottom), -1.0, maxY));
+        if (y0 > y1)
             return;
-        // Boxes of one row share their pixel rows, except where the first band of the map was worked out
-        // on the pictures' earlier heights: a change of rows paints what came before first.
-        if (!m_spans.empty() && (y0 != m_y0 || y1 != m_y1))
+        // Only the map's first band may have been worked out on the pictures' earlier heights: a change of
+        // pixel rows paints what came before first.
+        if (m_painted && (y0 != m_y0 || y1 != m_y1))
             flush();
         m_y0 = y0;
         m_y1 = y1;
-        m_spans.push_back({x0, x1, box.colour});
+
+        const std::array<QRgb, gradientSteps>& colours = m_colours[static_cast<std::size_t>(band.k - 1)];
+        // Boxes that start ever further right on a picture whose pixels grow left to right, all of them at
+        // finite pixels (the first and the last box bound the others).
+        const bool ordered = m_columns.increasing() && band.rightward && m_columns.floorOf(band.x.front()) &&
+                             m_columns.floorOf(band.x.back() + (gradientSteps - 1));
+        if (ordered)
+            paintOrdered(band, colours);
+        else
+            paintInOrder(band, colours);
+        m_painted = true;
     }
 
     void flush()
     {
-        if (m_spans.empty())
+        if (!m_painted)
             return;
-        std::iota(m_next.begin(), m_next.end(), 0);
-        int first = m_width;
-        int last = -1;
-        for (auto span = m_spans.rbegin(); span != m_spans.rend(); ++span) {
-            for (int x = find(span->x0); x <= span->x1; x = find(x + 1)) {
-                m_line[static_cast<std::size_t>(x)] = span->colour;
-                m_next[static_cast<std::size_t>(x)] = x + 1;
+        // Copy each run of covered pixels onto every pixel row of the row.
+        for (int x = 0; x < m_width;) {
+            if (!m_covered[static_cast<std::size_t>(x)]) {
+                ++x;
+                continue;
             }
-            first = std::min(first, span->x0);
-            last = std::max(last, span->x1);
+            const int start = x;
+            while (x < m_width && m_covered[static_cast<std::size_t>(x)])
+                ++x;
+            for (QImage* image : m_images)
+                for (int y = m_y0; y <= m_y1; ++y)
+                    std::copy(m_line.begin() + start, m_line.begin() + x,
+                              reinterpret_cast<QRgb*>(image->scanLine(y)) + start);
         }
-        for (int y = m_y0; y <= m_y1; ++y) {
-            QRgb* pixels = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-            for (int x = first; x <= last; ++x)
-                if (m_next[static_cast<std::size_t>(x)] != x)
-                    pixels[x] = m_line[static_cast<std::size_t>(x)];
-        }
-        m_spans.clear();
+        std::fill(m_covered.begin(), m_covered.end(), 0);
+        m_painted = false;
     }
 
 private:
-    struct Span
+    // Pixels x0..x1 of the line take the colour.
+    void paintSpan(int x0, int x1, QRgb colour)
     {
-        int x0;
-        int x1;
-        QRgb colour;
-    };
-
-    // The first pixel at or right of x that no later box has covered yet.
-    int find(int x)
-    {
-        std::size_t i = static_cast<std::size_t>(x);
-        while (m_next[i] != static_cast<int>(i)) {
-            const std::size_t parent = static_cast<std::size_t>(m_next[i]);
-            m_next[i] = m_next[parent];
-            i = parent;
+        for (std::size_t x = static_cast<std::size_t>(x0); static_cast<int>(x) <= x1; ++x) {
+            m_line[x] = colour;
+            m_covered[x] = 1;
         }
-        return static_cast<int>(i);
     }
 
-    draw::DrawingSurface& m_surface;
-    QImage& m_image;
+    // Boxes that start ever further right (or where the last one started): their left and right pixels never
+    // move left, so a pixel shows the last box starting at or left of it, if that box reaches it; every box
+    // before it ends no further right. Box i thus shows from its first pixel up to the next box's first
+    // pixel, or its own last pixel if that comes sooner. Once the boxes start beyond the right edge they
+    // paint nothing, and once they end beyond it they all end on the last pixel.
+    void paintOrdered(const Band& band, const std::array<QRgb, gradientSteps>& colours)
+    {
+        const int beyond = m_width;
+        const int last = m_width - 1;
+        bool startsBeyond = false;
+        bool endsBeyond = false;
+        for (std::size_t i = 0; i < gradientSteps; ++i) {
+            if (!startsBeyond) {
+                m_x0[i] = static_cast<int>(std::clamp(*m_columns.floorOf(band.x[i]), 0.0, double(beyond)));
+                startsBeyond = m_x0[i] == beyond;
+            } else {
+                m_x0[i] = beyond;
+            }
+            if (!endsBeyond) {
+                const double right = *m_columns.floorOf(band.x[i] + static_cast<double>(i));
+                m_x1[i] = static_cast<int>(std::clamp(right, -1.0, double(last)));
+                endsBeyond = right >= last;
+            } else {
+                m_x1[i] = last;
+            }
+        }
+        for (std::size_t i = 0; i + 1 < gradientSteps; ++i)
+            paintSpan(m_x0[i], std::min(m_x1[i], m_x0[i + 1] - 1), colours[i]);
+        paintSpan(m_x0[gradientSteps - 1], m_x1[gradientSteps - 1], colours[gradientSteps - 1]);
+    }
+
+    // Any other boxes, one after the other as the surface would paint them.
+    void paintInOrder(const Band& band, const std::array<QRgb, gradientSteps>& colours)
+    {
+        const double last = m_width - 1;
+        for (std::size_t i = 0; i < gradientSteps; ++i) {
+            const std::optional<double> a = m_columns.floorOf(band.x[i]);
+            const std::optional<double> b = m_columns.floorOf(band.x[i] + static_cast<double>(i));
+            if (!a || !b)
+                continue; // a box the surface would not paint
+            paintSpan(static_cast<int>(std::clamp(std::min(*a, *b), 0.0, last + 1)),
+                      static_cast<int>(std::clamp(std::max(*a, *b), -1.0, last)), colours[i]);
+        }
+    }
+
+    PixelMapping m_columns;
+    PixelMapping m_rows;
     int m_width;
     int m_height;
+    std::vector<QImage*> m_images;
     std::vector<QRgb> m_line;
-    std::vector<int> m_next;
-    std::vector<Span> m_spans;
+    std::vector<unsigned char> m_covered;
+    std::array<std::array<QRgb, gradientSteps>, 6> m_colours = classColours();
+    std::array<int, gradientSteps> m_x0{};
+    std::array<int, gradientSteps> m_x1{};
+    bool m_painted = false;
     int m_y0 = 0;
     int m_y1 = -1;
 };
 
-// Gathers the boxes row by row for the two map pictures' images.
-class ImageSink final : public BoxSink
+// Paints the bands row by row straight into the two map pictures' images.
+class ImageSink final : public BandSink
 {
 public:
     ImageSink(MapPictures pictures, QImage& image33, QImage& image44)
         : m_pictures(pictures)
-        , m_painter33(pictures.Picture33, image33)
-        , m_painter44(pictures.Picture44, image44)
+        , m_image33(image33)
+        , m_image44(image44)
     {
     }
 
-    void box(const Box& box) override
+    void band(const Band& band) override
     {
-        // The settings are the same before every box; making them before the first is enough.
-        if (!m_settingsMade) {
+        // The settings are the same before every box; making them before the first is enough. The pixel
+        // mapping is read once they are made.
+        if (m_painters.empty()) {
             applyBoxSettings(m_pictures);
-            m_settingsMade = true;
+            m_painters.emplace_back(m_pictures.Picture33, m_image33);
+            m_painters.back().addImage(m_image33);
+            ImagePainter painter44(m_pictures.Picture44, m_image44);
+            if (!m_painters.back().paintsLike(painter44))
+                m_painters.push_back(std::move(painter44));
+            m_painters.back().addImage(m_image44);
         }
-        m_painter33.add(box);
-        m_painter44.add(box);
+        for (ImagePainter& painter : m_painters)
+            painter.add(band);
     }
 
     void endRow() override
     {
-        m_painter33.flush();
-        m_painter44.flush();
+        for (ImagePainter& painter : m_painters)
+            painter.flush();
     }
 
 private:
     MapPictures m_pictures;
-    ImagePainter m_painter33;
-    ImagePainter m_painter44;
-    bool m_settingsMade = false;
+    QImage& m_image33;
+    QImage& m_image44;
+    std::vector<ImagePainter> m_painters;
 };
 
 // The image a surface paints on, when the fast painter can write into it.
@@ -322,10 +441,10 @@ void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request
     QImage* image44 = paintableImage(pictures.Picture44);
     if (painter == Painter::Fast && image33 && image44 && image33 != image44) {
         ImageSink sink(pictures, *image33, *image44);
-        generateBoxes(state, request, pictures, PartYFarField, resolucioy, sink);
+        generateBands(state, request, pictures, PartYFarField, resolucioy, sink);
     } else {
         SurfaceSink sink(pictures);
-        generateBoxes(state, request, pictures, PartYFarField, resolucioy, sink);
+        generateBands(state, request, pictures, PartYFarField, resolucioy, sink);
     }
     pictures.Picture1.setScaleHeight(sideViewScaleHeight);
     pictures.Picture33.setScaleHeight(mapScaleHeight);

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+class QThreadPool;
+
 namespace draw {
 class DrawingSurface;
 }
@@ -35,8 +37,9 @@ struct MapRequest
     QSizeF picture44Outer{786, 487.8};
     // The locale every text above is written in.
     QLocale locale = QLocale::c();
-    // Threads that share the grid's rows; 0 takes one per core. Any count gives the same bits.
-    int threads = 0;
+    // The threads that share the grid's rows with the calling thread; none: the calling thread alone. Any
+    // number of threads gives the same bits.
+    QThreadPool* rowThreads = nullptr;
 };
 
 // The three pictures of the main window that the map is painted into.

@@ -76,19 +76,28 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
         return false;
     const int sourceWidth = std::min(width, source.width());
     const int sourceHeight = std::min(height, source.height());
-    for (int y = 0; y < destination.height(); ++y) {
+    // Along a destination row (u, v) moves by a fixed step per pixel.
+    const double uStep = by * width / det;
+    const double vStep = -ay * height / det;
+    const uchar* sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    const int destinationWidth = destination.width();
+    const int destinationHeight = destination.height();
+    for (int y = 0; y < destinationHeight; ++y) {
         const double dy = y + 0.5 - oy;
+        const double dx0 = 0.5 - ox;
+        const double u0 = (dx0 * by - dy * bx) * width / det;
+        const double v0 = (ax * dy - ay * dx0) * height / det;
         QRgb* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
-        for (int x = 0; x < destination.width(); ++x) {
-            const double dx = x + 0.5 - ox;
-            const double u = (dx * by - dy * bx) * width / det;
-            const double v = (ax * dy - ay * dx) * height / det;
+        for (int x = 0; x < destinationWidth; ++x) {
+            const double u = u0 + x * uStep;
+            const double v = v0 + x * vStep;
             if (!(u >= 0 && u < width && v >= 0 && v < height))
                 continue;
             const int sx = static_cast<int>(u);
             const int sy = static_cast<int>(v);
             if (sx < sourceWidth && sy < sourceHeight)
-                out[x] = reinterpret_cast<const QRgb*>(source.constScanLine(sy))[sx];
+                out[x] = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride)[sx];
         }
     }
     return true;

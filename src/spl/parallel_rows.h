@@ -2,13 +2,13 @@
 
 #include <functional>
 
+class QThreadPool;
+
 namespace spl {
 
-// The threads a computation asked for: one per core for 0, never fewer than one.
-int threadCount(int requested);
-
-// Runs work(row) once for every row 1..rows, the rows shared among up to `threads` threads (0: one per core).
-// Each call must write only its own row's cells, so that the result is the same for any number of threads.
-void forEachRow(int rows, int threads, const std::function<void(int row)>& work);
+// Runs work(row) once for every row 1..rows, the rows shared among this thread and the pool's threads; on
+// this thread alone without a pool. Each call must write only its own row's cells, so that the result is
+// the same for any number of threads.
+void forEachRow(int rows, QThreadPool* pool, const std::function<void(int row)>& work);
 
 } // namespace spl

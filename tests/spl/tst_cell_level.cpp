@@ -5,6 +5,8 @@
 #include "support/recording_surface.h"
 
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstring>
@@ -396,10 +398,11 @@ void TestCellLevel::everyCellAsWorkedOut()
 void TestCellLevel::threadsGiveTheSameBits()
 {
     spl::MapRequest request = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
-    request.threads = 1;
     const Map alone(request, 10000);
-    for (int threads : {2, 7, 0}) {
-        request.threads = threads;
+    for (int threads : {2, 7, QThread::idealThreadCount()}) {
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        request.rowThreads = &pool;
         const Map shared(request, 10000);
         QVERIFY(shared.state.matriudB == alone.state.matriudB);
         QVERIFY(shared.state.matriuangle == alone.state.matriuangle);
