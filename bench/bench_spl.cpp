@@ -126,6 +126,9 @@ void BenchSpl::compute()
     request.rowThreads = &pool;
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
+    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
+    // second map on.
+    computeCells(state, request, pictures);
     QBENCHMARK {
         computeCells(state, request, pictures);
     }
@@ -139,6 +142,9 @@ void BenchSpl::computeOneThread()
     const spl::MapRequest request = requestOf(d, resolution);
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
+    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
+    // second map on.
+    computeCells(state, request, pictures);
     QBENCHMARK {
         computeCells(state, request, pictures);
     }
@@ -217,6 +223,8 @@ void BenchSpl::wholeRun()
     session::SplSession& calculator = principal.spl();
     calculator.chooseBand(d.frequencia == 1000 ? 10 : 20);
     calculator.typeResolution(resolution);
+    calculator.open();
+    calculator.pressStart();
     QBENCHMARK {
         calculator.open();
         calculator.pressStart();

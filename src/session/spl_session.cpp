@@ -123,7 +123,7 @@ spl::MapRequest SplSession::request() const
     request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
     request.locale = m_locale;
-    request.rowThreads = const_cast<QThreadPool*>(&m_rowThreads);
+    request.rowThreads = &m_rowThreads;
     return request;
 }
 

@@ -81,8 +81,8 @@ private:
     SplControls m_controls;
     spl::CalculatorState m_state;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
-    // more than computing the map's rows on them.
-    QThreadPool m_rowThreads;
+    // more than computing the map's rows on them. Lending them to a request changes nothing shown.
+    mutable QThreadPool m_rowThreads;
     bool m_shown = false;
 };
 

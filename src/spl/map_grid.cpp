@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 
 namespace spl {
@@ -154,12 +155,24 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPict
     // the work of clearing the old contents.
     const int numfiles = state.numfiles;
     const int numcolumnes = state.numcolumnes;
-    for (Grid<float>* grid :
-         {&state.matriuX, &state.matriuY, &state.matriuSPL, &state.matriuangle, &state.matriudB})
-        grid->reshape(numfiles, numcolumnes);
-    state.matriuNField.reshape(numfiles, numcolumnes);
-    state.matriuforaarray.reshape(numfiles, numcolumnes);
-    state.matriugradient.resize(numfiles, 6);
+    try {
+        for (Grid<float>* grid :
+             {&state.matriuX, &state.matriuY, &state.matriuSPL, &state.matriuangle, &state.matriudB})
+            grid->reshape(numfiles, numcolumnes);
+        state.matriuNField.reshape(numfiles, numcolumnes);
+        state.matriuforaarray.reshape(numfiles, numcolumnes);
+        state.matriugradient.resize(numfiles, 6);
+    } catch (const std::bad_alloc&) {
+        // Short of memory even within the limit: no grid at all rather than grids of mixed sizes.
+        for (Grid<float>* grid : {&state.matriuX, &state.matriuY, &state.matriuSPL, &state.matriuangle,
+                                  &state.matriudB, &state.matriugradient})
+            *grid = Grid<float>();
+        state.matriuNField = Grid<qint16>();
+        state.matriuforaarray = Grid<qint16>();
+        state.numfiles = 0;
+        state.numcolumnes = 0;
+        return MapProblem::GridTooLarge;
+    }
 
     // 8: every cell is independent of the others, so the rows are filled side by side; the order of the
     // column and row loops does not change what each cell gets.

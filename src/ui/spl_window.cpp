@@ -111,7 +111,6 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     Command2 = new QPushButton(QStringLiteral("Close"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(place(3240, 1440, 1215, 375));
-    Command2->setAutoDefault(false);
     connect(Command2, &QPushButton::clicked, &m_session, &session::SplSession::pressClose);
 
     m_session.setBusyPointer(&m_busyCursor);
@@ -128,9 +127,6 @@ void SplWindow::openModal()
 {
     showState();
     if (isVisible()) {
-        // Centred on the owner, as a tool window over the main window.
-        if (QWidget* owner = parentWidget())
-            move(owner->geometry().center() - rect().center());
         raise();
         activateWindow();
     }
@@ -154,9 +150,12 @@ void SplWindow::showState()
     if (Text2->text() != controls.Text2)
         Text2->setText(controls.Text2);
     Command1->setEnabled(controls.Command1.enabled);
-    if (m_session.shown() && !isVisible())
+    if (m_session.shown() && !isVisible()) {
+        // Centred on the owner, as a tool window over the main window.
+        if (const QWidget* owner = parentWidget())
+            move(owner->geometry().center() - rect().center());
         show();
-    else if (!m_session.shown() && isVisible())
+    } else if (!m_session.shown() && isVisible())
         hide();
 }
 
