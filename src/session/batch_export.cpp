@@ -28,7 +28,8 @@ std::optional<QString> writeLines(const QString& path, const QByteArray& header,
                                   const std::function<bool(QSaveFile&)>& body)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !body(file) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !body(file) ||
+        !file.commit())
         return path + QStringLiteral(": ") + file.errorString();
     return std::nullopt;
 }
@@ -46,8 +47,8 @@ int rowHolding(const spl::CalculatorState& state, int column, double y)
 
 } // namespace
 
-std::vector<AudienceSample> sampleAudience(const model::ArrayDesign& design, const spl::CalculatorState& state,
-                                           const QLocale& locale)
+std::vector<AudienceSample> sampleAudience(const model::ArrayDesign& design,
+                                           const spl::CalculatorState& state, const QLocale& locale)
 {
     std::vector<AudienceSample> samples;
     const int columns = state.matriuX.columns();
@@ -98,8 +99,9 @@ std::optional<QString> writeGridCsv(const spl::CalculatorState& state, const QSt
         for (int r = 1; r <= rows; ++r) {
             QByteArray lines;
             for (int c = 1; c <= columns; ++c)
-                lines += QByteArray::number(r) + ',' + QByteArray::number(c) + ',' + number(state.matriuX(r, c))
-                         + ',' + number(state.matriuY(r, c)) + ',' + number(state.matriudB(r, c)) + '\n';
+                lines += QByteArray::number(r) + ',' + QByteArray::number(c) + ',' +
+                         number(state.matriuX(r, c)) + ',' + number(state.matriuY(r, c)) + ',' +
+                         number(state.matriudB(r, c)) + '\n';
             if (file.write(lines) != lines.size())
                 return false;
         }
@@ -111,8 +113,8 @@ std::optional<QString> writeAudienceCsv(const std::vector<AudienceSample>& sampl
 {
     return writeLines(path, "area,x,y,level_db\n", [&samples](QSaveFile& file) {
         for (const AudienceSample& s : samples) {
-            const QByteArray line = QByteArray::number(s.area) + ',' + number(s.x) + ',' + number(s.y) + ','
-                                    + number(s.level) + '\n';
+            const QByteArray line = QByteArray::number(s.area) + ',' + number(s.x) + ',' + number(s.y) + ',' +
+                                    number(s.level) + '\n';
             if (file.write(line) != line.size())
                 return false;
         }

@@ -1,5 +1,6 @@
 #include "session/batch_run.h"
 
+#include "session/batch_export.h"
 #include "session/picture_area.h"
 #include "session/principal_session.h"
 
@@ -69,10 +70,85 @@ bool BatchRunner::writePng(const QString& path)
     return true;
 }
 
+bool BatchRunner::chooseBand(int hz)
+{
+    const QStringList& bands = m_principal.spl().controls().Combo4.items;
+    const int index = static_cast<int>(bands.indexOf(QStringLiteral("%1 Hz").arg(hz)));
+    if (index < 0) {
+        m_err << "splmap: there is no " << hz << " Hz band" << Qt::endl;
+        return false;
+    }
+    m_principal.spl().chooseBand(index);
+    return true;
+}
+
+bool BatchRunner::map()
+{
+    if (!available(m_principal.controls().Command2.enabled, QStringLiteral("\"SPL CALCULATOR\"")))
+        return false;
+    m_principal.pressSplCalculator();
+    SplSession& calculator = m_principal.spl();
+    // Without an audience extent the calculator does not open: the user has read why and goes on.
+    if (!calculator.shown())
+        return true;
+    if (!calculator.controls().Command1.enabled) {
+        m_err << "splmap: \"START CALCULATOR\" is not available: the resolution was refused" << Qt::endl;
+        return false;
+    }
+    const int before = m_messages.count();
+    calculator.pressStart();
+    m_mapped = m_messages.count() == before && calculator.state().matriudB.rows() > 0;
+    if (m_mapped)
+        printSummary();
+    return true;
+}
+
+void BatchRunner::printSummary()
+{
+    const std::vector<AudienceSummary> summaries =
+        summarise(sampleAudience(m_principal.design(), m_principal.spl().state(), m_principal.locale()));
+    const int hz = m_principal.spl().state().frequencia;
+    for (const AudienceSummary& s : summaries)
+        m_out << QStringLiteral("Area %1 at %2 Hz: %3 points, min %4 dB, max %5 dB, mean %6 dB, spread %7 dB")
+                     .arg(s.area)
+                     .arg(hz)
+                     .arg(s.samples)
+                     .arg(s.minimum, 0, 'f', 1)
+                     .arg(s.maximum, 0, 'f', 1)
+                     .arg(s.mean, 0, 'f', 1)
+                     .arg(s.maximum - s.minimum, 0, 'f', 1)
+              << Qt::endl;
+    if (summaries.empty())
+        m_out << "No audience area lies within the map." << Qt::endl;
+}
+
+bool BatchRunner::exportMap(const BatchAction& action)
+{
+    if (!m_mapped) {
+        m_err << "splmap: " << action.option << " needs a map: give --map first" << Qt::endl;
+        return false;
+    }
+    const spl::CalculatorState& state = m_principal.spl().state();
+    const std::optional<QString> failure =
+        action.kind == BatchAction::Kind::Csv
+            ? writeGridCsv(state, action.text)
+            : writeAudienceCsv(sampleAudience(m_principal.design(), state, m_principal.locale()),
+                               action.text);
+    if (failure)
+        m_err << "splmap: " << *failure << Qt::endl;
+    return !failure;
+}
+
 bool BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
     const PrincipalControls& controls = m_principal.controls();
+    // The exports read the last map only while nothing has been changed and redrawn since.
+    const bool keepsMap = action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
+                          action.kind == Kind::AudienceCsv || action.kind == Kind::Project ||
+                          action.kind == Kind::Customer;
+    if (!keepsMap)
+        m_mapped = false;
     switch (action.kind) {
     case Kind::New:
         m_principal.menuNew();
@@ -119,12 +195,22 @@ bool BatchRunner::apply(const BatchAction& action)
         m_principal.typeText(
             action.kind == Kind::Project ? QStringLiteral("Text15") : QStringLiteral("Text16"), action.text);
         return true;
+    case Kind::Band:
+        return chooseBand(action.number);
+    case Kind::Resolution:
+        // The field's check keeps the focus only for a text that is not a number; the other refusals let it
+        // go and take "START CALCULATOR" away instead.
+        m_principal.spl().typeResolution(action.text);
+        return m_principal.spl().validateResolution();
+    case Kind::Map:
+        return map();
     case Kind::Png:
         return writePng(action.text);
-    default:
-        m_err << "splmap: " << action.option << " is not available in this build" << Qt::endl;
-        return false;
+    case Kind::Csv:
+    case Kind::AudienceCsv:
+        return exportMap(action);
     }
+    return false;
 }
 
 } // namespace session

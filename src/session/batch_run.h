@@ -43,11 +43,16 @@ private:
     bool available(bool enabled, const QString& control);
     bool fileCommand(const BatchAction& action);
     bool writePng(const QString& path);
+    bool chooseBand(int hz);
+    bool map();
+    bool exportMap(const BatchAction& action);
+    void printSummary();
 
     PrincipalSession& m_principal;
     const StreamMessageSink& m_messages;
     QTextStream& m_out;
     QTextStream& m_err;
+    bool m_mapped = false; // a map has been computed and not drawn over since
 };
 
 } // namespace session

@@ -5,6 +5,7 @@
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
+#include "ui/spl_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,11 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     std::copy_n(m_texts.begin(), numberFields.size(), numberFields.begin());
     m_fieldFocus = new FieldFocus(*this, m_session, numberFields);
     showState();
+
+    // The calculator window, created once; the map it paints shows in this window's pictures.
+    auto* spl = new SplWindow(m_session.spl(), this);
+    connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
+    connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,4 +1,8 @@
+#include "model/array_design.h"
+#include "session/batch_export.h"
 #include "session/batch_script.h"
+#include "session/principal_session.h"
+#include "support/recording_message_sink.h"
 
 #include <QFile>
 #include <QImage>
@@ -58,6 +62,9 @@ private slots:
     void saveLoadSaveIsByteIdentical();
     void unreadableProjectChangesNothing();
     void pictureShowsTheBoxes();
+    void mapExportsMatchTheCalculator();
+    void exportsNeedAMap();
+    void pictureShowsTheMap();
 };
 
 void TestSplmap::usageErrors_data()
@@ -186,6 +193,109 @@ void TestSplmap::pictureShowsTheBoxes()
             blue += pixel == qRgb(0, 0, 255);
         }
     QVERIFY2(red > 20 && blue > 20, qPrintable(QStringLiteral("red %1 blue %2").arg(red).arg(blue)));
+}
+
+void TestSplmap::mapExportsMatchTheCalculator()
+{
+    QTemporaryDir folder;
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    const QString audience = folder.filePath(QStringLiteral("audience.csv"));
+    QStringList arguments = smallDesign;
+    arguments << "--band"
+              << "1000"
+              << "--map"
+              << "--csv" << grid << "--audience-csv" << audience;
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.out.startsWith(QStringLiteral("Area 1 at 1000 Hz: ")), qPrintable(outcome.out));
+
+    // The same design by hand, in this process, through the same session the window uses.
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession principal(design, module1, messages,
+                                        QLocale(QLocale::English, QLocale::UnitedStates));
+    principal.menuNew();
+    principal.newDesignOk();
+    const auto type = [&principal](int field, const QString& text) {
+        principal.typeText(QStringLiteral("Text%1").arg(field), text);
+        QVERIFY(principal.validateField(field));
+        principal.leaveField(field);
+    };
+    type(13, QStringLiteral("6"));
+    principal.chooseBoxCount(7);
+    principal.chooseAngle(1, 5);
+    type(1, QStringLiteral("5"));
+    type(4, QStringLiteral("20"));
+    type(2, QStringLiteral("0"));
+    type(3, QStringLiteral("2"));
+    principal.spl().chooseBand(static_cast<int>(principal.spl().controls().Combo4.items.indexOf("1000 Hz")));
+    principal.pressSplCalculator();
+    QVERIFY(principal.spl().shown());
+    principal.spl().pressStart();
+    const spl::CalculatorState& state = principal.spl().state();
+    QCOMPARE(state.numcolumnes, qint16(1611));
+
+    const QList<QByteArray> lines = contents(grid).split('\n');
+    QCOMPARE(lines.first(), QByteArray("row,column,x,y,level_db"));
+    QCOMPARE(lines.size() - 2, state.matriudB.rows() * state.matriudB.columns());
+    // Every few hundredth cell, compared bit for bit: %.9g reads back as the same single.
+    for (int i = 1; i < lines.size() - 1; i += 397) {
+        const QList<QByteArray> fields = lines.at(i).split(',');
+        QCOMPARE(fields.size(), 5);
+        const int r = fields[0].toInt();
+        const int c = fields[1].toInt();
+        QCOMPARE(fields[2].toFloat(), state.matriuX(r, c));
+        QCOMPARE(fields[3].toFloat(), state.matriuY(r, c));
+        QCOMPARE(fields[4].toFloat(), state.matriudB(r, c));
+    }
+
+    const std::vector<session::AudienceSample> samples =
+        session::sampleAudience(design, state, principal.locale());
+    const QList<QByteArray> audienceLines = contents(audience).split('\n');
+    QCOMPARE(audienceLines.first(), QByteArray("area,x,y,level_db"));
+    QCOMPARE(std::size_t(audienceLines.size() - 2), samples.size());
+    // The area runs from 5 to 25 m and rises from 0 to 2 m: about 107 columns of 0.186 m.
+    QVERIFY(samples.size() > 100 && samples.size() < 110);
+    for (const session::AudienceSample& sample : samples) {
+        QVERIFY(sample.x >= 5 && sample.x <= 25);
+        QVERIFY(qAbs(sample.y - (sample.x - 5) / 10) < 1e-5);
+    }
+    QCOMPARE(audienceLines.at(1).split(',').last().toFloat(), samples.front().level);
+}
+
+void TestSplmap::exportsNeedAMap()
+{
+    QTemporaryDir folder;
+    QStringList arguments = smallDesign;
+    arguments << "--csv" << folder.filePath(QStringLiteral("grid.csv"));
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("--map")), qPrintable(outcome.err));
+}
+
+void TestSplmap::pictureShowsTheMap()
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("map.png"));
+    QStringList arguments = smallDesign;
+    arguments << "--band"
+              << "1000"
+              << "--map"
+              << "--png" << png;
+    QCOMPARE(splmap(arguments).status, 0);
+    const QImage image(png);
+    int magenta = 0;
+    int warm = 0;
+    // Right of the vertical axis, where the map picture lies over the side view.
+    for (int y = 0; y < 270; ++y)
+        for (int x = 100; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            magenta += qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) > 128;
+            warm += qRed(pixel) == 255 && qBlue(pixel) == 0;
+        }
+    QVERIFY2(magenta > 1000 && warm > 10000,
+             qPrintable(QStringLiteral("magenta %1 warm %2").arg(magenta).arg(warm)));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)
