@@ -1,6 +1,7 @@
 #include "ui/spl_window.h"
 
 #include "session/spl_session.h"
+#include "ui/window_look.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,53 +15,13 @@ namespace ui {
 
 namespace {
 
-// Places are given in twips; 15 twips make a pixel at 96 dots per inch.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
-
-QRect place(int left, int top, int width, int height)
-{
-    return {twips(left), twips(top), twips(width), twips(height)};
-}
-
-QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(where);
-    return label;
-}
-
-void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-const QColor windowGrey(224, 224, 224);
-const QColor displayCyan(128, 255, 255);
-
-struct LegendEntry
-{
-    QColor colour;
-    const char* caption;
-};
-
-const LegendEntry legend[] = {
-    {QColor(255, 0, 255), ">130dB"}, {QColor(255, 0, 0), "120dB"},   {QColor(255, 255, 0), "110dB"},
-    {QColor(0, 255, 0), "105dB"},    {QColor(0, 255, 255), "100dB"}, {QColor(0, 0, 192), "95dB"},
-    {QColor(0, 0, 0), "<95dB"},
-};
-
 QLineEdit* makeDisplayField(const QString& name, QWidget* parent, const QRect& where)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setGeometry(where);
     field->setReadOnly(true);
-    setBackground(field, QPalette::Base, displayCyan);
+    setColour(*field, QPalette::Base, displayCyan());
     return field;
 }
 
@@ -77,40 +38,33 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     small.setPointSize(7);
     setFont(small);
     setAutoFillBackground(true);
-    setBackground(this, QPalette::Window, windowGrey);
-    setFixedSize(twips(4845), twips(2190));
+    setColour(*this, QPalette::Window, windowGrey());
+    setFixedSize(twipsToPixels(4845), twipsToPixels(2190));
 
-    makeLabel(QStringLiteral("Frequency (1/3 Octave) :"), this, place(1440, 240, 1920, 315));
+    makeLabel(QStringLiteral("Frequency (1/3 Octave) :"), this, twipsRect(1440, 240, 1920, 315));
     Combo4 = new QComboBox(this);
     Combo4->setObjectName(QStringLiteral("Combo4"));
-    Combo4->setGeometry(place(3360, 240, 1095, 315));
+    Combo4->setGeometry(twipsRect(3360, 240, 1095, 315));
     Combo4->setMaxVisibleItems(21);
     // A pick with the pointer or the keys; the list takes no typing.
     connect(Combo4, &QComboBox::activated, &m_session, &session::SplSession::chooseBand);
 
-    makeLabel(QStringLiteral("Power :"), this, place(1440, 600, 1920, 285));
-    Text2 = makeDisplayField(QStringLiteral("Text2"), this, place(3360, 600, 735, 285));
-    makeLabel(QStringLiteral("Vertical Resolution:"), this, place(1440, 960, 1920, 285));
-    Text1 = makeDisplayField(QStringLiteral("Text1"), this, place(3360, 960, 735, 285));
+    makeLabel(QStringLiteral("Power :"), this, twipsRect(1440, 600, 1920, 285));
+    Text2 = makeDisplayField(QStringLiteral("Text2"), this, twipsRect(3360, 600, 735, 285));
+    makeLabel(QStringLiteral("Vertical Resolution:"), this, twipsRect(1440, 960, 1920, 285));
+    Text1 = makeDisplayField(QStringLiteral("Text1"), this, twipsRect(3360, 960, 735, 285));
     Text1->installEventFilter(this);
 
-    for (std::size_t i = 0; i < std::size(legend); ++i) {
-        const int top = 240 + 240 * static_cast<int>(i);
-        auto* swatch = new QLabel(this);
-        swatch->setGeometry(place(120, top, 615, 255));
-        swatch->setAutoFillBackground(true);
-        setBackground(swatch, QPalette::Window, legend[i].colour);
-        makeLabel(QString::fromLatin1(legend[i].caption), this, place(780, top, 630, 255));
-    }
+    addLegend(this, 120, 780, 240);
 
     Command1 = new QPushButton(QStringLiteral("START CALCULATOR"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(place(1560, 1440, 1575, 495));
+    Command1->setGeometry(twipsRect(1560, 1440, 1575, 495));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, &m_session, &session::SplSession::pressStart);
     Command2 = new QPushButton(QStringLiteral("Close"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(place(3240, 1440, 1215, 375));
+    Command2->setGeometry(twipsRect(3240, 1440, 1215, 375));
     connect(Command2, &QPushButton::clicked, &m_session, &session::SplSession::pressClose);
 
     m_session.setBusyPointer(&m_busyCursor);
