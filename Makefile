@@ -30,7 +30,9 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	    echo "No display available (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open the main window."; \
+	    echo "No display available (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the arena example instead."; \
+	    ./$(BUILD)/app/splmap examples/arena.ini --band 1000 --map --png $(BUILD)/arena.png && \
+	    echo "The arena design's side view with its 1000 Hz map is in $(BUILD)/arena.png"; \
 	else ./$(BUILD)/app/splmapping; fi
 
 test: build
@@ -57,6 +59,13 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	mkdir -p $(FUZZ_BUILD)/corpus
 	./$(FUZZ_BUILD)/tests/fuzz/fuzz_project_file -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -timeout=10 \
 	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	@# The desktop's menu and icon caches, where the desktop has them.
+	@if command -v update-desktop-database >/dev/null; then update-desktop-database -q $(PREFIX)/share/applications; fi
+	@if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

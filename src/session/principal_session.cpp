@@ -226,6 +226,7 @@ void PrincipalSession::pressSplCalculator()
         warn(QStringLiteral("Audience area lenght is 0"));
         return;
     }
+    m_spl.open();
     emit splRequested();
 }
 

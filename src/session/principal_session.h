@@ -7,6 +7,7 @@
 #include "session/dades_controls.h"
 #include "session/mecanic_session.h"
 #include "session/message_sink.h"
+#include "session/spl_session.h"
 
 #include <QLocale>
 #include <QObject>
@@ -65,6 +66,9 @@ public:
     draw::ImageSurface& Picture1() { return m_picture1; }
     draw::ImageSurface& Picture33() { return m_picture33; }
     draw::ImageSurface& Picture44() { return m_picture44; }
+    // The calculator window's session, created once with this one.
+    SplSession& spl() { return m_spl; }
+    const SplSession& spl() const { return m_spl; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
 
@@ -169,6 +173,7 @@ private:
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;
     int m_redrawCount = 0;
+    SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
 };
 
 } // namespace session

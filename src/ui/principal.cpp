@@ -5,6 +5,8 @@
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
+#include "ui/window_look.h"
+#include "ui/spl_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,24 +26,6 @@ namespace ui {
 
 namespace {
 
-// Places are given in twips; 15 twips make a pixel at 96 dots per inch.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
-
-QRect place(int left, int top, int width, int height)
-{
-    return {twips(left), twips(top), twips(width), twips(height)};
-}
-
-QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(where);
-    return label;
-}
-
 QGroupBox* makeFrame(const QString& caption, QWidget* parent, const QRect& where)
 {
     auto* frame = new QGroupBox(caption, parent);
@@ -53,20 +37,6 @@ void setCaptionColour(QGroupBox* frame, const QColor& colour)
 {
     frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }").arg(colour.name()));
 }
-
-const QColor windowGrey(224, 224, 224);
-
-struct LegendEntry
-{
-    QColor colour;
-    const char* caption;
-};
-
-const LegendEntry legend[] = {
-    {QColor(255, 0, 255), ">130dB"}, {QColor(255, 0, 0), "120dB"}, {QColor(255, 255, 0), "110dB"},
-    {QColor(0, 255, 0), "105dB"},    {QColor(0, 255, 255), "100dB"}, {QColor(0, 0, 192), "95dB"},
-    {QColor(0, 0, 0), "<95dB"},
-};
 
 } // namespace
 
@@ -80,13 +50,13 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     small.setPointSize(7);
     setFont(small);
     QPalette grey = palette();
-    grey.setColor(QPalette::Window, windowGrey);
+    grey.setColor(QPalette::Window, windowGrey());
     setPalette(grey);
 
     auto* central = new QWidget(this);
     central->setAutoFillBackground(true);
     // The whole layout, down to the bottom of the "Line Array Settings" frame.
-    central->setFixedSize(twips(11250), twips(8055) + 2);
+    central->setFixedSize(twipsToPixels(11250), twipsToPixels(8055) + 2);
     setCentralWidget(central);
 
     buildArraySettings(central);
@@ -110,6 +80,11 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     m_fieldFocus = new FieldFocus(*this, m_session, numberFields);
     showState();
 
+    // The calculator window, created once; the map it paints shows in this window's pictures.
+    auto* spl = new SplWindow(m_session.spl(), this);
+    connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
+    connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -127,35 +102,35 @@ QLineEdit* Principal::makeField(int n, QWidget* parent, const QRect& where)
 
 void Principal::buildArraySettings(QWidget* central)
 {
-    QGroupBox* frame = makeFrame(QStringLiteral("Line Array Settings"), central, place(0, 120, 1935, 7935));
+    QGroupBox* frame = makeFrame(QStringLiteral("Line Array Settings"), central, twipsRect(0, 120, 1935, 7935));
     frame->setObjectName(QStringLiteral("Frame1"));
 
-    makeLabel(QStringLiteral("Num. of Boxes"), frame, place(90, 360, 990, 315));
+    makeLabel(QStringLiteral("Num. of Boxes"), frame, twipsRect(90, 360, 990, 315));
     Combo2 = new PickList(frame);
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(place(1080, 360, 735, 315));
+    Combo2->setGeometry(twipsRect(1080, 360, 735, 315));
     connect(Combo2, &PickList::picked, &m_session, &session::PrincipalSession::chooseBoxCount);
     connect(Combo2, &PickList::typed, this,
             [this](const QString& text) { m_session.typeText(QStringLiteral("Combo2"), text); });
 
-    makeLabel(QStringLiteral("Distance to floor"), frame, place(90, 780, 990, 405))->setWordWrap(true);
-    makeField(13, frame, place(1080, 840, 735, 285))->setAlignment(Qt::AlignRight);
+    makeLabel(QStringLiteral("Distance to floor"), frame, twipsRect(90, 780, 990, 405))->setWordWrap(true);
+    makeField(13, frame, twipsRect(1080, 840, 735, 285))->setAlignment(Qt::AlignRight);
 
-    makeLabel(QStringLiteral("Max Tilt Angle(FLAT AUDIENCE)"), frame, place(90, 1200, 990, 600))
+    makeLabel(QStringLiteral("Max Tilt Angle(FLAT AUDIENCE)"), frame, twipsRect(90, 1200, 990, 600))
         ->setWordWrap(true);
-    QLineEdit* tilt = makeField(14, frame, place(1080, 1320, 735, 285));
+    QLineEdit* tilt = makeField(14, frame, twipsRect(1080, 1320, 735, 285));
     tilt->setAlignment(Qt::AlignRight);
     QPalette cyan = tilt->palette();
     cyan.setColor(QPalette::Base, QColor(128, 255, 255));
     tilt->setPalette(cyan);
 
-    makeLabel(QStringLiteral("Angle"), frame, place(1140, 1760, 735, 255));
+    makeLabel(QStringLiteral("Angle"), frame, twipsRect(1140, 1760, 735, 255));
     for (int k = 1; k <= 16; ++k) {
         const int top = 2040 + 360 * (k - 1);
-        makeLabel(QStringLiteral("Box %1").arg(k), frame, place(240, top, 840, 315));
+        makeLabel(QStringLiteral("Box %1").arg(k), frame, twipsRect(240, top, 840, 315));
         auto* list = new PickList(frame);
         list->setObjectName(QStringLiteral("Combo3(%1)").arg(k - 1));
-        list->setGeometry(place(1080, top, k == 1 ? 735 : 615, 315));
+        list->setGeometry(twipsRect(1080, top, k == 1 ? 735 : 615, 315));
         connect(list, &PickList::picked, this, [this, k](int index) { m_session.chooseAngle(k, index); });
         connect(list, &PickList::typed, this, [this, k](const QString& text) {
             m_session.typeText(QStringLiteral("Combo3(%1)").arg(k - 1), text);
@@ -168,7 +143,7 @@ void Principal::buildPictures(QWidget* central)
 {
     Picture1 = new PictureWidget(m_session.Picture1(), 2, central);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(place(1920, 0, 9315, 4395));
+    Picture1->setGeometry(twipsRect(1920, 0, 9315, 4395));
     connect(Picture1, &PictureWidget::pointerMoved, &m_session, &session::PrincipalSession::pointerOverPicture1);
 
     // The axis captions, in the order of draw::AxisCaptions, placed in twips inside the side view.
@@ -182,7 +157,7 @@ void Principal::buildPictures(QWidget* central)
                     {"Label42", 120, 3000},  {"Label41", 120, 2280},  {"Label48", 120, 1560},
                     {"Label49", 120, 720},   {"Label36", 120, 0}};
     for (std::size_t i = 0; i < m_axisCaptions.size(); ++i) {
-        QLabel* label = makeLabel(QString(), Picture1, place(captions[i].left, captions[i].top, 600, 255));
+        QLabel* label = makeLabel(QString(), Picture1, twipsRect(captions[i].left, captions[i].top, 600, 255));
         label->setObjectName(QString::fromLatin1(captions[i].name));
         label->setAutoFillBackground(true);
         m_axisCaptions[i] = label;
@@ -191,10 +166,10 @@ void Principal::buildPictures(QWidget* central)
     // The map pictures reach above the window's top edge; Picture44 lies over Picture33.
     Picture33 = new PictureWidget(m_session.Picture33(), 0, central);
     Picture33->setObjectName(QStringLiteral("Picture33"));
-    Picture33->setGeometry(twips(3360), -216, 786, 488);
+    Picture33->setGeometry(twipsToPixels(3360), -216, 786, 488);
     Picture44 = new PictureWidget(m_session.Picture44(), 0, central);
     Picture44->setObjectName(QStringLiteral("Picture44"));
-    Picture44->setGeometry(twips(3360), -216, 786, 488);
+    Picture44->setGeometry(twipsToPixels(3360), -216, 786, 488);
     connect(Picture44, &PictureWidget::pointerMoved, &m_session,
             &session::PrincipalSession::pointerOverPicture44);
     Picture33->raise();
@@ -203,11 +178,11 @@ void Principal::buildPictures(QWidget* central)
 
 void Principal::buildAudience(QWidget* central)
 {
-    QGroupBox* audience = makeFrame(QStringLiteral("Audience Geometry"), central, place(2040, 4560, 6015, 2535));
-    makeLabel(QStringLiteral("Number of areas"), audience, place(120, 240, 1200, 315));
+    QGroupBox* audience = makeFrame(QStringLiteral("Audience Geometry"), central, twipsRect(2040, 4560, 6015, 2535));
+    makeLabel(QStringLiteral("Number of areas"), audience, twipsRect(120, 240, 1200, 315));
     Combo1 = new PickList(audience);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(place(1320, 240, 615, 315));
+    Combo1->setGeometry(twipsRect(1320, 240, 615, 315));
     connect(Combo1, &PickList::picked, &m_session, &session::PrincipalSession::chooseAreaCount);
     connect(Combo1, &PickList::typed, this,
             [this](const QString& text) { m_session.typeText(QStringLiteral("Combo1"), text); });
@@ -228,16 +203,16 @@ void Principal::buildAudience(QWidget* central)
     for (int a = 0; a < 3; ++a) {
         // The area frames stand in the window, over the audience frame.
         QGroupBox* frame = makeFrame(QString::fromLatin1(areas[a].title), central,
-                                     place(areas[a].left, 5160, areas[a].width, 1815));
+                                     twipsRect(areas[a].left, 5160, areas[a].width, 1815));
         frame->setObjectName(QStringLiteral("Frame%1").arg(a + 2));
         setCaptionColour(frame, areas[a].colour);
         for (int i = 0; i < 4; ++i) {
             const int top = 360 + 360 * i;
-            QLabel* label = makeLabel(captions[i], frame, place(60, top, 1020, 285));
+            QLabel* label = makeLabel(captions[i], frame, twipsRect(60, top, 1020, 285));
             label->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
             if (a > 0)
                 m_areaCaptions[static_cast<std::size_t>((a - 1) * 4 + i)] = label;
-            makeField(areas[a].fields[static_cast<std::size_t>(i)], frame, place(1080, top, 615, 285))
+            makeField(areas[a].fields[static_cast<std::size_t>(i)], frame, twipsRect(1080, top, 615, 285))
                 ->setAlignment(Qt::AlignRight);
         }
         if (a == 1)
@@ -246,51 +221,42 @@ void Principal::buildAudience(QWidget* central)
             Frame4 = frame;
     }
 
-    QGroupBox* data = makeFrame(QStringLiteral("Data"), central, place(2040, 7080, 6015, 975));
-    makeLabel(QStringLiteral("Project:"), data, place(120, 240, 1080, 285));
-    makeField(15, data, place(1200, 240, 4680, 285));
-    makeLabel(QStringLiteral("Customer:"), data, place(120, 600, 1080, 285));
-    makeField(16, data, place(1200, 600, 4680, 285));
+    QGroupBox* data = makeFrame(QStringLiteral("Data"), central, twipsRect(2040, 7080, 6015, 975));
+    makeLabel(QStringLiteral("Project:"), data, twipsRect(120, 240, 1080, 285));
+    makeField(15, data, twipsRect(1200, 240, 4680, 285));
+    makeLabel(QStringLiteral("Customer:"), data, twipsRect(120, 600, 1080, 285));
+    makeField(16, data, twipsRect(1200, 600, 4680, 285));
 }
 
 void Principal::buildRightColumn(QWidget* central)
 {
-    QGroupBox* coordinates = makeFrame(QStringLiteral("Coordinates (m)"), central, place(8280, 5160, 1455, 975));
-    makeLabel(QStringLiteral("X:"), coordinates, place(120, 300, 300, 255));
-    Label46 = makeLabel(QString(), coordinates, place(420, 300, 960, 255));
+    QGroupBox* coordinates = makeFrame(QStringLiteral("Coordinates (m)"), central, twipsRect(8280, 5160, 1455, 975));
+    makeLabel(QStringLiteral("X:"), coordinates, twipsRect(120, 300, 300, 255));
+    Label46 = makeLabel(QString(), coordinates, twipsRect(420, 300, 960, 255));
     Label46->setObjectName(QStringLiteral("Label46"));
-    makeLabel(QStringLiteral("Y:"), coordinates, place(120, 600, 300, 255));
-    Label47 = makeLabel(QString(), coordinates, place(420, 600, 960, 255));
+    makeLabel(QStringLiteral("Y:"), coordinates, twipsRect(120, 600, 300, 255));
+    Label47 = makeLabel(QString(), coordinates, twipsRect(420, 600, 960, 255));
     Label47->setObjectName(QStringLiteral("Label47"));
 
-    for (std::size_t i = 0; i < std::size(legend); ++i) {
-        const int top = 4800 + 240 * static_cast<int>(i);
-        auto* swatch = new QLabel(central);
-        swatch->setGeometry(place(9960, top, 615, 255));
-        swatch->setAutoFillBackground(true);
-        QPalette colour = swatch->palette();
-        colour.setColor(QPalette::Window, legend[i].colour);
-        swatch->setPalette(colour);
-        makeLabel(QString::fromLatin1(legend[i].caption), central, place(10560, top, 675, 255));
-    }
+    addLegend(central, 9960, 10560, 4800);
 
     auto* logo1 = new QLabel(central);
-    logo1->setGeometry(place(8160, 4680, 1695, 420));
+    logo1->setGeometry(twipsRect(8160, 4680, 1695, 420));
     logo1->setPixmap(drawLogo(logo1->size()));
     auto* logo2 = new QLabel(central);
-    logo2->setGeometry(place(9960, 6720, 1215, 1215));
+    logo2->setGeometry(twipsRect(9960, 6720, 1215, 1215));
     logo2->setPixmap(drawLogo(logo2->size()));
 
-    QGroupBox* mechanical = makeFrame(QStringLiteral("Mechanical View"), central, place(8160, 6360, 1695, 855));
+    QGroupBox* mechanical = makeFrame(QStringLiteral("Mechanical View"), central, twipsRect(8160, 6360, 1695, 855));
     Command1 = new QPushButton(QStringLiteral("VIEW"), mechanical);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(place(240, 300, 1215, 435));
+    Command1->setGeometry(twipsRect(240, 300, 1215, 435));
     connect(Command1, &QPushButton::clicked, &m_session, &session::PrincipalSession::pressView);
 
-    QGroupBox* spl = makeFrame(QStringLiteral("SPL Mapping"), central, place(8160, 7200, 1695, 855));
+    QGroupBox* spl = makeFrame(QStringLiteral("SPL Mapping"), central, twipsRect(8160, 7200, 1695, 855));
     Command2 = new QPushButton(QStringLiteral("SPL CALCULATOR"), spl);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(place(240, 240, 1215, 495));
+    Command2->setGeometry(twipsRect(240, 240, 1215, 495));
     Command2->setDefault(true);
     QPalette buttonGrey = Command2->palette();
     buttonGrey.setColor(QPalette::Button, QColor(192, 192, 192));

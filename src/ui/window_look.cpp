@@ -1,8 +1,46 @@
 #include "ui/window_look.h"
 
+#include <QLabel>
 #include <QWidget>
 
+#include <iterator>
+
 namespace ui {
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(where);
+    return label;
+}
+
+void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+}
+
+void addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop)
+{
+    const struct
+    {
+        QColor colour;
+        const char* caption;
+    } legend[] = {
+        {QColor(255, 0, 255), ">130dB"}, {QColor(255, 0, 0), "120dB"},   {QColor(255, 255, 0), "110dB"},
+        {QColor(0, 255, 0), "105dB"},    {QColor(0, 255, 255), "100dB"}, {QColor(0, 0, 192), "95dB"},
+        {QColor(0, 0, 0), "<95dB"},
+    };
+    for (std::size_t i = 0; i < std::size(legend); ++i) {
+        const int top = firstTop + 240 * static_cast<int>(i);
+        auto* swatch = new QLabel(parent);
+        swatch->setGeometry(twipsRect(swatchLeft, top, 615, 255));
+        swatch->setAutoFillBackground(true);
+        setColour(*swatch, QPalette::Window, legend[i].colour);
+        makeLabel(QString::fromLatin1(legend[i].caption), parent, twipsRect(captionLeft, top, 675, 255));
+    }
+}
 
 void setUpSmallWindow(QWidget& window, QSize clientPixels)
 {

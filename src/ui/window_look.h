@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QRect>
+#include <QString>
 #include <Qt>
 
+class QLabel;
 class QWidget;
 
 namespace ui {
@@ -25,6 +28,21 @@ inline QColor windowGrey()
 {
     return {224, 224, 224};
 }
+
+// The background of read-only display fields.
+inline QColor displayCyan()
+{
+    return {128, 255, 255};
+}
+
+// A plain caption at a place in pixels.
+QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where);
+
+void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
+
+// The legend of the level classes: seven swatches in the classes' colours, 615 x 255 twips every 240 twips
+// from firstTop, each with its caption; places in twips inside parent.
+void addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop);
 
 // A thin title bar only: no close, minimise or maximise box, no button in the task bar.
 constexpr Qt::WindowFlags fixedToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

@@ -1,0 +1,237 @@
+#include "draw/image_surface.h"
+#include "model/array_design.h"
+#include "session/principal_session.h"
+#include "spl/array_case.h"
+#include "spl/cell_level.h"
+#include "spl/map_grid.h"
+#include "spl/map_painting.h"
+#include "spl/map_rotation.h"
+
+#include <QLocale>
+#include <QTest>
+#include <QThreadPool>
+
+#include <vector>
+
+namespace {
+
+// The two arrays measured: 8 boxes hanging straight, heard at 1000 Hz, and 16 boxes tilted 5 degrees and
+// curving from the first splay on, heard at 10000 Hz (where the whole grid is near field). Both hang from
+// 10 m over an audience reaching 40 m.
+struct Design
+{
+    std::vector<int> angles;
+    qint16 frequencia;
+};
+
+Design designOf(const QString& name)
+{
+    if (name == QLatin1String("curved16"))
+        return {{5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 10000};
+    return {{0, 0, 0, 0, 0, 0, 0, 0}, 1000};
+}
+
+spl::MapRequest requestOf(const Design& design, const QString& resolution)
+{
+    spl::MapRequest request;
+    request.design.numcaixes = static_cast<qint16>(design.angles.size() - 1);
+    for (std::size_t k = 0; k < design.angles.size(); ++k)
+        request.design.angleTexts(static_cast<int>(k) + 1) = QLocale::c().toString(design.angles[k]);
+    request.design.distanciaterra = QStringLiteral("10");
+    request.design.alturamax = 10;
+    request.design.offsetmax = 40;
+    request.design.inclinaciomax = QStringLiteral("13");
+    request.Text1 = resolution;
+    return request;
+}
+
+spl::CalculatorState stateOf(const Design& design)
+{
+    spl::CalculatorState state;
+    state.frequencia = design.frequencia;
+    state.landamig = model::toSingle(345.0 / (2.0 * design.frequencia));
+    return state;
+}
+
+struct Pictures
+{
+    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
+    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+
+    Pictures()
+    {
+        for (draw::DrawingSurface* picture : {&Picture1, &Picture33, &Picture44})
+            picture->setAutoRedraw(true);
+    }
+    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+};
+
+// Steps 5 to 7.
+void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, Pictures& pictures)
+{
+    spl::CasInclinacio(state, request);
+    if (spl::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
+        qFatal("no grid");
+    spl::computeCellLevels(state, request);
+}
+
+} // namespace
+
+// The level map's costs: computing the cells (one thread and all cores), painting (at once and box by box),
+// turning, and a whole run from "START CALCULATOR".
+class BenchSpl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cases_data();
+    void compute_data() { cases_data(); }
+    void compute();
+    void computeOneThread_data() { cases_data(); }
+    void computeOneThread();
+    void paint_data() { cases_data(); }
+    void paint();
+    void paintBoxByBox_data() { cases_data(); }
+    void paintBoxByBox();
+    void rotate_data() { cases_data(); }
+    void rotate();
+    void wholeRun_data() { cases_data(); }
+    void wholeRun();
+};
+
+void BenchSpl::cases_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QString>("resolution");
+    QTest::newRow("straight8 1000Hz 0.3m") << "straight8"
+                                           << "0.3";
+    QTest::newRow("curved16 10000Hz 0.3m") << "curved16"
+                                           << "0.3";
+    QTest::newRow("straight8 1000Hz 0.1m") << "straight8"
+                                           << "0.1";
+    QTest::newRow("curved16 10000Hz 0.1m") << "curved16"
+                                           << "0.1";
+}
+
+void BenchSpl::compute()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    spl::MapRequest request = requestOf(d, resolution);
+    // One thread per core, kept from one map to the next as the calculator keeps them.
+    QThreadPool pool;
+    pool.setExpiryTimeout(-1);
+    request.rowThreads = &pool;
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
+    // second map on.
+    computeCells(state, request, pictures);
+    QBENCHMARK {
+        computeCells(state, request, pictures);
+    }
+}
+
+void BenchSpl::computeOneThread()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    const spl::MapRequest request = requestOf(d, resolution);
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
+    // second map on.
+    computeCells(state, request, pictures);
+    QBENCHMARK {
+        computeCells(state, request, pictures);
+    }
+}
+
+void BenchSpl::paint()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    const spl::MapRequest request = requestOf(d, resolution);
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    spl::OmplirMatriusGradient(state);
+    QBENCHMARK {
+        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                                 state.resolucioy, spl::Painter::Fast);
+    }
+}
+
+void BenchSpl::paintBoxByBox()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    const spl::MapRequest request = requestOf(d, resolution);
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    spl::OmplirMatriusGradient(state);
+    QBENCHMARK {
+        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                                 state.resolucioy, spl::Painter::BoxByBox);
+    }
+}
+
+void BenchSpl::rotate()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    const spl::MapRequest request = requestOf(d, resolution);
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    spl::OmplirMatriusGradient(state);
+    spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                             state.resolucioy);
+    const double angle = spl::rotationAngle(request);
+    QBENCHMARK {
+        spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+    }
+}
+
+void BenchSpl::wholeRun()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    const spl::MapRequest request = requestOf(d, resolution);
+    model::ArrayDesign arrayDesign;
+    model::Module1 module1;
+    struct : session::MessageSink
+    {
+        void show(const session::Message& message) override { qFatal("%s", qPrintable(message.text)); }
+    } messages;
+    session::PrincipalSession principal(arrayDesign, module1, messages, QLocale::c());
+    principal.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
+    principal.chooseBoxCount(request.design.numcaixes);
+    arrayDesign.angleTexts = request.design.angleTexts;
+    arrayDesign.alturamax = request.design.alturamax;
+    arrayDesign.offsetmax = request.design.offsetmax;
+    arrayDesign.inclinaciomax = request.design.inclinaciomax;
+    principal.pressSplCalculator();
+    session::SplSession& calculator = principal.spl();
+    calculator.chooseBand(d.frequencia == 1000 ? 10 : 20);
+    calculator.typeResolution(resolution);
+    calculator.open();
+    calculator.pressStart();
+    QBENCHMARK {
+        calculator.open();
+        calculator.pressStart();
+    }
+    if (calculator.state().frequencia != d.frequencia || calculator.state().numfiles == 0)
+        qFatal("the run did not compute the map asked for");
+}
+
+QTEST_GUILESS_MAIN(BenchSpl)
+#include "bench_spl.moc"

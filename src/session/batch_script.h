@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace session {
+
+// One step of a batch run, as the user would do it in the windows.
+struct BatchAction
+{
+    enum class Kind {
+        New,         // File > New, then "Ok"
+        Load,        // File > Load of a file
+        Distance,    // type into "Distance to floor" and leave it
+        Boxes,       // pick a count in "Num. of Boxes"
+        Angle,       // pick a value in one box's "Angle" list
+        Areas,       // pick a count in "Number of areas"
+        Area,        // type an area's four values, leaving each field
+        Project,     // type into "Project:"
+        Customer,    // type into "Customer:"
+        Band,        // pick a band in the calculator window
+        Resolution,  // type the calculator window's resolution and leave it
+        Map,         // "SPL CALCULATOR", then "START CALCULATOR"
+        Save,        // File > Save into a file
+        Png,         // the picture area as the user sees it
+        Csv,         // the level grid
+        AudienceCsv, // the levels along the audience areas
+    };
+
+    Kind kind;
+    QString text;      // the typed text, or the file name
+    int number = 0;    // a count, a box or area number, a band in Hz
+    QStringList parts; // an area's four texts: distance, length, Z1, Z2
+    QString option;    // the option as given, for messages
+};
+
+// The command line read into actions, or what is wrong with it.
+struct BatchCommand
+{
+    std::vector<BatchAction> actions;
+    bool help = false;
+    QString usageError; // empty when the command line is sound
+};
+
+// Reads the arguments (without the program name). Only the form is checked here; whether a value is
+// accepted is the windows' own business when the action runs.
+BatchCommand parseBatchArguments(const QStringList& arguments);
+
+// What --help prints.
+QString batchHelp();
+
+} // namespace session

@@ -1,0 +1,195 @@
+#include "session/spl_session.h"
+
+#include "draw/drawing_surface.h"
+#include "draw/side_view.h"
+#include "model/locale_number.h"
+#include "session/busy_pointer.h"
+#include "session/message_sink.h"
+#include "spl/array_case.h"
+#include "spl/cell_level.h"
+#include "spl/map_grid.h"
+#include "spl/map_painting.h"
+#include "spl/map_rotation.h"
+
+#include <array>
+
+namespace session {
+
+namespace {
+
+struct Band
+{
+    const char* text;
+    qint16 frequencia; // Hz
+};
+
+// The one-third-octave bands in the order of the list.
+constexpr std::array<Band, 21> bands = {
+    {{"100 Hz", 100},    {"125 Hz", 125},   {"160 Hz", 160},   {"200 Hz", 200},   {"250 Hz", 250},
+     {"315 Hz", 315},    {"400 Hz", 400},   {"500 Hz", 500},   {"630 Hz", 630},   {"800 Hz", 800},
+     {"1000 Hz", 1000},  {"1250 Hz", 1250}, {"1600 Hz", 1600}, {"2000 Hz", 2000}, {"2500 Hz", 2500},
+     {"3150 Hz", 3150},  {"4000 Hz", 4000}, {"5000 Hz", 5000}, {"6300 Hz", 6300}, {"8000 Hz", 8000},
+     {"10000 Hz", 10000}}};
+
+constexpr float defaultResolution = 0.3f; // metres
+
+QString problemText(spl::MapProblem problem)
+{
+    switch (problem) {
+    case spl::MapProblem::NotANumber:
+        return QStringLiteral("The map needs a number in the distance to floor, in the resolution and in the "
+                              "angle of every box in use");
+    case spl::MapProblem::ArrayBelowGrid:
+        return QStringLiteral("The array hangs too low for the map: its centre must lie above the floor");
+    case spl::MapProblem::GridTooLarge:
+        return QStringLiteral("The map would be too large to compute: lower the distance to floor or the "
+                              "elevations of the areas");
+    case spl::MapProblem::None:
+        break;
+    }
+    return {};
+}
+
+spl::AreaLines areaLines(const draw::AreaLineEnds& e)
+{
+    return {e.X11, e.Y11, e.X12, e.Y12, e.X21, e.Y21, e.X22, e.Y22, e.X31, e.Y31, e.X32, e.Y32};
+}
+
+} // namespace
+
+SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& sideView,
+                       spl::MapPictures pictures, MessageSink& messages, const QLocale& locale)
+    : m_design(design)
+    , m_sideView(sideView)
+    , m_pictures(pictures)
+    , m_messages(messages)
+    , m_locale(locale)
+{
+    m_rowThreads.setExpiryTimeout(-1);
+    for (const Band& band : bands)
+        m_controls.Combo4.items << QString::fromLatin1(band.text);
+    // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
+    m_controls.Text1 = model::formatGeneral(defaultResolution, m_locale);
+}
+
+void SplSession::open()
+{
+    m_shown = true;
+    emit changed();
+}
+
+void SplSession::chooseBand(int index)
+{
+    if (index < 0 || index >= m_controls.Combo4.items.size())
+        return;
+    m_controls.Combo4Text = m_controls.Combo4.items.at(index);
+    for (const Band& band : bands)
+        if (m_controls.Combo4Text == QLatin1String(band.text))
+            m_state.frequencia = band.frequencia;
+    m_state.landamig = model::toSingle(static_cast<double>(m_state.velso) / (2.0 * m_state.frequencia));
+    emit changed();
+}
+
+void SplSession::typeResolution(const QString& text)
+{
+    m_controls.Text1 = text;
+    emit changed();
+}
+
+bool SplSession::validateResolution()
+{
+    const std::optional<double> value = model::parseNumber(m_controls.Text1, m_locale);
+    QString refusal;
+    if (!value)
+        refusal = QStringLiteral("The value must be a number");
+    else if (*value < 0)
+        refusal = QStringLiteral("Negative value!");
+    else if (*value < 0.1)
+        refusal = QStringLiteral("Too much low value!");
+    else if (*value > 1)
+        refusal = QStringLiteral("Too much high value!");
+    m_controls.Command1.enabled = refusal.isEmpty();
+    emit changed();
+    if (!refusal.isEmpty())
+        warn(refusal);
+    return value.has_value();
+}
+
+spl::MapRequest SplSession::request() const
+{
+    spl::MapRequest request;
+    request.design = m_design;
+    request.areaLines = areaLines(m_sideView.areaLineEnds());
+    request.Text1 = m_controls.Text1;
+    request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
+    request.locale = m_locale;
+    request.rowThreads = &m_rowThreads;
+    return request;
+}
+
+void SplSession::pressStart()
+{
+    if (!m_controls.Command1.enabled)
+        return;
+    const spl::MapRequest mapRequest = request();
+    // 1
+    m_state.distanciamax = 200;
+    // 2
+    m_pictures.Picture1.setDrawWidth(1);
+    m_pictures.Picture33.setDrawWidth(1);
+    m_pictures.Picture44.setDrawWidth(1);
+    // 3: the power is the program's constant 500 W.
+    // 4
+    m_shown = false;
+    emit changed();
+    spl::MapProblem problem = spl::MapProblem::None;
+    {
+        const BusyPointerGuard busy(m_pointer);
+        problem = computeMap(mapRequest);
+        // 13: the guard's end.
+    }
+    if (problem != spl::MapProblem::None)
+        warn(problemText(problem));
+    // 14
+    m_shown = false;
+    emit changed();
+}
+
+spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
+{
+    if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
+        return problem;
+    // 5
+    spl::CasInclinacio(m_state, request);
+    // 6
+    if (const spl::MapProblem problem = spl::CalcularNearField(m_state, request, m_pictures);
+        problem != spl::MapProblem::None)
+        return problem;
+    // 7
+    spl::computeCellLevels(m_state, request);
+    // 8
+    spl::OmplirMatriusGradient(m_state);
+    // 9
+    spl::FerDistribucionsSPL(m_state, request, m_pictures, m_state.numfiles, m_state.resoluciox,
+                             m_state.resolucioy);
+    // 10
+    const double angle = spl::rotationAngle(request);
+    // 11
+    spl::Rotate(m_state, request, m_pictures.Picture1, m_pictures.Picture44, m_pictures.Picture33, angle);
+    // 12
+    spl::RepintarAreas(request, m_pictures);
+    return spl::MapProblem::None;
+}
+
+void SplSession::pressClose()
+{
+    m_shown = false;
+    emit changed();
+}
+
+void SplSession::warn(const QString& text)
+{
+    m_messages.show({warningTitle(), text, MessageIcon::Critical});
+}
+
+} // namespace session

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "session/control_state.h"
+#include "spl/calculator_state.h"
+#include "spl/map_request.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+namespace draw {
+class SideView;
+}
+
+namespace session {
+
+class BusyPointer;
+class MessageSink;
+
+// What the calculator window shows of its controls.
+struct SplControls
+{
+    ListState Combo4;                              // the bands, "100 Hz" to "10000 Hz"
+    QString Combo4Text = QStringLiteral("100 Hz"); // the band the list shows
+    QString Text1;                                 // metres: the row height, the locale's form of 0.3
+    QString Text2 = QStringLiteral("500 W");       // the amplifier power, read-only
+    ControlState Command1;                         // "START CALCULATOR"
+};
+
+// The calculator window as data and actions: the band, the resolution, the calculator's state and the run
+// that computes, paints and turns the level map. Created once beside the main window's session and only
+// hidden when closed, so the band and every field survive between openings.
+class SplSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    SplSession(const model::ArrayDesign& design, const draw::SideView& sideView, spl::MapPictures pictures,
+               MessageSink& messages, const QLocale& locale);
+
+    const SplControls& controls() const { return m_controls; }
+    const spl::CalculatorState& state() const { return m_state; }
+    // Whether the window is showing (modally, over the main window).
+    bool shown() const { return m_shown; }
+
+    // Where the busy pointer is shown during a run; none by default.
+    void setBusyPointer(BusyPointer* pointer) { m_pointer = pointer; }
+
+    // The main window opens the calculator.
+    void open();
+    // A band picked in Combo4 (index into its items).
+    void chooseBand(int index);
+    // The resolution field's text changed (the window's field is read-only; the batch tool may set it).
+    void typeResolution(const QString& text);
+    // The focus leaves the resolution field: false keeps it there. Enables "START CALCULATOR" for a
+    // resolution of 0.1 to 1 m and disables it, with a message, otherwise.
+    bool validateResolution();
+    // "START CALCULATOR": computes the map and paints it, turned, into the main window's map picture.
+    void pressStart();
+    // "Close".
+    void pressClose();
+
+    // The request a run would make of the current design.
+    spl::MapRequest request() const;
+
+signals:
+    void changed();
+
+private:
+    // Steps 5 to 12 of the run; why the map was not computed, if so.
+    spl::MapProblem computeMap(const spl::MapRequest& request);
+    void warn(const QString& text);
+
+    const model::ArrayDesign& m_design;
+    const draw::SideView& m_sideView;
+    spl::MapPictures m_pictures;
+    MessageSink& m_messages;
+    QLocale m_locale;
+    BusyPointer* m_pointer = nullptr;
+    SplControls m_controls;
+    spl::CalculatorState m_state;
+    // One thread per core, kept for the whole run of the program: starting them for each map would cost
+    // more than computing the map's rows on them. Lending them to a request changes nothing shown.
+    mutable QThreadPool m_rowThreads;
+    bool m_shown = false;
+};
+
+} // namespace session

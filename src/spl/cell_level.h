@@ -1,0 +1,23 @@
+#pragma once
+
+#include "spl/calculator_state.h"
+#include "spl/map_request.h"
+
+namespace spl {
+
+// The angle (degrees) under which the cell at X metres from the array and Y metres above the floor is seen
+// from the acoustic centre, written to matriuangle(a, b) for a cell whose NField is 0. Signed for a curved
+// array (negative below the centre), never negative for a straight one; under 0.1 degrees it is 0.
+void Calculargraus(CalculatorState& state, float X, float Y, int a, int b, qint16 NField);
+
+// The final level (dB) of the cell in row indy and column indx, written to matriudB(indy, indx): its initial
+// level SPL less the distance law, plus the array's vertical directivity at the cell's angle (degrees).
+// A Fresnel-zone cell outside the span of the array's height keeps what matriudB held.
+void CalculardBFarField(CalculatorState& state, qint16 numcaixes, float SPL, float angle, float X, float Y,
+                        int indy, int indx, qint16 NField);
+
+// The angle and then the level of every cell of the grid. Rows are computed side by side on the request's
+// row threads; the result is the same bit for bit for any number of threads.
+void computeCellLevels(CalculatorState& state, const MapRequest& request);
+
+} // namespace spl

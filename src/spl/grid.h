@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cassert>
+#include <cstddef>
+#include <vector>
+
+namespace spl {
+
+// A block of cells counted from 1 in rows and columns, as the map's grids are, held row after row in one
+// flat array so that a row is contiguous and rows can be filled side by side.
+template <typename T> class Grid
+{
+public:
+    // Sizes the grid afresh with every cell 0. The caller has checked that rows x columns is sane; the
+    // product is formed in size_t so that it cannot wrap.
+    void resize(int rows, int columns)
+    {
+        assert(rows >= 0 && columns >= 0);
+        m_rows = rows;
+        m_columns = columns;
+        m_cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), T{});
+    }
+
+    // Sizes the grid for a caller that then writes every cell: what the cells held stays where it fits.
+    void reshape(int rows, int columns)
+    {
+        assert(rows >= 0 && columns >= 0);
+        m_rows = rows;
+        m_columns = columns;
+        m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    }
+
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+
+    T& operator()(int row, int column) { return m_cells[index(row, column)]; }
+    const T& operator()(int row, int column) const { return m_cells[index(row, column)]; }
+
+    // The cells of one row, columns 1..columns() at [0]..[columns() - 1].
+    T* row(int row) { return m_cells.data() + index(row, 1); }
+    const T* row(int row) const { return m_cells.data() + index(row, 1); }
+
+    const std::vector<T>& cells() const { return m_cells; }
+
+    friend bool operator==(const Grid& a, const Grid& b)
+    {
+        return a.m_rows == b.m_rows && a.m_columns == b.m_columns && a.m_cells == b.m_cells;
+    }
+
+private:
+    std::size_t index(int row, int column) const
+    {
+        assert(row >= 1 && row <= m_rows && column >= 1 && column <= m_columns);
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(m_columns) +
+               static_cast<std::size_t>(column - 1);
+    }
+
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<T> m_cells;
+};
+
+} // namespace spl

@@ -1,0 +1,493 @@
+#include "spl/map_painting.h"
+
+#include "draw/drawing_surface.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace spl {
+
+namespace {
+
+// The user heights the painting sets before every box: the side view's 118 units and the map pictures'
+// 1.8 x 118, the map's full height of (alturamax + 1) x 1.8 metres.
+constexpr double sideViewScaleHeight = 118;
+constexpr double mapScaleHeight = 212.4;
+constexpr int gradientSteps = 256;
+
+// The settings the painting makes before each box, on all three pictures.
+void applyBoxSettings(MapPictures pictures)
+{
+    for (draw::DrawingSurface* surface : {&pictures.Picture1, &pictures.Picture33, &pictures.Picture44}) {
+        surface->setDrawStyle(draw::drawStyleInsideSolid);
+        surface->setDrawMode(draw::drawModeCopyPen);
+        surface->setDrawWidth(4);
+        surface->setScaleHeight(surface == &pictures.Picture1 ? sideViewScaleHeight : mapScaleHeight);
+    }
+}
+
+// Every class's gradient, class 1 first.
+std::array<std::array<QRgb, gradientSteps>, 6> classColours()
+{
+    std::array<std::array<QRgb, gradientSteps>, 6> colours{};
+    for (int k = 1; k <= 6; ++k)
+        for (int i = 0; i < gradientSteps; ++i)
+            colours[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)] = classColour(k, i);
+    return colours;
+}
+
+// One band of a row: 256 boxes of class k's colours, box i from (x[i], top) to (x[i] + i, bottom) in the map
+// pictures' user units.
+struct Band
+{
+    int k;
+    float top;
+    float bottom;
+    // Whether each box starts at or right of the one before: x[i + 1] = x[i] + step with step >= 0 never
+    // rounds below x[i].
+    bool rightward;
+    std::array<double, gradientSteps> x;
+};
+
+// Receives the bands of the painting in the order they are painted.
+class BandSink
+{
+public:
+    virtual ~BandSink() = default;
+    virtual void band(const Band& band) = 0;
+    virtual void endRow() {}
+};
+
+// Works out every band of rows 1..rows, in painting order. The sink paints each band before the next one
+// is worked out, since the first band reads the pictures' heights as they were before any box was painted.
+void generateBands(const CalculatorState& state, const MapRequest& request, MapPictures pictures, int rows,
+                   float resolucioy, BandSink& sink)
+{
+    const double heightAbove = static_cast<double>(request.design.alturamax) + 1;
+    const double offsetmax = request.design.offsetmax;
+    const double halfRow = resolucioy / 2.0;
+    Band band{};
+    for (int r = 1; r <= rows; ++r) {
+        double xm = 0; // metres from the array
+        double xp = 0; // picture units
+        for (int k = 1; k <= 6; ++k) {
+            const float n = state.matriugradient(r, k);
+            if (n == 0)
+                continue;
+            const double h44 = pictures.Picture44.ScaleHeight();
+            const double h1 = pictures.Picture1.ScaleHeight();
+            const double w1 = pictures.Picture1.ScaleWidth();
+            const double w44 = pictures.Picture44.ScaleWidth();
+            const double y = state.matriuY(r, 1);
+            band.k = k;
+            band.top = model::toSingle(h44 - (y + halfRow) * h1 / heightAbove);
+            band.bottom = model::toSingle(h44 - (y - halfRow) * h1 / heightAbove);
+            // The top row reaches the picture's top edge, the last row its bottom edge.
+            if (r == 1)
+                band.top = 0;
+            if (r == rows || band.bottom >= h44)
+                band.bottom = model::toSingle(h44);
+            const double length = static_cast<double>(n) * state.resoluciox;
+            double xEnd = (length + xm) * w1 / offsetmax;
+            const double nextXm = xm + length;
+            // The band stops at the right edge; the row's later bands then lie beyond it.
+            if (xEnd >= w44)
+                xEnd = w44;
+            const double step = (xEnd - xp) / gradientSteps;
+            band.rightward = step >= 0;
+            // Each box starts one step further right and is i units wide, so it covers the right-hand part
+            // of the boxes before it: a point shows the colour of the last box that starts at or left of it.
+            for (int i = 0; i < gradientSteps; ++i) {
+                band.x[static_cast<std::size_t>(i)] = xp;
+                xp = xp + step;
+            }
+            sink.band(band);
+            xp = xEnd;
+            xm = nextXm;
+        }
+        sink.endRow();
+    }
+}
+
+// Paints each box through the surfaces, with the settings before each.
+class SurfaceSink final : public BandSink
+{
+public:
+    explicit SurfaceSink(MapPictures pictures)
+        : m_pictures(pictures)
+    {
+    }
+
+    void band(const Band& band) override
+    {
+        for (int i = 0; i < gradientSteps; ++i) {
+            applyBoxSettings(m_pictures);
+            const double x = band.x[static_cast<std::size_t>(i)];
+            const QPointF a(x, band.top);
+            const QPointF b(x + i, band.bottom);
+            const QRgb colour = classColour(band.k, i);
+            m_pictures.Picture33.Line(a, b, colour, draw::LineForm::Box);
+            m_pictures.Picture44.Line(a, b, colour, draw::LineForm::Box);
+        }
+    }
+
+private:
+    MapPictures m_pictures;
+};
+
+// One picture's mapping from user units to pixels, as the image surface forms it: (u - left) x pixels /
+// scale. floor() of it is taken with a multiplication where that is sure to give the same whole number as
+// the division, and with the division itself where the quotient lies within a hair of a whole number.
+class PixelMapping
+{
+public:
+    PixelMapping(double left, double scale, int pixels)
+        : m_left(left)
+        , m_scale(scale)
+        , m_pixels(pixels)
+        , m_inverse(1 / scale)
+    {
+    }
+
+    // Whether pixel coordinates grow with user coordinates.
+    bool increasing() const { return m_scale > 0 && m_pixels > 0; }
+
+    // floor of the pixel coordinate of u; empty when it is not finite.
+    std::optional<double> floorOf(double u) const
+    {
+        const double product = (u - m_left) * m_pixels;
+        const double estimate = product * m_inverse;
+        // The estimate lies within a few units in the last place of the quotient.
+        if (estimate >= 0 && estimate < 1e9) {
+            const double whole = static_cast<double>(static_cast<int>(estimate));
+            if (estimate - whole > 1e-6 && whole + 1 - estimate > 1e-6)
+                return whole;
+        }
+        const double quotient = product / m_scale;
+        if (!std::isfinite(quotient))
+            return std::nullopt;
+        return std::floor(quotient);
+    }
+
+    friend bool operator==(const PixelMapping& a, const PixelMapping& b)
+    {
+        return a.m_left == b.m_left && a.m_scale == b.m_scale && a.m_pixels == b.m_pixels;
+    }
+
+private:
+    double m_left;
+    double m_scale;
+    int m_pixels;
+    double m_inverse;
+};
+
+// Puts the boxes straight into the pictures' images, by the image surface's own rule for an inside-solid
+// box: every pixel from the one holding the left corner to the one holding the right corner, both included,
+// and likewise down. Each pixel shows the last box that covers it. A row's bands share their pixel rows, so
+// the row is worked out on one line of pixels, which is then copied onto those rows; pixels no box covers
+// keep what was there. Pictures with the same frame and size share one line.
+class ImagePainter
+{
+public:
+    ImagePainter(const draw::DrawingSurface& surface, const QImage& image)
+        : m_columns(surface.ScaleLeft(), surface.ScaleWidth(), image.width())
+        , m_rows(surface.ScaleTop(), surface.ScaleHeight(), image.height())
+        , m_width(image.width())
+        , m_height(image.height())
+        , m_line(static_cast<std::size_t>(m_width))
+        , m_covered(static_cast<std::size_t>(m_width))
+    {
+    }
+
+    bool paintsLike(const ImagePainter& other) const
+    {
+        return m_columns == other.m_columns && m_rows == other.m_rows && m_width == other.m_width &&
+               m_height == other.m_height;
+    }
+
+    void addImage(QImage& image) { m_images.push_back(&image); }
+
+    void add(const Band& band)
+    {
+        const std::optional<double> top = m_rows.floorOf(band.top);
+        const std::optional<double> bottom = m_rows.floorOf(band.bottom);
+        if (!top || !bottom)
+            return;
+        const double maxY = m_height - 1;
+        const int y0 = static_cast<int>(std::clamp(std::min(*top, *bottom), 0.0, maxY + 1));
+        const int y1 = static_cast<int>(std::clamp(std::max(*top, *bottom), -1.0, maxY));
+        if (y0 > y1)
+            return;
+        // Only the map's first band may have been worked out on the pictures' earlier heights: a change of
+        // pixel rows paints what came before first.
+        if (m_painted && (y0 != m_y0 || y1 != m_y1))
+            flush();
+        m_y0 = y0;
+        m_y1 = y1;
+
+        const std::array<QRgb, gradientSteps>& colours = m_colours[static_cast<std::size_t>(band.k - 1)];
+        // Boxes that start ever further right on a picture whose pixels grow left to right, all of them at
+        // finite pixels (the first and the last box bound the others).
+        const bool ordered = m_columns.increasing() && band.rightward && m_columns.floorOf(band.x.front()) &&
+                             m_columns.floorOf(band.x.back() + (gradientSteps - 1));
+        if (ordered)
+            paintOrdered(band, colours);
+        else
+            paintInOrder(band, colours);
+        m_painted = true;
+    }
+
+    void flush()
+    {
+        if (!m_painted)
+            return;
+        // Copy each run of covered pixels onto every pixel row of the row.
+        for (int x = 0; x < m_width;) {
+            if (!m_covered[static_cast<std::size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < m_width && m_covered[static_cast<std::size_t>(x)])
+                ++x;
+            for (QImage* image : m_images)
+                for (int y = m_y0; y <= m_y1; ++y)
+                    std::copy(m_line.begin() + start, m_line.begin() + x,
+                              reinterpret_cast<QRgb*>(image->scanLine(y)) + start);
+        }
+        std::fill(m_covered.begin(), m_covered.end(), 0);
+        m_painted = false;
+    }
+
+private:
+    // Pixels x0..x1 of the line take the colour.
+    void paintSpan(int x0, int x1, QRgb colour)
+    {
+        for (std::size_t x = static_cast<std::size_t>(x0); static_cast<int>(x) <= x1; ++x) {
+            m_line[x] = colour;
+            m_covered[x] = 1;
+        }
+    }
+
+    // Boxes that start ever further right (or where the last one started): their left and right pixels never
+    // move left, so a pixel shows the last box starting at or left of it, if that box reaches it; every box
+    // before it ends no further right. Box i thus shows from its first pixel up to the next box's first
+    // pixel, or its own last pixel if that comes sooner. Once the boxes start beyond the right edge they
+    // paint nothing, and once they end beyond it they all end on the last pixel.
+    void paintOrdered(const Band& band, const std::array<QRgb, gradientSteps>& colours)
+    {
+        const int beyond = m_width;
+        const int last = m_width - 1;
+        bool startsBeyond = false;
+        bool endsBeyond = false;
+        for (std::size_t i = 0; i < gradientSteps; ++i) {
+            if (!startsBeyond) {
+                m_x0[i] = static_cast<int>(std::clamp(*m_columns.floorOf(band.x[i]), 0.0, double(beyond)));
+                startsBeyond = m_x0[i] == beyond;
+            } else {
+                m_x0[i] = beyond;
+            }
+            if (!endsBeyond) {
+                const double right = *m_columns.floorOf(band.x[i] + static_cast<double>(i));
+                m_x1[i] = static_cast<int>(std::clamp(right, -1.0, double(last)));
+                endsBeyond = right >= last;
+            } else {
+                m_x1[i] = last;
+            }
+        }
+        for (std::size_t i = 0; i + 1 < gradientSteps; ++i)
+            paintSpan(m_x0[i], std::min(m_x1[i], m_x0[i + 1] - 1), colours[i]);
+        paintSpan(m_x0[gradientSteps - 1], m_x1[gradientSteps - 1], colours[gradientSteps - 1]);
+    }
+
+    // Any other boxes, one after the other as the surface would paint them.
+    void paintInOrder(const Band& band, const std::array<QRgb, gradientSteps>& colours)
+    {
+        const double last = m_width - 1;
+        for (std::size_t i = 0; i < gradientSteps; ++i) {
+            const std::optional<double> a = m_columns.floorOf(band.x[i]);
+            const std::optional<double> b = m_columns.floorOf(band.x[i] + static_cast<double>(i));
+            if (!a || !b)
+                continue; // a box the surface would not paint
+            paintSpan(static_cast<int>(std::clamp(std::min(*a, *b), 0.0, last + 1)),
+                      static_cast<int>(std::clamp(std::max(*a, *b), -1.0, last)), colours[i]);
+        }
+    }
+
+    PixelMapping m_columns;
+    PixelMapping m_rows;
+    int m_width;
+    int m_height;
+    std::vector<QImage*> m_images;
+    std::vector<QRgb> m_line;
+    std::vector<unsigned char> m_covered;
+    std::array<std::array<QRgb, gradientSteps>, 6> m_colours = classColours();
+    std::array<int, gradientSteps> m_x0{};
+    std::array<int, gradientSteps> m_x1{};
+    bool m_painted = false;
+    int m_y0 = 0;
+    int m_y1 = -1;
+};
+
+// Paints the bands row by row straight into the two map pictures' images.
+class ImageSink final : public BandSink
+{
+public:
+    ImageSink(MapPictures pictures, QImage& image33, QImage& image44)
+        : m_pictures(pictures)
+        , m_image33(image33)
+        , m_image44(image44)
+    {
+    }
+
+    void band(const Band& band) override
+    {
+        // The settings are the same before every box; making them before the first is enough. The pixel
+        // mapping is read once they are made.
+        if (m_painters.empty()) {
+            applyBoxSettings(m_pictures);
+            m_painters.emplace_back(m_pictures.Picture33, m_image33);
+            m_painters.back().addImage(m_image33);
+            ImagePainter painter44(m_pictures.Picture44, m_image44);
+            if (!m_painters.back().paintsLike(painter44))
+                m_painters.push_back(std::move(painter44));
+            m_painters.back().addImage(m_image44);
+        }
+        for (ImagePainter& painter : m_painters)
+            painter.add(band);
+    }
+
+    void endRow() override
+    {
+        for (ImagePainter& painter : m_painters)
+            painter.flush();
+    }
+
+private:
+    MapPictures m_pictures;
+    QImage& m_image33;
+    QImage& m_image44;
+    std::vector<ImagePainter> m_painters;
+};
+
+// The image a surface paints on, when the fast painter can write into it.
+QImage* paintableImage(draw::DrawingSurface& surface)
+{
+    QImage* image = surface.retainedImage();
+    if (!image || image->isNull() || image->depth() != 32)
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
+int levelClass(float level)
+{
+    if (level < 95)
+        return 6;
+    if (!(level > 100))
+        return 5;
+    if (!(level > 105))
+        return 4;
+    if (!(level > 110))
+        return 3;
+    if (!(level > 120))
+        return 2;
+    return 1;
+}
+
+QRgb classColour(int k, int i)
+{
+    switch (k) {
+    case 1:
+        return qRgb(255, 0, 255 - i);
+    case 2:
+        return qRgb(255, i, 0);
+    case 3:
+        return qRgb(255 - i, 255, 0);
+    case 4:
+        return qRgb(0, 255, i);
+    case 5:
+        return qRgb(0, 255 - i, 255);
+    default:
+        return qRgb(0, 0, 255 - i);
+    }
+}
+
+void OmplirMatriusGradient(CalculatorState& state)
+{
+    const int centreRow = state.filesamunt + 1;
+    for (int c = 1; c <= state.numcolumnes; ++c) {
+        for (int r = 1; r <= state.numfiles; ++r) {
+            // The centre row takes the levels of the row under it; when it is the last row there is none
+            // to take, and it keeps its own.
+            if (r == centreRow && r < state.numfiles)
+                state.matriudB(r, c) = state.matriudB(r + 1, c);
+            state.matriugradient(r, levelClass(state.matriudB(r, c))) += 1;
+        }
+    }
+}
+
+void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, MapPictures pictures,
+                         int PartYFarField, float /*longmetres*/, float resolucioy, Painter painter)
+{
+    QImage* image33 = paintableImage(pictures.Picture33);
+    QImage* image44 = paintableImage(pictures.Picture44);
+    if (painter == Painter::Fast && image33 && image44 && image33 != image44) {
+        ImageSink sink(pictures, *image33, *image44);
+        generateBands(state, request, pictures, PartYFarField, resolucioy, sink);
+    } else {
+        SurfaceSink sink(pictures);
+        generateBands(state, request, pictures, PartYFarField, resolucioy, sink);
+    }
+    pictures.Picture1.setScaleHeight(sideViewScaleHeight);
+    pictures.Picture33.setScaleHeight(mapScaleHeight);
+    pictures.Picture44.setScaleHeight(mapScaleHeight);
+}
+
+void RepintarAreas(const MapRequest& request, MapPictures pictures)
+{
+    pictures.Picture1.setDrawWidth(2);
+    pictures.Picture33.setDrawWidth(2);
+    pictures.Picture44.setDrawWidth(2);
+    const AreaLines& e = request.areaLines;
+    const QRgb black = qRgb(0, 0, 0);
+    auto drawArea = [&](int area) {
+        QPointF a;
+        QPointF b;
+        switch (area) {
+        case 1:
+            a = {e.X11, e.Y11};
+            b = {e.X12, e.Y12};
+            break;
+        case 2:
+            a = {e.X21, e.Y21};
+            b = {e.X22, e.Y22};
+            break;
+        default:
+            a = {e.X31, e.Y31};
+            b = {e.X32, e.Y32};
+            break;
+        }
+        pictures.Picture33.Line(a, b, black);
+        pictures.Picture44.Line(a, b, black);
+    };
+    const float seleccio = request.design.seleccio;
+    if (seleccio == 0) {
+        drawArea(1);
+    } else if (seleccio == 1) {
+        drawArea(2);
+        drawArea(1);
+    } else if (seleccio == 2) {
+        drawArea(3);
+        drawArea(2);
+        drawArea(1);
+    }
+}
+
+} // namespace spl

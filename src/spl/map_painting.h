@@ -1,0 +1,42 @@
+#pragma once
+
+#include "spl/calculator_state.h"
+#include "spl/map_request.h"
+
+#include <QRgb>
+
+namespace spl {
+
+// The level class (1 loudest to 6 quietest) of a level in dB: above 120, above 110, above 105, above 100,
+// 95 and above, below 95.
+int levelClass(float level);
+
+// The colour of step i (0..255) of class k's gradient: magenta to red, red to yellow, yellow to green, green
+// to cyan, cyan to blue, blue to black.
+QRgb classColour(int k, int i);
+
+// Counts the cells of each level class in each row into matriugradient. The centre row first takes the
+// levels of the row below it; when it is the last row it keeps its own.
+void OmplirMatriusGradient(CalculatorState& state);
+
+// How FerDistribucionsSPL puts its boxes on the map pictures.
+enum class Painter {
+    // The final pixels of each row worked out at once, on surfaces that keep an image; pixel for pixel what
+    // BoxByBox paints on an image surface. Surfaces without an image are painted box by box.
+    Fast,
+    // Every box painted through the surface, 256 per band into each picture, as the map has always been.
+    BoxByBox,
+};
+
+// Paints rows 1..PartYFarField of the map into Picture33 and Picture44 as colour bands, one per level class
+// present, loud to quiet from the array, each as long as the class's cells of the row together and painted
+// as a 256-step gradient. longmetres (the column width) is not used: the band lengths use resoluciox.
+// resolucioy is the row height in metres.
+void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, MapPictures pictures,
+                         int PartYFarField, float longmetres, float resolucioy,
+                         Painter painter = Painter::Fast);
+
+// Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44.
+void RepintarAreas(const MapRequest& request, MapPictures pictures);
+
+} // namespace spl

@@ -1,0 +1,23 @@
+#include "spl/map_request.h"
+
+#include "model/locale_number.h"
+
+namespace spl {
+
+MapProblem checkDesignTexts(const MapRequest& request)
+{
+    const model::ArrayDesign& design = request.design;
+    if (design.numcaixes < 0 || design.numcaixes > 15)
+        return MapProblem::NotANumber;
+    if (!model::parseSingle(design.distanciaterra, request.locale))
+        return MapProblem::NotANumber;
+    for (int box = 1; box <= design.numcaixes + 1; ++box)
+        if (!model::parseSingle(design.angleTexts(box), request.locale))
+            return MapProblem::NotANumber;
+    const std::optional<float> resolution = model::parseSingle(request.Text1, request.locale);
+    if (!resolution || !(*resolution > 0))
+        return MapProblem::NotANumber;
+    return MapProblem::None;
+}
+
+} // namespace spl

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/array_design.h"
+
+#include <QLocale>
+#include <QSizeF>
+#include <QString>
+
+class QThreadPool;
+
+namespace draw {
+class DrawingSurface;
+}
+
+namespace spl {
+
+// End points of the three audience-area lines in the map frame (map pictures' user units), as the side
+// view kept them at its last redraw.
+struct AreaLines
+{
+    float X11 = 0, Y11 = 0, X12 = 0, Y12 = 0;
+    float X21 = 0, Y21 = 0, X22 = 0, Y22 = 0;
+    float X31 = 0, Y31 = 0, X32 = 0, Y32 = 0;
+};
+
+// Everything a map computation reads besides the calculator's own state: the design as the main window
+// holds it (its texts, box count, area count and the values of its last redraw), the area lines, the
+// calculator window's resolution text and the shown map picture's outer size.
+struct MapRequest
+{
+    model::ArrayDesign design;
+    AreaLines areaLines;
+    // The calculator window's resolution field (metres): rows are this high.
+    QString Text1 = QStringLiteral("0.3");
+    // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
+    // whole, and not the picture's 786 x 488 pixel image.
+    QSizeF picture44Outer{786, 487.8};
+    // The locale every text above is written in.
+    QLocale locale = QLocale::c();
+    // The threads that share the grid's rows with the calling thread; none: the calling thread alone. Any
+    // number of threads gives the same bits.
+    QThreadPool* rowThreads = nullptr;
+};
+
+// The three pictures of the main window that the map is painted into.
+struct MapPictures
+{
+    draw::DrawingSurface& Picture1;  // the side view, 118 x 118 user units
+    draw::DrawingSurface& Picture33; // the unturned map
+    draw::DrawingSurface& Picture44; // the shown, turned map
+};
+
+// Why a map could not be computed; the map is left as it was.
+enum class MapProblem {
+    None,
+    // The distance to floor, the resolution or the angle of a box in use is not a number, or the box count
+    // is outside 1..16.
+    NotANumber,
+    // The array hangs so low that the grid has no row at or below its acoustic centre, or the map's top edge
+    // lies below its centre.
+    ArrayBelowGrid,
+    // The grid would have more cells than the program can hold.
+    GridTooLarge,
+};
+
+// Reads the texts the computation needs and says whether each is a number.
+MapProblem checkDesignTexts(const MapRequest& request);
+
+} // namespace spl

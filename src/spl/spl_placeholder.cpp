@@ -1,1 +1,0 @@
-// The level map arrives with its own sources.

@@ -1,0 +1,302 @@
+#include "model/array_design.h"
+#include "session/batch_export.h"
+#include "session/batch_script.h"
+#include "session/principal_session.h"
+#include "support/recording_message_sink.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool under a fixed English locale, so that numbers read the same on every machine.
+Outcome splmap(const QStringList& arguments, const QString& folder = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(SPLMAP_PATH), arguments);
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",   "8",
+                                 "--angle", "1=5",        "--area", "1=5:20:0:2"};
+
+} // namespace
+
+class TestSplmap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usageErrors_data();
+    void usageErrors();
+    void readsActionsInOrder();
+    void helpListsEveryAction();
+    void refusedFieldStopsWithItsMessage();
+    void unavailableControlStops();
+    void saveLoadSaveIsByteIdentical();
+    void unreadableProjectChangesNothing();
+    void pictureShowsTheBoxes();
+    void mapExportsMatchTheCalculator();
+    void exportsNeedAMap();
+    void pictureShowsTheMap();
+};
+
+void TestSplmap::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+    QTest::newRow("missing value") << QStringList{"--new", "--distance"};
+    QTest::newRow("band not in the list") << QStringList{"--band", "1100"};
+    QTest::newRow("box count beyond 16") << QStringList{"--boxes", "17"};
+    QTest::newRow("angle beyond its list") << QStringList{"--angle", "2=7"};
+    QTest::newRow("angle without box") << QStringList{"--angle", "5"};
+    QTest::newRow("area with three values") << QStringList{"--area", "1=5:20:0"};
+    QTest::newRow("area number 4") << QStringList{"--area", "4=5:20:0:2"};
+    QTest::newRow("line break in a text") << QStringList{"--project", "Hall\nB"};
+}
+
+void TestSplmap::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    const session::BatchCommand command = session::parseBatchArguments(arguments);
+    QVERIFY(!command.usageError.isEmpty());
+    QVERIFY(command.actions.empty());
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 2);
+    QVERIFY2(outcome.err.contains(QStringLiteral("splmap --help")), qPrintable(outcome.err));
+    QCOMPARE(outcome.err.count(QLatin1Char('\n')), 2); // the error and the hint, one line each
+}
+
+void TestSplmap::readsActionsInOrder()
+{
+    using Kind = session::BatchAction::Kind;
+    const session::BatchCommand command = session::parseBatchArguments(
+        {"old.ini", "--angle", "3=05", "--area", "2=1,5:10:0:2,5", "--band", "8000", "--save", "new.ini"});
+    QVERIFY2(command.usageError.isEmpty(), qPrintable(command.usageError));
+    QCOMPARE(command.actions.size(), std::size_t(5));
+    QCOMPARE(command.actions[0].kind, Kind::Load);
+    QCOMPARE(command.actions[0].text, QStringLiteral("old.ini"));
+    QCOMPARE(command.actions[1].kind, Kind::Angle);
+    QCOMPARE(command.actions[1].number, 3);
+    QCOMPARE(command.actions[1].text, QStringLiteral("5")); // the list's own item text
+    QCOMPARE(command.actions[2].parts, QStringList({"1,5", "10", "0", "2,5"}));
+    QCOMPARE(command.actions[3].number, 8000);
+    QCOMPARE(command.actions[4].kind, Kind::Save);
+}
+
+void TestSplmap::helpListsEveryAction()
+{
+    const Outcome outcome = splmap({"--help"});
+    QCOMPARE(outcome.status, 0);
+    for (const char* option :
+         {"--new", "--load", "--distance", "--boxes", "--angle", "--areas", "--area", "--project",
+          "--customer", "--band", "--resolution", "--map", "--save", "--png", "--csv", "--audience-csv"})
+        QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
+}
+
+void TestSplmap::refusedFieldStopsWithItsMessage()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("never.ini"));
+    const Outcome outcome = splmap({"--new", "--distance", "abc", "--save", project});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.err, QStringLiteral("Warning: The value must be a number\n"));
+    QVERIFY(!QFile::exists(project));
+}
+
+void TestSplmap::unavailableControlStops()
+{
+    const Outcome outcome = splmap({"--boxes", "4"});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("\"Num. of Boxes\"")), qPrintable(outcome.err));
+}
+
+void TestSplmap::saveLoadSaveIsByteIdentical()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.ini"));
+    const QString second = folder.filePath(QStringLiteral("second.ini"));
+    QStringList build = smallDesign;
+    build << "--areas"
+          << "2"
+          << "--area"
+          << "2=30:10:1:3"
+          << "--project"
+          << "Sala Ñ"
+          << "--save" << first;
+    QCOMPARE(splmap(build).status, 0);
+    const Outcome again = splmap({"--load", first, "--save", second});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(contents(second), contents(first));
+    QVERIFY(contents(first).contains("Text15=Sala \xd1"));
+    QVERIFY(contents(first).contains("numcaixes=8"));
+    QVERIFY(contents(first).contains("angle1=5"));
+}
+
+void TestSplmap::unreadableProjectChangesNothing()
+{
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.ini"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Default]\r\nText1=abc\r\n");
+    file.close();
+    const QString out = folder.filePath(QStringLiteral("out.ini"));
+    const Outcome outcome = splmap({broken, "--save", out});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY(outcome.err.startsWith(QStringLiteral("SPL MAPPING: ")));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestSplmap::pictureShowsTheBoxes()
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("side.png"));
+    QStringList arguments = smallDesign;
+    arguments << "--png" << png;
+    QCOMPARE(splmap(arguments).status, 0);
+    const QImage image(png);
+    QCOMPARE(image.size(), QSize(621, 293));
+    // The stack hangs just left of the vertical axis, which lies at x 18 of 118 side-view units.
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 60; x < 96; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red += pixel == qRgb(255, 0, 0);
+            blue += pixel == qRgb(0, 0, 255);
+        }
+    QVERIFY2(red > 20 && blue > 20, qPrintable(QStringLiteral("red %1 blue %2").arg(red).arg(blue)));
+}
+
+void TestSplmap::mapExportsMatchTheCalculator()
+{
+    QTemporaryDir folder;
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    const QString audience = folder.filePath(QStringLiteral("audience.csv"));
+    QStringList arguments = smallDesign;
+    arguments << "--band"
+              << "1000"
+              << "--map"
+              << "--csv" << grid << "--audience-csv" << audience;
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.out.startsWith(QStringLiteral("Area 1 at 1000 Hz: ")), qPrintable(outcome.out));
+
+    // The same design by hand, in this process, through the same session the window uses.
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession principal(design, module1, messages,
+                                        QLocale(QLocale::English, QLocale::UnitedStates));
+    principal.menuNew();
+    principal.newDesignOk();
+    const auto type = [&principal](int field, const QString& text) {
+        principal.typeText(QStringLiteral("Text%1").arg(field), text);
+        QVERIFY(principal.validateField(field));
+        principal.leaveField(field);
+    };
+    type(13, QStringLiteral("6"));
+    principal.chooseBoxCount(7);
+    principal.chooseAngle(1, 5);
+    type(1, QStringLiteral("5"));
+    type(4, QStringLiteral("20"));
+    type(2, QStringLiteral("0"));
+    type(3, QStringLiteral("2"));
+    principal.spl().chooseBand(static_cast<int>(principal.spl().controls().Combo4.items.indexOf("1000 Hz")));
+    principal.pressSplCalculator();
+    QVERIFY(principal.spl().shown());
+    principal.spl().pressStart();
+    const spl::CalculatorState& state = principal.spl().state();
+    QCOMPARE(state.numcolumnes, qint16(1611));
+
+    const QList<QByteArray> lines = contents(grid).split('\n');
+    QCOMPARE(lines.first(), QByteArray("row,column,x,y,level_db"));
+    QCOMPARE(lines.size() - 2, state.matriudB.rows() * state.matriudB.columns());
+    // Every few hundredth cell, compared bit for bit: %.9g reads back as the same single.
+    for (int i = 1; i < lines.size() - 1; i += 397) {
+        const QList<QByteArray> fields = lines.at(i).split(',');
+        QCOMPARE(fields.size(), 5);
+        const int r = fields[0].toInt();
+        const int c = fields[1].toInt();
+        QCOMPARE(fields[2].toFloat(), state.matriuX(r, c));
+        QCOMPARE(fields[3].toFloat(), state.matriuY(r, c));
+        QCOMPARE(fields[4].toFloat(), state.matriudB(r, c));
+    }
+
+    const std::vector<session::AudienceSample> samples =
+        session::sampleAudience(design, state, principal.locale());
+    const QList<QByteArray> audienceLines = contents(audience).split('\n');
+    QCOMPARE(audienceLines.first(), QByteArray("area,x,y,level_db"));
+    QCOMPARE(std::size_t(audienceLines.size() - 2), samples.size());
+    // The area runs from 5 to 25 m and rises from 0 to 2 m: about 107 columns of 0.186 m.
+    QVERIFY(samples.size() > 100 && samples.size() < 110);
+    for (const session::AudienceSample& sample : samples) {
+        QVERIFY(sample.x >= 5 && sample.x <= 25);
+        QVERIFY(qAbs(sample.y - (sample.x - 5) / 10) < 1e-5);
+    }
+    QCOMPARE(audienceLines.at(1).split(',').last().toFloat(), samples.front().level);
+}
+
+void TestSplmap::exportsNeedAMap()
+{
+    QTemporaryDir folder;
+    QStringList arguments = smallDesign;
+    arguments << "--csv" << folder.filePath(QStringLiteral("grid.csv"));
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("--map")), qPrintable(outcome.err));
+}
+
+void TestSplmap::pictureShowsTheMap()
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("map.png"));
+    QStringList arguments = smallDesign;
+    arguments << "--band"
+              << "1000"
+              << "--map"
+              << "--png" << png;
+    QCOMPARE(splmap(arguments).status, 0);
+    const QImage image(png);
+    int magenta = 0;
+    int warm = 0;
+    // Right of the vertical axis, where the map picture lies over the side view.
+    for (int y = 0; y < 270; ++y)
+        for (int x = 100; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            magenta += qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) > 128;
+            warm += qRed(pixel) == 255 && qBlue(pixel) == 0;
+        }
+    QVERIFY2(magenta > 1000 && warm > 10000,
+             qPrintable(QStringLiteral("magenta %1 warm %2").arg(magenta).arg(warm)));
+}
+
+QTEST_GUILESS_MAIN(TestSplmap)
+#include "tst_splmap.moc"

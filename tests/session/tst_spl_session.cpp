@@ -1,0 +1,354 @@
+#include "draw/image_surface.h"
+#include "draw/side_view.h"
+#include "model/array_design.h"
+#include "session/busy_pointer.h"
+#include "session/principal_session.h"
+#include "session/spl_session.h"
+#include "support/recording_message_sink.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+constexpr QRgb white = 0xffffffff;
+
+// Writes down each change of the pointer.
+struct RecordingPointer final : session::BusyPointer
+{
+    void showBusy() override { log << QStringLiteral("busy"); }
+    void showDefault() override { log << QStringLiteral("default"); }
+    QStringList log;
+};
+
+// Eight straight boxes hanging from 6 m over one area from 5 m to 25 m rising to 2 m: the values a redraw
+// of this design leaves are set as it would set them.
+void eightBoxDesign(model::ArrayDesign& design)
+{
+    design.numcaixes = 7;
+    design.boxCountText = QStringLiteral("8");
+    design.distanciaterra = QStringLiteral("6");
+    design.arees(1).distancia = QStringLiteral("5");
+    design.arees(1).llargada = QStringLiteral("20");
+    design.arees(1).elevacioz2 = QStringLiteral("2");
+    design.alturamax = 6;
+    design.offsetmax = 25;
+    design.inclinaciomax = QStringLiteral("13");
+}
+
+// A calculator session over pictures of its own, as the main window's session holds it.
+struct Fixture
+{
+    explicit Fixture(const QLocale& locale = english)
+        : spl(design, sideView, {Picture1, Picture33, Picture44}, messages, locale)
+    {
+        eightBoxDesign(design);
+        spl.setBusyPointer(&pointer);
+        // The main window switches retained drawing on before it opens the calculator.
+        for (draw::DrawingSurface* picture : {&Picture1, &Picture33, &Picture44})
+            picture->setAutoRedraw(true);
+    }
+
+    model::ArrayDesign design;
+    draw::SideView sideView;
+    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
+    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+    RecordingMessageSink messages;
+    RecordingPointer pointer;
+    session::SplSession spl;
+};
+
+// The share of a picture's pixels that are not white.
+double paintedShare(const QImage& image)
+{
+    qint64 painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != white;
+    return double(painted) / (double(image.width()) * image.height());
+}
+
+} // namespace
+
+// The calculator window's rules: its bands, its resolution check, and the run it starts.
+class TestSplSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void resolutionInTheLocalesForm_data();
+    void resolutionInTheLocalesForm();
+    void choosingABand_data();
+    void choosingABand();
+    void resolutionCheck_data();
+    void resolutionCheck();
+    void startPaintsTheMapAndHides();
+    void startTurnsTheMapToTheTilt();
+    void maximumTiltZeroLeavesTheMapUnturned();
+    void refusedRunsComputeNothing_data();
+    void refusedRunsComputeNothing();
+    void disabledStartDoesNothing();
+    void closingKeepsTheBand();
+    void openedFromTheMainWindow();
+};
+
+void TestSplSession::startState()
+{
+    Fixture f;
+    const session::SplControls& c = f.spl.controls();
+    QCOMPARE(c.Combo4.items,
+             QStringList({"100 Hz",  "125 Hz",  "160 Hz",  "200 Hz",  "250 Hz",  "315 Hz",  "400 Hz",
+                          "500 Hz",  "630 Hz",  "800 Hz",  "1000 Hz", "1250 Hz", "1600 Hz", "2000 Hz",
+                          "2500 Hz", "3150 Hz", "4000 Hz", "5000 Hz", "6300 Hz", "8000 Hz", "10000 Hz"}));
+    QCOMPARE(c.Combo4Text, QStringLiteral("100 Hz"));
+    QCOMPARE(c.Text2, QStringLiteral("500 W"));
+    QVERIFY(c.Command1.enabled);
+    QVERIFY(!f.spl.shown());
+    QCOMPARE(f.spl.state().frequencia, qint16(100));
+    QCOMPARE(f.spl.state().velso, qint16(345));
+    QCOMPARE(f.spl.state().landamig, model::toSingle(345.0 / 200));
+}
+
+void TestSplSession::resolutionInTheLocalesForm_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decimal point") << english << "0.3";
+    QTest::newRow("Catalan decimal comma") << QLocale(QLocale::Catalan, QLocale::Spain) << "0,3";
+    QTest::newRow("German decimal comma") << QLocale(QLocale::German, QLocale::Germany) << "0,3";
+}
+
+void TestSplSession::resolutionInTheLocalesForm()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    Fixture f(locale);
+    QCOMPARE(f.spl.controls().Text1, text);
+    QVERIFY(f.spl.validateResolution());
+    QVERIFY(f.messages.shown.isEmpty());
+    f.spl.open();
+    f.spl.pressStart();
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.spl.state().resolucioy, 0.3f);
+    QCOMPARE(f.spl.state().numfiles, qint16(42));
+}
+
+void TestSplSession::choosingABand_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("frequencia");
+    QTest::newRow("10000 Hz") << 20 << "10000 Hz" << 10000;
+    QTest::newRow("1000 Hz") << 10 << "1000 Hz" << 1000;
+    QTest::newRow("100 Hz") << 0 << "100 Hz" << 100;
+}
+
+void TestSplSession::choosingABand()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(int, frequencia);
+    Fixture f;
+    f.spl.chooseBand(5);
+    f.spl.chooseBand(index);
+    QCOMPARE(f.spl.controls().Combo4Text, text);
+    QCOMPARE(f.spl.state().frequencia, qint16(frequencia));
+    QCOMPARE(f.spl.state().landamig, model::toSingle(345.0 / (2.0 * frequencia)));
+    // No item there: nothing changes.
+    f.spl.chooseBand(21);
+    f.spl.chooseBand(-1);
+    QCOMPARE(f.spl.state().frequencia, qint16(frequencia));
+}
+
+void TestSplSession::resolutionCheck_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("focusMayLeave");
+    QTest::newRow("0.1 exactly") << "0.1" << QString() << true;
+    QTest::newRow("1 exactly") << "1" << QString() << true;
+    QTest::newRow("0.09") << "0.09"
+                          << "Too much low value!" << true;
+    QTest::newRow("1.01") << "1.01"
+                          << "Too much high value!" << true;
+    QTest::newRow("-1") << "-1"
+                        << "Negative value!" << true;
+    QTest::newRow("abc") << "abc"
+                         << "The value must be a number" << false;
+    QTest::newRow("empty") << ""
+                           << "The value must be a number" << false;
+}
+
+void TestSplSession::resolutionCheck()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(bool, focusMayLeave);
+    Fixture f;
+    f.spl.typeResolution(text);
+    QCOMPARE(f.spl.validateResolution(), focusMayLeave);
+    QCOMPARE(f.spl.controls().Command1.enabled, message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(f.messages.shown.isEmpty());
+    } else {
+        QCOMPARE(f.messages.texts(), QStringList{message});
+        QCOMPARE(f.messages.shown.first().title, QStringLiteral("Warning"));
+        QCOMPARE(f.messages.shown.first().icon, session::MessageIcon::Critical);
+    }
+    // A good value enables the button again.
+    f.spl.typeResolution(QStringLiteral("0.3"));
+    QVERIFY(f.spl.validateResolution());
+    QVERIFY(f.spl.controls().Command1.enabled);
+}
+
+void TestSplSession::startPaintsTheMapAndHides()
+{
+    Fixture f;
+    f.spl.chooseBand(10);
+    f.spl.open();
+    QVERIFY(f.spl.shown());
+    QSignalSpy changes(&f.spl, &session::SplSession::changed);
+    f.spl.pressStart();
+    QVERIFY(!f.spl.shown());
+    QVERIFY(changes.count() >= 2);
+    QCOMPARE(f.pointer.log, QStringList({"busy", "default"}));
+    QVERIFY(f.messages.shown.isEmpty());
+    const spl::CalculatorState& s = f.spl.state();
+    QCOMPARE(s.distanciamax, qint16(200));
+    QCOMPARE(s.tipusarray, qint16(1));
+    QVERIFY(std::fabs(s.distanciaborder - 9.75) < 0.01);
+    QCOMPARE(s.numfiles, qint16(42));
+    QCOMPARE(s.numcolumnes, qint16(1611));
+    // The map covers the picture, but for the few pixels between a band's first boxes.
+    QVERIFY(paintedShare(f.Picture33.image()) > 0.99);
+    QVERIFY(paintedShare(f.Picture44.image()) > 0.99);
+    // On-axis cells near the array are louder than 120 dB: magenta to red at the array's height.
+    const QRgb nearArray = f.Picture33.image().pixel(2, 488 - int(4.72 * 118 / 7 * 488 / 212.4));
+    QCOMPARE(qRed(nearArray), 255);
+    QCOMPARE(qGreen(nearArray), 0);
+    QCOMPARE(f.Picture1.DrawWidth(), 2);
+    QCOMPARE(f.Picture44.ScaleHeight(), 212.4);
+}
+
+void TestSplSession::startTurnsTheMapToTheTilt()
+{
+    Fixture f;
+    f.design.angleTexts(1) = QStringLiteral("13");
+    f.spl.open();
+    f.spl.pressStart();
+    QCOMPARE(f.spl.state().tipusarray, qint16(2));
+    QVERIFY(f.Picture44.image() != f.Picture33.image());
+    // Turned clockwise about the top box's centre: the upper-left corner moved right and down to (44, 1).
+    QCOMPARE(f.spl.state().puntsdesti[0], QPoint(44, 1));
+    QCOMPARE(f.Picture44.image().pixel(10, 10), white);
+}
+
+void TestSplSession::maximumTiltZeroLeavesTheMapUnturned()
+{
+    Fixture f;
+    f.design.angleTexts(1) = QStringLiteral("10");
+    f.design.inclinaciomax = QStringLiteral("0");
+    f.spl.open();
+    f.spl.pressStart();
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.spl.state().puntsdesti[1], QPoint(786, 0));
+    QCOMPARE(f.Picture44.image(), f.Picture33.image());
+}
+
+void TestSplSession::refusedRunsComputeNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("alturamax");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an angle typed as text") << "angle2"
+                                            << "abc" << 6.0f
+                                            << "The map needs a number in the distance to floor, in the "
+                                               "resolution and in the angle of every box in use";
+    QTest::newRow("array below the floor")
+        << "Text13"
+        << "-3" << 6.0f << "The array hangs too low for the map: its centre must lie above the floor";
+    QTest::newRow("a huge height")
+        << "Text13"
+        << "90000" << 90000.0f
+        << "The map would be too large to compute: lower the distance to floor or the "
+           "elevations of the areas";
+}
+
+void TestSplSession::refusedRunsComputeNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(float, alturamax);
+    QFETCH(QString, message);
+    Fixture f;
+    if (field == QLatin1String("Text13"))
+        f.design.distanciaterra = text;
+    else
+        f.design.angleTexts(2) = text;
+    f.design.alturamax = alturamax;
+    f.spl.open();
+    f.spl.pressStart();
+    QCOMPARE(f.messages.texts(), QStringList{message});
+    QCOMPARE(f.messages.shown.first().title, QStringLiteral("Warning"));
+    QCOMPARE(f.pointer.log, QStringList({"busy", "default"}));
+    QVERIFY(!f.spl.shown());
+    QCOMPARE(f.spl.state().numfiles, qint16(0));
+    QCOMPARE(f.spl.state().matriudB.cells().size(), std::size_t(0));
+    QCOMPARE(paintedShare(f.Picture44.image()), 0.0);
+}
+
+void TestSplSession::disabledStartDoesNothing()
+{
+    Fixture f;
+    f.spl.typeResolution(QStringLiteral("2"));
+    f.spl.validateResolution();
+    f.spl.open();
+    f.spl.pressStart();
+    QVERIFY(f.spl.shown());
+    QVERIFY(f.pointer.log.isEmpty());
+    QCOMPARE(f.spl.state().numfiles, qint16(0));
+}
+
+void TestSplSession::closingKeepsTheBand()
+{
+    Fixture f;
+    f.spl.open();
+    f.spl.chooseBand(20);
+    f.spl.pressClose();
+    QVERIFY(!f.spl.shown());
+    // Nothing was computed or painted.
+    QCOMPARE(f.spl.state().numfiles, qint16(0));
+    QCOMPARE(paintedShare(f.Picture44.image()), 0.0);
+    f.spl.open();
+    QCOMPARE(f.spl.controls().Combo4Text, QStringLiteral("10000 Hz"));
+    QCOMPARE(f.spl.state().frequencia, qint16(10000));
+}
+
+void TestSplSession::openedFromTheMainWindow()
+{
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession principal(design, module1, messages, english);
+    QCOMPARE(principal.spl().state().frequencia, qint16(100));
+    principal.typeText(QStringLiteral("Text13"), QStringLiteral("6"));
+    principal.chooseBoxCount(7);
+    eightBoxDesign(design);
+    QSignalSpy requests(&principal, &session::PrincipalSession::splRequested);
+    principal.pressSplCalculator();
+    QCOMPARE(requests.count(), 1);
+    QVERIFY(principal.spl().shown());
+    QVERIFY(principal.Picture44().AutoRedraw());
+    principal.spl().pressStart();
+    QVERIFY(!principal.spl().shown());
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(principal.spl().state().numfiles, qint16(42));
+    QVERIFY(paintedShare(principal.Picture44().image()) > 0.99);
+}
+
+QTEST_GUILESS_MAIN(TestSplSession)
+#include "tst_spl_session.moc"

@@ -1,0 +1,416 @@
+#include "spl/array_case.h"
+#include "spl/cell_level.h"
+#include "spl/map_grid.h"
+#include "support/map_designs.h"
+#include "support/recording_surface.h"
+
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double pi = 3.1415167f; // the program's own, as a single
+
+double log10(double value)
+{
+    return std::log(value) / std::log(10.0);
+}
+
+double rad(double degrees)
+{
+    return degrees * pi / 180;
+}
+
+float single(double value)
+{
+    return static_cast<float>(value);
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Pictures
+{
+    RecordingSurface Picture1{118, 118, 621, 293};
+    RecordingSurface Picture33{178, 212.4, 786, 487.8};
+    RecordingSurface Picture44{178, 212.4, 786, 487.8};
+
+    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+};
+
+// Steps 5 to 7 of a run.
+struct Map
+{
+    Map(const spl::MapRequest& mapRequest, qint16 frequencia, bool levels = true)
+        : request(mapRequest)
+        , state(stateAt(frequencia))
+    {
+        spl::CasInclinacio(state, request);
+        problem = spl::CalcularNearField(state, request, pictures.map());
+        if (levels && problem == spl::MapProblem::None)
+            spl::computeCellLevels(state, request);
+    }
+
+    spl::MapRequest request;
+    spl::CalculatorState state;
+    Pictures pictures;
+    spl::MapProblem problem;
+};
+
+// One cell worked out from the rules alone, written for reading rather than speed.
+struct Cell
+{
+    float x, y, initial, angle, level;
+    short nField, beside;
+};
+
+// Every cell of the map of this request, from the array's case (tested on its own) and nothing else of the
+// program: grid, kinds, Fresnel counts, angles and levels.
+std::vector<Cell> workedMap(const spl::CalculatorState& arrayCase, const spl::MapRequest& request, int& rows,
+                            int& columns)
+{
+    const double alturacaixa = 0.32f;
+    const int boxes = request.design.numcaixes + 1;
+    const bool curved = arrayCase.tipusarray >= 3;
+    // Stored values are singles, everything worked out from them doubles.
+    const double top = request.design.distanciaterra.toFloat();
+    const float res = request.Text1.toFloat();
+    const float lambda = single(345.0 / arrayCase.frequencia);
+    const float landamig = arrayCase.landamig;
+    const float total = curved ? arrayCase.SPLTotalCURBAT : arrayCase.SPLTotalFLAT;
+
+    const float allBoxes = single(boxes * alturacaixa);
+    const double kHz = arrayCase.frequencia / 1000.0;
+    const float q = single(1 / ((allBoxes * 3 * kHz) * (allBoxes * 3 * kHz)));
+    const float border =
+        q > 1 ? 0 : single(double(allBoxes) * allBoxes * 3 * kHz * std::sqrt(1 - double(q)) / 2);
+
+    const float resx = single(487.8 * res / 786);
+    const float H = curved ? arrayCase.alturarecta : single(boxes * alturacaixa);
+    const float yc = single(top - H + H / 2.0);
+    columns = int(std::nearbyint(200 * 1.5 / resx));
+    const int below = int(std::nearbyint((res / 2.0 + yc) / res));
+    const int above = int(std::nearbyint(((request.design.alturamax + 1.0) * 1.8 - (res / 2.0 + yc)) / res));
+    rows = above + below;
+    const double bottom = single(top - H);
+    const int all = curved ? arrayCase.caixesrectes + 1 : boxes;
+
+    auto fresnel = [&](double X, double Y) {
+        const float e = single(2 * std::sqrt((2.0 * X + landamig) * landamig));
+        const double f = e / 2.0;
+        double n = 0;
+        if (std::fabs(double(Y) - yc) < 0.008) {
+            n = (yc + f >= top && yc - f <= bottom) ? all : e / 0.475f;
+        } else if (bottom <= Y && Y <= top) {
+            if (Y - f < bottom && Y + f <= top)
+                n = (Y + f - bottom) / 0.475f;
+            if (Y - f >= bottom && Y + f <= top)
+                n = e / 0.475f;
+            if (Y - f >= bottom && Y + f > top)
+                n = (top - Y + f) / 0.475f;
+            if (Y - f <= bottom && Y + f >= top)
+                n = all;
+        }
+        return n == 0 ? 0.0f : single(10 * log10(n) + 100 + 10 * log10(500.0));
+    };
+
+    std::vector<Cell> cells;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            Cell cell{};
+            const double x0 = (c - 1) * double(resx);
+            cell.x = single(x0 + (x0 + resx - x0) / 2);
+            const int k = r - above;
+            const double y0 =
+                k >= 1 ? yc - (2 * k - 1) * double(res) / 2 : yc + (2 * (1 - k) - 1) * double(res) / 2;
+            cell.y = single(y0 + (y0 + res - y0) / 2);
+            if (border == 0 || x0 > border) {
+                cell.initial = total;
+            } else if (cell.y <= top && cell.y >= bottom) {
+                cell.nField = 1;
+                cell.initial = fresnel(cell.x, cell.y);
+            } else {
+                cell.beside = 1;
+                cell.initial = total;
+            }
+            const double X = cell.x;
+            const double Y = cell.y;
+            if (cell.nField == 0 && cell.y != yc) {
+                cell.angle = single(std::fabs(std::atan((Y - yc) / X) * 180 / pi));
+                if (cell.angle < 0.1)
+                    cell.angle = 0;
+                if (curved && cell.y < yc)
+                    cell.angle = -cell.angle;
+            }
+            const double a = rad(cell.angle);
+            if (cell.nField == 1) {
+                if (yc - H / 2.0 <= Y && Y <= yc + H / 2.0)
+                    cell.level = single(cell.initial - 10 * log10(X));
+            } else if (cell.angle == 0) {
+                cell.level = border != 0 ? single(total - 10 * log10(border) - 20 * log10(X / double(border)))
+                                         : single(cell.initial - 20 * log10(X));
+            } else {
+                const float r0 = single(X / std::cos(a));
+                const float L0 = border == 0 ? single(cell.initial - 20 * log10(r0))
+                                 : cell.beside
+                                     ? single(total - 10 * log10(r0))
+                                     : single(total - 10 * log10(border) - 20 * log10(r0 / double(border)));
+                const double s = std::sin(a);
+                if (!curved) {
+                    const float u = single(std::fabs(std::sin(H * 180.0 * s * pi / 180 / lambda)));
+                    cell.level = u == 0 ? 0 : single(20 * log10(u / (pi * H * s / lambda)) + L0);
+                } else {
+                    const float o = single(H * 180.0 * s / lambda);
+                    const float qq = single(pi * s / lambda);
+                    const float S0 = single(-std::sin(o * pi / 180) / qq);
+                    const float Co = single(std::cos(o * pi / 180));
+                    const float Sm = single(-std::sin(o * pi / 180));
+                    float sc = 0;
+                    float ss = 0;
+                    for (int i = 0; i < arrayCase.caixescorbes; ++i) {
+                        const double psi = cell.angle + double(single(i * double(arrayCase.anglemigcorbat)));
+                        const double phi = arrayCase.radi * 360.0 / lambda * std::cos(rad(psi)) * pi / 180;
+                        const float C = single(std::sin(56.52 / lambda * std::sin(rad(psi)) * pi / 180));
+                        const float J = single(pi * 0.314 / lambda * std::sin(rad(psi)));
+                        const double ratio = J == 0 ? 1.0 : 0.0; // the limit of C / J on the box's own axis
+                        const float cosPhi = single(std::cos(phi));
+                        const float sinPhi = single(std::sin(phi));
+                        sc = single(sc +
+                                    double(J == 0 ? single(cosPhi * ratio) : single(double(C) * cosPhi / J)));
+                        ss = single(ss +
+                                    double(J == 0 ? single(sinPhi * ratio) : single(double(sinPhi) * C / J)));
+                    }
+                    sc = single(sc / double(arrayCase.caixescorbes));
+                    ss = single(ss / double(arrayCase.caixescorbes));
+                    const float arc = single(double(arrayCase.radi) * arrayCase.anglecorbat * pi / 180);
+                    sc = single(double(arc) * sc);
+                    ss = single(double(arc) * ss);
+                    const float re = single(double(ss) * Co + S0 + double(sc) * Sm);
+                    const float im = single(double(Co) * sc - double(ss) * Sm);
+                    const float M = single(std::sqrt(double(re) * re + double(im) * im));
+                    cell.level =
+                        M == 0 ? 0 : single(L0 + double(single(20 * log10(M / (boxes * alturacaixa)))));
+                }
+            }
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(spl::MapRequest)
+
+// Each cell's angle and level: the worked values, the choices at the formulas' singular points, and the whole
+// grid against a computation of its own.
+class TestCellLevel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedLevels_data();
+    void workedLevels();
+    void smallAnglesAreOnAxis();
+    void straightNullIsLevelZero();
+    void curvedBoxOnItsOwnAxisTakesTheLimit();
+    void curvedModulusZeroIsLevelZero();
+    void fresnelCellsBesideTheArrayHeightKeepTheirLevel();
+    void everyCellAsWorkedOut_data();
+    void everyCellAsWorkedOut();
+    void threadsGiveTheSameBits();
+};
+
+void TestCellLevel::workedLevels_data()
+{
+    QTest::addColumn<BoxAngles>("angles");
+    QTest::addColumn<int>("frequencia");
+    QTest::addColumn<float>("below"); // metres below the acoustic centre
+    QTest::addColumn<bool>("fresnel");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<float>("level");
+    QTest::newRow("straight, 2 m below the centre")
+        << straightArray(8) << 1000 << 2.0f << false << 20.0f << 5.7107f << 109.83f;
+    QTest::newRow("straight, on axis")
+        << straightArray(8) << 1000 << 0.0f << false << 20.0f << 0.0f << 119.89f;
+    QTest::newRow("no near field, on axis")
+        << straightArray(8) << 100 << 0.0f << false << 20.0f << 0.0f << 110.0f;
+    QTest::newRow("a Fresnel zone over all boxes")
+        << straightArray(8) << 1000 << 0.0f << true << 5.0f << 0.0f << 129.03f;
+    QTest::newRow("curved 0, 2, 2, 2 m below the centre")
+        << BoxAngles{0, 0, 2, 2} << 1000 << 2.0f << false << 20.0f << -5.7107f << 109.05f;
+}
+
+void TestCellLevel::workedLevels()
+{
+    QFETCH(BoxAngles, angles);
+    QFETCH(int, frequencia);
+    QFETCH(float, below);
+    QFETCH(bool, fresnel);
+    QFETCH(float, x);
+    QFETCH(float, angle);
+    QFETCH(float, level);
+    Map map(mapRequest(angles, 6, 6, 25), static_cast<qint16>(frequencia), false);
+    spl::CalculatorState& s = map.state;
+    const float y = model::toSingle(s.ycerclefresnel - static_cast<double>(below));
+    const qint16 nField = fresnel ? 1 : 0;
+    float initial = s.tipusarray >= 3 ? s.SPLTotalCURBAT : s.SPLTotalFLAT;
+    // A far-field cell, or one level with the array.
+    s.matriuforaarray(1, 1) = 0;
+    if (fresnel) {
+        spl::CalcularcaixesFresnel(s, map.request, x, y, 1, 1);
+        initial = s.matriuSPL(1, 1);
+        QCOMPARE(initial, s.SPLTotalFLAT);
+    }
+    spl::Calculargraus(s, x, y, 1, 1, nField);
+    QVERIFY2(std::fabs(s.matriuangle(1, 1) - angle) < 1e-3, qPrintable(QString::number(s.matriuangle(1, 1))));
+    spl::CalculardBFarField(s, map.request.design.numcaixes, initial, s.matriuangle(1, 1), x, y, 1, 1,
+                            nField);
+    // Hundredths of a decibel.
+    QVERIFY2(std::fabs(s.matriudB(1, 1) - level) < 0.01, qPrintable(QString::number(s.matriudB(1, 1))));
+}
+
+void TestCellLevel::smallAnglesAreOnAxis()
+{
+    Map map(mapRequest(straightArray(8), 6, 6, 25), 1000, false);
+    spl::CalculatorState& s = map.state;
+    const float y = model::toSingle(s.ycerclefresnel + 20 * std::tan(rad(0.09)));
+    spl::Calculargraus(s, 20, y, 1, 1, 0);
+    QCOMPARE(s.matriuangle(1, 1), 0.0f);
+    const float y2 = model::toSingle(s.ycerclefresnel + 20 * std::tan(rad(0.11)));
+    spl::Calculargraus(s, 20, y2, 1, 2, 0);
+    QVERIFY(s.matriuangle(1, 2) > 0.1f);
+    // Cells whose level comes from the Fresnel zone keep angle 0.
+    s.matriuangle(1, 3) = 0;
+    spl::Calculargraus(s, 20, y2, 1, 3, 1);
+    QCOMPARE(s.matriuangle(1, 3), 0.0f);
+}
+
+void TestCellLevel::straightNullIsLevelZero()
+{
+    Map map(mapRequest(straightArray(8), 6, 6, 25), 1000, false);
+    spl::CalculatorState& s = map.state;
+    // In double precision the line-source factor is exactly 0 only for a zero argument: an array of no
+    // height.
+    s.alturarray = 0;
+    s.matriudB(1, 1) = 99;
+    spl::CalculardBFarField(s, 7, s.SPLTotalFLAT, 5, 20, 2, 1, 1, 0);
+    QCOMPARE(s.matriudB(1, 1), 0.0f);
+}
+
+void TestCellLevel::curvedBoxOnItsOwnAxisTakesTheLimit()
+{
+    Map map(mapRequest({0, 0, 2, 2}, 6, 6, 25), 1000, false);
+    spl::CalculatorState& s = map.state;
+    QCOMPARE(s.anglemigcorbat, 2.0f);
+    // At -2 degrees the second curved box looks straight at the cell: its C / J is 0 / 0.
+    for (int column = 1; column <= 3; ++column) {
+        const float angle = std::array<float, 3>{-2.0f, -2.0001f, -1.9999f}[column - 1];
+        spl::CalculardBFarField(s, 3, s.SPLTotalCURBAT, angle, 20, 2, 1, column, 0);
+        QVERIFY(std::isfinite(s.matriudB(1, column)));
+    }
+    // The limit joins its neighbours: thousandths of a decibel.
+    QVERIFY(std::fabs(s.matriudB(1, 1) - s.matriudB(1, 2)) < 1e-3);
+    QVERIFY(std::fabs(s.matriudB(1, 1) - s.matriudB(1, 3)) < 1e-3);
+}
+
+void TestCellLevel::curvedModulusZeroIsLevelZero()
+{
+    Map map(mapRequest({0, 0, 2, 2}, 6, 6, 25), 1000, false);
+    spl::CalculatorState& s = map.state;
+    // No straight part and no arc: nothing of the array reaches the cell.
+    s.alturarray = 0;
+    s.radi = 0;
+    s.matriudB(1, 1) = 99;
+    spl::CalculardBFarField(s, 3, s.SPLTotalCURBAT, -5, 20, 2, 1, 1, 0);
+    QCOMPARE(s.matriudB(1, 1), 0.0f);
+}
+
+void TestCellLevel::fresnelCellsBesideTheArrayHeightKeepTheirLevel()
+{
+    Map map(mapRequest(straightArray(8), 6, 6, 25), 1000, false);
+    spl::CalculatorState& s = map.state;
+    s.matriudB(1, 1) = 42;
+    spl::CalculardBFarField(s, 7, 120, 0, 5, s.ycerclefresnel + 1.5f, 1, 1, 1);
+    QCOMPARE(s.matriudB(1, 1), 42.0f);
+}
+
+void TestCellLevel::everyCellAsWorkedOut_data()
+{
+    QTest::addColumn<spl::MapRequest>("request");
+    QTest::addColumn<int>("frequencia");
+    QTest::newRow("straight 8 at 1000 Hz") << mapRequest(straightArray(8), 6, 6, 25) << 1000;
+    QTest::newRow("straight 8 at 100 Hz, no near field") << mapRequest(straightArray(8, 4), 6, 8, 25) << 100;
+    QTest::newRow("curved 0, 2, 2 at 1000 Hz") << mapRequest({0, 0, 2, 2}, 6, 6, 25) << 1000;
+    QTest::newRow("curved 16 at 10000 Hz, all near field")
+        << mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40) << 10000;
+    QTest::newRow("one box at 10000 Hz") << mapRequest(straightArray(1), 3, 4, 20) << 10000;
+    spl::MapRequest fine = mapRequest({0, 2, 2, 2}, 2, 2, 15);
+    fine.Text1 = QStringLiteral("0.1");
+    QTest::newRow("curved at 4000 Hz, rows of 0.1 m") << fine << 4000;
+}
+
+void TestCellLevel::everyCellAsWorkedOut()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(int, frequencia);
+    const Map map(request, static_cast<qint16>(frequencia));
+    QCOMPARE(map.problem, spl::MapProblem::None);
+    int rows = 0;
+    int columns = 0;
+    const std::vector<Cell> cells = workedMap(map.state, request, rows, columns);
+    const spl::CalculatorState& s = map.state;
+    QCOMPARE(int(s.numfiles), rows);
+    QCOMPARE(int(s.numcolumnes), columns);
+    int differences = 0;
+    QString first;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const Cell& w = cells[std::size_t((r - 1) * columns + (c - 1))];
+            const bool same = sameBits(s.matriuX(r, c), w.x) && sameBits(s.matriuY(r, c), w.y) &&
+                              sameBits(s.matriuSPL(r, c), w.initial) &&
+                              sameBits(s.matriuangle(r, c), w.angle) && sameBits(s.matriudB(r, c), w.level) &&
+                              s.matriuNField(r, c) == w.nField && s.matriuforaarray(r, c) == w.beside;
+            if (!same && differences++ == 0)
+                first = QStringLiteral("row %1 column %2: x %3 y %4 initial %5 angle %6 level %7 flags %8")
+                            .arg(r)
+                            .arg(c)
+                            .arg(sameBits(s.matriuX(r, c), w.x))
+                            .arg(sameBits(s.matriuY(r, c), w.y))
+                            .arg(sameBits(s.matriuSPL(r, c), w.initial))
+                            .arg(sameBits(s.matriuangle(r, c), w.angle))
+                            .arg(QStringLiteral("%1/%2")
+                                     .arg(double(s.matriudB(r, c)), 0, 'g', 9)
+                                     .arg(double(w.level), 0, 'g', 9))
+                            .arg(s.matriuNField(r, c) == w.nField && s.matriuforaarray(r, c) == w.beside);
+        }
+    }
+    QVERIFY2(differences == 0, qPrintable(QStringLiteral("%1 cells differ; %2").arg(differences).arg(first)));
+}
+
+void TestCellLevel::threadsGiveTheSameBits()
+{
+    spl::MapRequest request = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
+    const Map alone(request, 10000);
+    for (int threads : {2, 7, QThread::idealThreadCount()}) {
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        request.rowThreads = &pool;
+        const Map shared(request, 10000);
+        QVERIFY(shared.state.matriudB == alone.state.matriudB);
+        QVERIFY(shared.state.matriuangle == alone.state.matriuangle);
+        QVERIFY(shared.state.matriuSPL == alone.state.matriuSPL);
+        QVERIFY(shared.state.matriuY == alone.state.matriuY);
+        QVERIFY(shared.state.matriuNField == alone.state.matriuNField);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCellLevel)
+#include "tst_cell_level.moc"

@@ -1,0 +1,192 @@
+#include "draw/image_surface.h"
+#include "spl/map_rotation.h"
+#include "support/map_designs.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr QRgb white = 0xffffffff;
+constexpr QRgb green = 0xff00c000;
+
+struct ImagePictures
+{
+    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
+    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
+
+    ImagePictures()
+    {
+        Picture33.setAutoRedraw(true);
+        Picture44.setAutoRedraw(true);
+        // A source whose every pixel tells where it came from.
+        QImage& source = *Picture33.retainedImage();
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+    }
+};
+
+QImage filled(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+using Points = std::array<QPoint, 3>;
+Q_DECLARE_METATYPE(Points)
+
+// The map turned to the array's tilt: the angle, the corners' destinations and the parallelogram copy.
+class TestMapRotation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void angleOfTheTilt_data();
+    void angleOfTheTilt();
+    void turnsAPointAboutThePivot_data();
+    void turnsAPointAboutThePivot();
+    void cornersOfTheTurnedMap_data();
+    void cornersOfTheTurnedMap();
+    void angleZeroCopiesUnchanged();
+    void turnedCopyLeavesOutsidePixels();
+    void halfTurnMirrorsEveryPixel();
+    void flatParallelogramCopiesNothing();
+};
+
+void TestMapRotation::angleOfTheTilt_data()
+{
+    QTest::addColumn<QString>("tilt");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("aimed at the far end") << "13"
+                                          << "13" << 0.38;
+    QTest::newRow("10 of 20") << "10"
+                              << "20" << 0.19;
+    QTest::newRow("not tilted") << "0"
+                                << "21" << 0.0;
+    QTest::newRow("a maximum tilt of 0 turns nothing") << "10"
+                                                       << "0" << 0.0;
+}
+
+void TestMapRotation::angleOfTheTilt()
+{
+    QFETCH(QString, tilt);
+    QFETCH(QString, maximum);
+    QFETCH(double, angle);
+    spl::MapRequest request = mapRequest(straightArray(1), 6, 6, 25);
+    request.design.angleTexts(1) = tilt;
+    request.design.inclinaciomax = maximum;
+    QCOMPARE(spl::rotationAngle(request), angle);
+}
+
+void TestMapRotation::turnsAPointAboutThePivot_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QPoint>("turned");
+    QTest::newRow("upper left") << QPoint(0, 0) << 0.38 << QPoint(44, 1);
+    QTest::newRow("upper right") << QPoint(786, 0) << 0.38 << QPoint(773, 293);
+    QTest::newRow("lower left") << QPoint(0, 488) << 0.38 << QPoint(-137, 455);
+    QTest::newRow("angle 0") << QPoint(786, 488) << 0.0 << QPoint(786, 488);
+    // Clockwise on the screen, where y grows downward.
+    QTest::newRow("quarter turn") << QPoint(19, 114) << 1.5707963267948966 << QPoint(18, 115);
+}
+
+void TestMapRotation::turnsAPointAboutThePivot()
+{
+    QFETCH(QPoint, point);
+    QFETCH(double, angle);
+    QFETCH(QPoint, turned);
+    QPoint c = point;
+    const std::optional<QPoint> result = spl::RotarPunt(18, 114, c, angle);
+    QVERIFY(result);
+    QCOMPARE(*result, turned);
+    QCOMPARE(c, turned);
+}
+
+void TestMapRotation::cornersOfTheTurnedMap_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<Points>("points");
+    QTest::newRow("0.38 rad") << 0.38 << Points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)};
+    QTest::newRow("not turned") << 0.0 << Points{QPoint(0, 0), QPoint(786, 0), QPoint(0, 488)};
+}
+
+void TestMapRotation::cornersOfTheTurnedMap()
+{
+    QFETCH(double, angle);
+    QFETCH(Points, points);
+    // Distance to floor 6 and alturamax 6: the top box's centre 5.84 m up, the pivot at (18, 114).
+    spl::CalculatorState state;
+    ImagePictures pictures;
+    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                pictures.Picture33, angle);
+    QCOMPARE(state.puntsdesti, points);
+}
+
+void TestMapRotation::angleZeroCopiesUnchanged()
+{
+    spl::CalculatorState state;
+    ImagePictures pictures;
+    pictures.Picture44.Line({0, 0}, {178, 212.4}, qRgb(255, 0, 0));
+    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                pictures.Picture33, 0);
+    QCOMPARE(pictures.Picture44.image(), pictures.Picture33.image());
+}
+
+void TestMapRotation::turnedCopyLeavesOutsidePixels()
+{
+    const QImage source = filled(QSize(786, 488), qRgb(255, 0, 0));
+    QImage destination = filled(QSize(786, 488), green);
+    const Points points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)};
+    QVERIFY(spl::copyParallelogram(destination, points, source, 786, 488));
+    // Beyond the turned upper edge, and left of the turned left edge: left as they were.
+    QCOMPARE(destination.pixel(700, 5), green);
+    QCOMPARE(destination.pixel(1, 100), green);
+    QCOMPARE(destination.pixel(8, 100), qRgb(255, 0, 0));
+    QCOMPARE(destination.pixel(400, 250), qRgb(255, 0, 0));
+    // Just inside and just outside the upper edge from (44, 1) to (773, 293).
+    QCOMPARE(destination.pixel(400, 148), qRgb(255, 0, 0));
+    QCOMPARE(destination.pixel(400, 139), green);
+
+    // Through Rotate the map picture is cleared first.
+    spl::CalculatorState state;
+    ImagePictures pictures;
+    pictures.Picture44.retainedImage()->fill(green);
+    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                pictures.Picture33, 0.38);
+    QCOMPARE(pictures.Picture44.image().pixel(700, 5), white);
+}
+
+void TestMapRotation::halfTurnMirrorsEveryPixel()
+{
+    ImagePictures pictures;
+    const QImage& source = pictures.Picture33.image();
+    QImage destination = filled(source.size(), green);
+    const Points points{QPoint(786, 488), QPoint(0, 488), QPoint(786, 0)};
+    QVERIFY(spl::copyParallelogram(destination, points, source, 786, 488));
+    for (int y = 0; y < 488; y += 7)
+        for (int x = 0; x < 786; x += 5)
+            QCOMPARE(destination.pixel(x, y), source.pixel(785 - x, 487 - y));
+    // Twice as large: each source pixel covers two by two.
+    QImage large = filled(QSize(786, 488), green);
+    QVERIFY(spl::copyParallelogram(large, {QPoint(0, 0), QPoint(786, 0), QPoint(0, 488)}, source, 393, 244));
+    QCOMPARE(large.pixel(101, 51), source.pixel(50, 25));
+    QCOMPARE(large.pixel(100, 50), source.pixel(50, 25));
+}
+
+void TestMapRotation::flatParallelogramCopiesNothing()
+{
+    const QImage source = filled(QSize(786, 488), qRgb(255, 0, 0));
+    QImage destination = filled(QSize(786, 488), green);
+    QVERIFY(!spl::copyParallelogram(destination, {QPoint(0, 0), QPoint(10, 10), QPoint(20, 20)}, source, 786,
+                                    488));
+    QCOMPARE(destination, filled(QSize(786, 488), green));
+}
+
+QTEST_GUILESS_MAIN(TestMapRotation)
+#include "tst_map_rotation.moc"

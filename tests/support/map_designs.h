@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/numeric.h"
+#include "spl/calculator_state.h"
+#include "spl/map_request.h"
+
+#include <QLocale>
+
+#include <vector>
+
+// Box angles in degrees: box 1's tilt first, then the splay between each box and the next.
+using BoxAngles = std::vector<int>;
+
+// The angles of `boxes` boxes hanging straight, box 1 tilted by `tilt`.
+inline BoxAngles straightArray(int boxes, int tilt = 0)
+{
+    BoxAngles angles(static_cast<std::size_t>(boxes), 0);
+    angles[0] = tilt;
+    return angles;
+}
+
+// A map request for an array with these angles, its top `top` metres above the floor, with the values a
+// side-view redraw leaves for an audience whose far end is `offsetmax` metres away and whose highest point
+// (or the array's top) is `alturamax`. Texts are in the C locale.
+inline spl::MapRequest mapRequest(const BoxAngles& angles, double top, float alturamax, float offsetmax)
+{
+    spl::MapRequest request;
+    request.design.numcaixes = static_cast<qint16>(angles.size() - 1);
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        request.design.angleTexts(static_cast<int>(k) + 1) = QLocale::c().toString(angles[k]);
+    request.design.distanciaterra = QLocale::c().toString(top);
+    request.design.alturamax = alturamax;
+    request.design.offsetmax = offsetmax;
+    return request;
+}
+
+// A state for a band, as choosing it in the calculator window leaves it.
+inline spl::CalculatorState stateAt(qint16 frequencia)
+{
+    spl::CalculatorState state;
+    state.frequencia = frequencia;
+    state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * frequencia));
+    return state;
+}

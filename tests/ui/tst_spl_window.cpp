@@ -1,0 +1,210 @@
+#include "model/array_design.h"
+#include "session/principal_session.h"
+#include "support/recording_message_sink.h"
+#include "ui/busy_cursor.h"
+#include "ui/principal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr QRgb white = 0xffffffff;
+
+// The main window with its calculator window, over a design of eight straight boxes hanging from 6 m and one
+// area from 5 m to 25 m rising to 2 m. The values a redraw of this design leaves are set as it sets them, so
+// the run does not depend on the side view.
+struct Fixture
+{
+    Fixture()
+    {
+        session.typeText(QStringLiteral("Text13"), QStringLiteral("6"));
+        session.typeText(QStringLiteral("Text1"), QStringLiteral("5"));
+        session.typeText(QStringLiteral("Text4"), QStringLiteral("20"));
+        session.typeText(QStringLiteral("Text3"), QStringLiteral("2"));
+        session.chooseBoxCount(7);
+        design.alturamax = 6;
+        design.offsetmax = 25;
+        design.inclinaciomax = QStringLiteral("13");
+        window.show();
+        spl = window.findChild<QDialog*>(QStringLiteral("SPL"));
+    }
+
+    template <typename T> T* find(const QString& name)
+    {
+        T* child = spl ? spl->findChild<T*>(name) : nullptr;
+        if (!child)
+            qWarning("no control %s", qPrintable(name));
+        return child;
+    }
+
+    // "SPL CALCULATOR" on the main window; true once the calculator has become the active window.
+    bool openCalculator()
+    {
+        // The offscreen platform gives the focus back to no window when the calculator hides: the user's
+        // click on the main window does.
+        window.activateWindow();
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }))
+            return false;
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+        // Activation arrives late on some platforms, and a tool window may count as active with its owner:
+        // wait for the application's own view, before and after.
+        return spl && QTest::qWaitFor([this] { return QApplication::activeWindow() == spl; });
+    }
+
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession session{design, module1, messages,
+                                      QLocale(QLocale::English, QLocale::UnitedStates)};
+    ui::Principal window{session};
+    QDialog* spl = nullptr;
+};
+
+} // namespace
+
+// What only the calculator window's widgets do: its look, picking a band, refusing to leave the resolution
+// field, modal showing, and a whole run through the buttons.
+class TestSplWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void looksAsDesigned();
+    void opensModallyOverTheMainWindow();
+    void pickingABandWithTheKeys();
+    void resolutionNotANumberKeepsTheFocus();
+    void startPaintsTheMapAndHides();
+    void closingOnlyHides();
+    void busyCursorIsTheWaitCursor();
+};
+
+void TestSplWindow::looksAsDesigned()
+{
+    Fixture f;
+    QVERIFY(f.spl);
+    QVERIFY(!f.spl->isVisible());
+    QCOMPARE(f.spl->windowTitle(), QStringLiteral("SPL Mapping"));
+    QVERIFY(!(f.spl->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(f.spl->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(f.spl->size(), QSize(323, 146));
+    auto* bands = f.find<QComboBox>("Combo4");
+    QCOMPARE(bands->count(), 21);
+    QVERIFY(!bands->isEditable());
+    QCOMPARE(bands->currentText(), QStringLiteral("100 Hz"));
+    QCOMPARE(bands->itemText(20), QStringLiteral("10000 Hz"));
+    QCOMPARE(bands->geometry(), QRect(224, 16, 73, 21));
+    for (const char* name : {"Text1", "Text2"}) {
+        auto* field = f.find<QLineEdit>(QString::fromLatin1(name));
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->palette().color(QPalette::Base), QColor(128, 255, 255));
+    }
+    QCOMPARE(f.find<QLineEdit>("Text1")->text(), QStringLiteral("0.3"));
+    QCOMPARE(f.find<QLineEdit>("Text2")->text(), QStringLiteral("500 W"));
+    auto* start = f.find<QPushButton>("Command1");
+    QCOMPARE(start->text(), QStringLiteral("START CALCULATOR"));
+    QVERIFY(start->isDefault());
+    QCOMPARE(start->geometry(), QRect(104, 96, 105, 33));
+    QCOMPARE(f.find<QPushButton>("Command2")->text(), QStringLiteral("Close"));
+    QStringList captions;
+    for (const QLabel* label : f.spl->findChildren<QLabel*>())
+        captions << label->text();
+    for (const char* caption : {"Frequency (1/3 Octave) :", "Power :", "Vertical Resolution:", ">130dB",
+                                "120dB", "110dB", "105dB", "100dB", "95dB", "<95dB"})
+        QVERIFY2(captions.contains(QString::fromLatin1(caption)), caption);
+}
+
+void TestSplWindow::opensModallyOverTheMainWindow()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    QVERIFY(f.session.spl().shown());
+    QCOMPARE(f.spl->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), f.spl);
+    QCOMPARE(f.spl->parentWidget(), &f.window);
+}
+
+void TestSplWindow::pickingABandWithTheKeys()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    auto* bands = f.find<QComboBox>("Combo4");
+    bands->setFocus();
+    QTest::keyClick(bands, Qt::Key_Down);
+    QTest::keyClick(bands, Qt::Key_Down);
+    QCOMPARE(f.session.spl().state().frequencia, qint16(160));
+    QCOMPARE(f.session.spl().controls().Combo4Text, QStringLiteral("160 Hz"));
+}
+
+void TestSplWindow::resolutionNotANumberKeepsTheFocus()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    f.session.spl().typeResolution(QStringLiteral("abc"));
+    auto* field = f.find<QLineEdit>("Text1");
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("The value must be a number")});
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(!f.find<QPushButton>("Command1")->isEnabled());
+}
+
+void TestSplWindow::startPaintsTheMapAndHides()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    QTest::mouseClick(f.find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(!f.spl->isVisible());
+    QVERIFY(!f.session.spl().shown());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.session.spl().state().numfiles, qint16(42));
+    // The main window's map picture shows the map: loud near the array, no white at its middle.
+    const QImage shown = f.window.findChild<QWidget*>(QStringLiteral("Picture44"))->grab().toImage();
+    QCOMPARE(shown.size(), QSize(786, 488));
+    QCOMPARE(shown.pixel(393, 244), f.session.Picture44().image().pixel(393, 244));
+    QVERIFY(shown.pixel(393, 244) != white);
+    // Box 1 is not tilted: the map is not turned.
+    QCOMPARE(f.session.Picture44().image(), f.session.Picture33().image());
+}
+
+void TestSplWindow::closingOnlyHides()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    f.session.spl().chooseBand(20);
+    QTest::mouseClick(f.find<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(!f.spl->isVisible());
+    QVERIFY(f.openCalculator());
+    QCOMPARE(f.find<QComboBox>("Combo4")->currentText(), QStringLiteral("10000 Hz"));
+    // Escape and the window's own close command hide it the same way.
+    QTest::keyClick(f.spl, Qt::Key_Escape);
+    QVERIFY(!f.spl->isVisible());
+    QVERIFY(!f.session.spl().shown());
+    QVERIFY(f.openCalculator());
+    f.spl->close();
+    QVERIFY(!f.spl->isVisible());
+    QVERIFY(!f.session.spl().shown());
+    QCOMPARE(f.session.spl().state().numfiles, qint16(0));
+    QCOMPARE(f.window.findChild<QDialog*>(QStringLiteral("SPL")), f.spl);
+}
+
+void TestSplWindow::busyCursorIsTheWaitCursor()
+{
+    ui::BusyCursor cursor;
+    cursor.showBusy();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    cursor.showDefault();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(TestSplWindow)
+#include "tst_spl_window.moc"
