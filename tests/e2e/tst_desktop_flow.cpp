@@ -32,6 +32,7 @@ private slots:
     void firstBoxAngleTurnsTheArray();
     void areaValuesDrawTheAudience();
     void textThatIsNotANumberKeepsTheFocus();
+    void calculatorPaintsTheMap();
     void saveWritesTheProject();
     void loadBringsTheProjectBack();
     void mechanicalViewShowsTheBoxes();
@@ -105,6 +106,9 @@ const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315);      // C
 const QPoint areaDistance = twipsCentre(2040 + 1080, 5160 + 360, 615, 285); // Text1 in "Area 1"
 const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);    // Command2
 const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);   // Command1
+// In the calculator window.
+const QPoint bandArrow = twipsArrow(3360, 240, 1095, 315);     // Combo4
+const QPoint startButton = twipsCentre(1560, 1440, 1575, 495); // Command1
 // In the mechanical view and the version window.
 const QPoint mecanicClose = twipsCentre(120, 8100, 1215, 375);
 const QPoint inforClose = twipsCentre(4200, 1200, 1095, 375);
@@ -116,12 +120,14 @@ const QRect outlineRegion(150, 20, 144, 430);
 constexpr int verticalAxisX = 128 + 2 + 18 * 617 / 118;
 // Where the map and the audience are drawn, right of the axis and above the floor line; and the strip left
 // of the axis, where the boxes hang.
-const QRect plotRegion(verticalAxisX + 16, 10, 745 - verticalAxisX - 16, 250);
+const QRect plotRegion(verticalAxisX + 2, 2, 745 - verticalAxisX - 2, 266);
 const QRect boxStrip(128 + 2, 2, verticalAxisX - 128 - 2, 289);
 
 const QRgb white = qRgb(255, 255, 255);
 const QRgb red = qRgb(255, 0, 0);
 const QRgb blue = qRgb(0, 0, 255);
+const QRgb magenta = qRgb(255, 0, 255);
+const QRgb yellow = qRgb(255, 255, 0);
 
 const QString projectName = QStringLiteral("Arena");
 const QString customerName = QStringLiteral("Acme");
@@ -212,6 +218,95 @@ QString plotMostlyWhite(const QImage& image)
     if (whiteCount >= all * 99 / 100)
         return {};
     return QStringLiteral("%1 of %2 pixels of the side view white, wanted 99%").arg(whiteCount).arg(all);
+}
+
+QString hex(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// The map is painted in gradients between the legend's colours; a pixel counts for the legend colour nearest
+// to it (white for what is not painted).
+QRgb nearestLegendColour(QRgb pixel)
+{
+    static constexpr QRgb legend[] = {qRgb(255, 0, 255), qRgb(255, 0, 0),    qRgb(255, 255, 0),
+                                      qRgb(0, 255, 0),   qRgb(0, 255, 255),  qRgb(0, 0, 192),
+                                      qRgb(0, 0, 0),     qRgb(255, 255, 255)};
+    auto distance = [pixel](QRgb colour) {
+        const int r = qRed(pixel) - qRed(colour), g = qGreen(pixel) - qGreen(colour),
+                  b = qBlue(pixel) - qBlue(colour);
+        return r * r + g * g + b * b;
+    };
+    QRgb nearest = legend[0];
+    for (const QRgb colour : legend)
+        if (distance(colour) < distance(nearest))
+            nearest = colour;
+    return nearest;
+}
+
+int countNearest(const QImage& image, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (nearestLegendColour(image.pixel(x, y)) == colour)
+                ++count;
+    return count;
+}
+
+// The mean height (pixel row) of the loudest class's band and the next one's red half, in a strip of the map
+// that many pixels right of the axis.
+double loudRow(const QImage& image, int fromAxis)
+{
+    double rows = 0;
+    int count = 0;
+    for (int x = verticalAxisX + fromAxis; x < verticalAxisX + fromAxis + 8; ++x)
+        for (int y = plotRegion.top(); y <= plotRegion.bottom(); ++y)
+            if (const QRgb colour = nearestLegendColour(image.pixel(x, y));
+                colour == magenta || colour == red) {
+                rows += y;
+                ++count;
+            }
+    return count > 0 ? rows / count : -1;
+}
+
+// The bands of the three loudest classes (magenta to red, red to yellow, yellow to green) each cover a part
+// of the side view.
+QString mapDrawn(const QImage& image)
+{
+    const int atLeast = plotRegion.width() * plotRegion.height() / 100;
+    QStringList missing;
+    for (const QRgb colour : {magenta, red, yellow})
+        if (const int count = countNearest(image, plotRegion, colour); count < atLeast)
+            missing << QStringLiteral("%1 pixels near %2").arg(count).arg(hex(colour));
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("map bands over the side view: %1, wanted %2 of each")
+        .arg(missing.join(QStringLiteral(", ")))
+        .arg(atLeast);
+}
+
+// The map is turned to the array's tilt: its loud band falls away from the array, where an unturned map lies
+// level (or, cut by the picture's edges, rises a little).
+QString mapTurnedDown(const QImage& image)
+{
+    const double nearArray = loudRow(image, 40);
+    const double farOut = loudRow(image, 400);
+    if (nearArray >= 0 && farOut >= nearArray + 20)
+        return {};
+    return QStringLiteral("the loud band lies at row %1 near the array and at row %2 further out, wanted 20 "
+                          "rows lower further out")
+        .arg(nearArray)
+        .arg(farOut);
+}
+
+QString noMap(const QImage& image)
+{
+    const int count = countNearest(image, plotRegion, magenta) + countNearest(image, plotRegion, yellow);
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 pixels near magenta or yellow over the side view, wanted none").arg(count);
 }
 
 QString changedFrom(const QImage& image, const QImage& before)
@@ -542,6 +637,28 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
                    QStringLiteral("area 1 from 8 m"));
 }
 
+void TestDesktopFlow::calculatorPaintsTheMap()
+{
+    // The refused text switched the calculator off; leaving the distance field with its passing height
+    // switches it on again.
+    focusMain();
+    clickAt(distanceField);
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    clickAt(splButton);
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
+    QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
+    // "1000 Hz", eight entries below "100 Hz".
+    pickFromList(spl, inWindow(spl, bandArrow), 8);
+    if (QTest::currentTestFailed())
+        return;
+    clickInWindow(spl, startButton);
+    // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
+    waitForNoWindow(QStringLiteral("SPL Mapping"), 60000);
+    waitForCentral(mapDrawn, QStringLiteral("the map after the run"), 60000);
+    // Box 1 at 5 degrees, half the greatest tilt for a flat audience: the map turns by 0.19 rad.
+    QCOMPARE(mapTurnedDown(centralArea()), QString());
+}
+
 void TestDesktopFlow::saveWritesTheProject()
 {
     const QString path = m_folder.filePath(QStringLiteral("design.ini"));
@@ -586,6 +703,8 @@ void TestDesktopFlow::saveWritesTheProject()
         QVERIFY2(keys.value(it.key()) == it.value(),
                  qPrintable(QStringLiteral("%1=%2 in the file, wanted %3")
                                 .arg(it.key(), keys.value(it.key()), it.value())));
+    // Saving draws nothing: the map is still there.
+    waitForCentral(mapDrawn, QStringLiteral("the map after Save"));
 }
 
 void TestDesktopFlow::loadBringsTheProjectBack()
@@ -598,7 +717,8 @@ void TestDesktopFlow::loadBringsTheProjectBack()
     QVERIFY(m_display.type(m_folder.filePath(QStringLiteral("design.ini"))));
     QVERIFY(m_display.key(QStringLiteral("Return")));
     waitForNoWindow(QStringLiteral("Open"));
-    // The loaded design is drawn anew: the eight boxes hang there again.
+    // The loaded design is drawn anew: the map goes, the eight boxes hang there again.
+    waitForCentral(noMap, QStringLiteral("the side view after Load"));
     const int rows = 6 * m_oneBoxRows;
     waitForCentral([rows](const QImage& image) { return boxesDrawn(image, 8, rows); },
                    QStringLiteral("eight boxes after Load"));
