@@ -37,6 +37,7 @@ private slots:
     void loadBringsTheProjectBack();
     void mechanicalViewShowsTheBoxes();
     void versionWindowOpensAndCloses();
+    void newDesignClearsThePictures();
     void exitEndsTheProgram();
 
 private:
@@ -307,6 +308,15 @@ QString noMap(const QImage& image)
     if (count == 0)
         return {};
     return QStringLiteral("%1 pixels near magenta or yellow over the side view, wanted none").arg(count);
+}
+
+// The audience line is black; above the floor line it shows only where the area rises.
+QString audienceLineRises(const QImage& image)
+{
+    const int count = countColour(image, plotRegion, qRgb(0, 0, 0));
+    if (count >= 300)
+        return {};
+    return QStringLiteral("%1 pixels of the audience line above the floor, wanted 300").arg(count);
 }
 
 QString changedFrom(const QImage& image, const QImage& before)
@@ -581,11 +591,11 @@ void TestDesktopFlow::areaValuesDrawTheAudience()
         QVERIFY(m_display.type(QString::fromLatin1(value)));
         QVERIFY(m_display.key(QStringLiteral("Tab")));
     }
-    const QImage before = m_before;
-    waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
-                   QStringLiteral("area 1"));
+    // Only the last value, Z2, lifts the audience line off the floor: once it is there, all four are drawn.
+    waitForCentral(audienceLineRises, QStringLiteral("area 1"));
     waitForCentral([](const QImage& image) { return boxesDrawn(image, 8, 2); },
                    QStringLiteral("boxes with area 1"));
+    m_before = centralArea();
 }
 
 void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
@@ -749,6 +759,21 @@ void TestDesktopFlow::versionWindowOpensAndCloses()
     QVERIFY2(!version.isEmpty(), "no window \"Version\" appeared");
     clickInWindow(version, inforClose);
     waitForNoWindow(QStringLiteral("Version"));
+}
+
+void TestDesktopFlow::newDesignClearsThePictures()
+{
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+f n")));
+    const QString data = waitForWindow(QStringLiteral("DATA"));
+    QVERIFY2(!data.isEmpty(), "no window \"DATA\" appeared");
+    // The window keeps the names typed last time; "Ok" takes them again.
+    QVERIFY(m_display.focus(data));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    waitForNoWindow(QStringLiteral("DATA"));
+    // What the loaded design drew is gone, and nothing is drawn anew.
+    waitForCentral(plotMostlyWhite, QStringLiteral("side view after a second New"));
+    waitForCentral(noBoxes, QStringLiteral("boxes after a second New"));
 }
 
 void TestDesktopFlow::exitEndsTheProgram()
