@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 // The whole program under a real X server, driven only by real input events from outside: what a user does
@@ -51,7 +52,7 @@ private:
     void clickAt(QPoint central);
     void clickInWindow(const QString& window, QPoint inside);
     void focusMain();
-    // Waits until the central area passes the check; a failure records the screen under that name.
+    // Waits until the central area passes the check; a failure says what it showed instead.
     void waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs = 20000);
     // Waits for a visible window of that exact name; its id.
     QString waitForWindow(const QString& name, int timeoutMs = 20000);
@@ -119,9 +120,10 @@ const QRect outlineRegion(150, 20, 144, 430);
 // The side view (Picture1 at 128, 0 in the central area, 621 x 293 with a 2-pixel border, 118 x 118 user
 // units): its vertical axis at user x 18 and its floor line at user y 110 fall on these pixels.
 constexpr int verticalAxisX = 128 + 2 + 18 * 617 / 118;
-// Where the map and the audience are drawn, right of the axis and above the floor line; and the strip left
-// of the axis, where the boxes hang.
-const QRect plotRegion(verticalAxisX + 2, 2, 745 - verticalAxisX - 2, 266);
+constexpr int floorLineY = 2 + 110 * 289 / 118;
+// Where the map and the audience are drawn, right of the axis and above the floor line (clear of the lines'
+// width); and the strip left of the axis, where the boxes hang.
+const QRect plotRegion(verticalAxisX + 2, 2, 745 - verticalAxisX - 2, floorLineY - 3 - 2);
 const QRect boxStrip(128 + 2, 2, verticalAxisX - 128 - 2, 289);
 
 const QRgb white = qRgb(255, 255, 255);
@@ -317,6 +319,13 @@ QString audienceLineRises(const QImage& image)
     if (count >= 300)
         return {};
     return QStringLiteral("%1 pixels of the audience line above the floor, wanted 300").arg(count);
+}
+
+QString sameAs(const QImage& image, const QImage& before)
+{
+    if (image.copy(plotRegion) == before.copy(plotRegion))
+        return {};
+    return QStringLiteral("the side view changed");
 }
 
 QString changedFrom(const QImage& image, const QImage& before)
@@ -628,6 +637,10 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
     QVERIFY(m_display.focus(warning));
     QVERIFY(m_display.key(QStringLiteral("Return")));
     waitForNoWindow(QStringLiteral("Warning"));
+    // A refused text draws nothing: once the place of the box is drawn again, the side view is as it was.
+    const QImage before = m_before;
+    waitForCentral([before](const QImage& image) { return sameAs(image, before); },
+                   QStringLiteral("the side view after the refusal"));
 
     // The focus is back in the field with abc in it: what the user selects and copies now is abc.
     focusMain();
@@ -642,7 +655,6 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
     // project shows where it went).
     QVERIFY(m_display.type(QStringLiteral("8")));
     QVERIFY(m_display.key(QStringLiteral("Tab")));
-    const QImage before = m_before;
     waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
                    QStringLiteral("area 1 from 8 m"));
 }
