@@ -15,7 +15,8 @@ struct Fixture
     model::ArrayDesign design;
     model::Module1 module1;
     RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
+    session::PrincipalSession session{design, module1, messages,
+                                      QLocale(QLocale::English, QLocale::UnitedStates)};
 
     std::vector<double> inclinations() const
     {
