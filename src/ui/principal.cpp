@@ -33,9 +33,14 @@ QGroupBox* makeFrame(const QString& caption, QWidget* parent, const QRect& where
     return frame;
 }
 
-void setCaptionColour(QGroupBox* frame, const QColor& colour)
+// The frame's title takes the colour; the captions inside it are given black again. (A style sheet would do
+// it in one line but stops the window's font from reaching the captions.)
+void setCaptionColour(QWidget* widget, const QColor& colour)
 {
-    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }").arg(colour.name()));
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -213,7 +218,10 @@ void Principal::buildAudience(QWidget* central)
         setCaptionColour(frame, areas[a].colour);
         for (int i = 0; i < 4; ++i) {
             const int top = 360 + 360 * i;
-            QLabel* label = makeLabel(captions[i], frame, twipsRect(60, top, 1020, 285));
+            // Two lines where a caption is longer than its place; the rows leave room for them.
+            QLabel* label = makeLabel(captions[i], frame, twipsRect(60, top - 45, 1020, 375));
+            label->setWordWrap(true);
+            setCaptionColour(label, Qt::black);
             label->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
             if (a > 0)
                 m_areaCaptions[static_cast<std::size_t>((a - 1) * 4 + i)] = label;
