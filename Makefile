@@ -48,7 +48,7 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do \
-	    [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b"; done
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b"; done
 
 # Fuzzes the INI store and the project loader for FUZZ_SECONDS; new inputs and any crash stay in $(FUZZ_BUILD).
 $(FUZZ_BUILD)/build.ninja: | deps

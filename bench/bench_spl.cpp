@@ -216,10 +216,13 @@ void BenchSpl::wholeRun()
     principal.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
     principal.chooseBoxCount(request.design.numcaixes);
     arrayDesign.angleTexts = request.design.angleTexts;
-    arrayDesign.alturamax = request.design.alturamax;
-    arrayDesign.offsetmax = request.design.offsetmax;
-    arrayDesign.inclinaciomax = request.design.inclinaciomax;
+    // One flat area on the floor reaching as far as the request's audience: the redraw of "SPL CALCULATOR"
+    // then leaves the request's alturamax (the array's top) and offsetmax.
+    principal.typeText(QStringLiteral("Text4"), QLocale::c().toString(request.design.offsetmax));
     principal.pressSplCalculator();
+    if (arrayDesign.offsetmax != request.design.offsetmax ||
+        arrayDesign.alturamax != request.design.alturamax)
+        qFatal("the redraw did not leave the design the benchmark asks for");
     session::SplSession& calculator = principal.spl();
     calculator.chooseBand(d.frequencia == 1000 ? 10 : 20);
     calculator.typeResolution(resolution);

@@ -8,9 +8,9 @@
 
 namespace draw {
 
-// The form of a Line call: a segment between the two points, or a box with the two points as opposite corners.
-enum class LineForm
-{
+// The form of a Line call: a segment between the two points, or a box with the two points as opposite
+// corners.
+enum class LineForm {
     Segment,
     Box,
 };

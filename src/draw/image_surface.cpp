@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace draw {
 
@@ -21,20 +22,22 @@ void ImageSurface::setBackgroundPicture(const QImage& picture)
     m_picture = picture;
 }
 
-QImage ImageSurface::blank() const
-{
-    QImage image(m_image.size(), QImage::Format_RGB32);
-    image.fill(BackColor());
-    if (!m_picture.isNull()) {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, m_picture);
-    }
-    return image;
-}
-
 void ImageSurface::Cls()
 {
-    m_image = AutoRedraw() ? blank() : m_background;
+    // Cleared in place: a redraw clears all three pictures, and a fresh image of this size each time costs
+    // more in page faults than the whole drawing that follows.
+    if (!m_image.isDetached())
+        m_image = QImage(m_image.size(), QImage::Format_RGB32);
+    if (!AutoRedraw() && m_background.size() == m_image.size() && m_background.format() == m_image.format()) {
+        std::memcpy(m_image.bits(), m_background.constBits(),
+                    static_cast<std::size_t>(m_image.sizeInBytes()));
+        return;
+    }
+    m_image.fill(BackColor());
+    if (!m_picture.isNull()) {
+        QPainter painter(&m_image);
+        painter.drawImage(0, 0, m_picture);
+    }
 }
 
 void ImageSurface::setAutoRedraw(bool on)

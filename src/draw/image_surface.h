@@ -31,7 +31,6 @@ public:
     QPointF toUser(QPointF pixels) const;
 
 private:
-    QImage blank() const;
     void fillBox(QPointF a, QPointF b, QRgb colour);
 
     QImage m_image;

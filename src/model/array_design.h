@@ -24,8 +24,8 @@ struct AudienceArea
 
     friend bool operator==(const AudienceArea& a, const AudienceArea& b)
     {
-        return a.distancia == b.distancia && a.llargada == b.llargada && a.elevacioz1 == b.elevacioz1
-               && a.elevacioz2 == b.elevacioz2;
+        return a.distancia == b.distancia && a.llargada == b.llargada && a.elevacioz1 == b.elevacioz1 &&
+               a.elevacioz2 == b.elevacioz2;
     }
 };
 
@@ -35,8 +35,14 @@ class NumberOrText
 {
 public:
     NumberOrText() = default;
-    NumberOrText(double number) : m_value(number) {}
-    NumberOrText(const QString& text) : m_value(text) {}
+    NumberOrText(double number)
+        : m_value(number)
+    {
+    }
+    NumberOrText(const QString& text)
+        : m_value(text)
+    {
+    }
 
     bool isText() const { return std::holds_alternative<QString>(m_value); }
     // The number it stands for; empty for a text that is not a number.
@@ -68,8 +74,8 @@ struct ArrayDesign
     IndexedFrom1<QString, 16> angleTexts;        // Combo3(0)..Combo3(15), box 1..16
 
     // Derived at every redraw.
-    float alturamax = 0;                          // metres: highest of distance to floor and every elevacioz2
-    float offsetmax = 0;                          // metres: farthest far end of the areas in use, never 0 after a redraw
+    float alturamax = 0; // metres: highest of distance to floor and every elevacioz2
+    float offsetmax = 0; // metres: farthest far end of the areas in use, never 0 after a redraw
     QString inclinaciomax = QStringLiteral("0"); // Text14: whole degrees
 
     ArrayDesign();
@@ -85,11 +91,11 @@ struct ArrayDesign
 // The program-wide box dimensions and the per-box angle arrays. Owned beside the design for the whole run.
 struct Module1
 {
-    static constexpr float alturacaixa = 0.32f;     // metres: height of a box's front face
-    static constexpr float fonscaixa = 0.475f;      // metres: depth of a box
+    static constexpr float alturacaixa = 0.32f;      // metres: height of a box's front face
+    static constexpr float fonscaixa = 0.475f;       // metres: depth of a box
     static constexpr float alturaposterior = 0.275f; // metres: height of a box's rear face
-    static constexpr float anglefalca = 3.0f;       // degrees added to a box's inclination for its panels
-    static constexpr qint16 potencia = 500;         // watts
+    static constexpr float anglefalca = 3.0f;        // degrees added to a box's inclination for its panels
+    static constexpr qint16 potencia = 500;          // watts
 
     IndexedFrom1<NumberOrText, 16> anglescaixes; // degrees: absolute inclination of each box
     IndexedFrom1<float, 16> LastAngle;           // degrees: the angle last chosen for each box

@@ -13,14 +13,13 @@ double roundHalfEven(double value)
 
 namespace {
 
-template <typename Int>
-std::optional<Int> toInteger(double value)
+template <typename Int> std::optional<Int> toInteger(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
     const double rounded = roundHalfEven(value);
-    if (rounded < static_cast<double>(std::numeric_limits<Int>::min())
-        || rounded > static_cast<double>(std::numeric_limits<Int>::max()))
+    if (rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
+        rounded > static_cast<double>(std::numeric_limits<Int>::max()))
         return std::nullopt;
     return static_cast<Int>(rounded);
 }

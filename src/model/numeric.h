@@ -34,10 +34,9 @@ std::optional<qint16> toInt16(double value);
 // The 32-bit integer conversion of a number, same rounding.
 std::optional<qint32> toInt32(double value);
 
-// A fixed array counted from 1, as the program's boxes, areas and grid rows are: `LastAngle(k)` reads like the
-// rule it implements, and a number outside 1..N is caught in debug builds.
-template <typename T, std::size_t N>
-class IndexedFrom1
+// A fixed array counted from 1, as the program's boxes, areas and grid rows are: `LastAngle(k)` reads like
+// the rule it implements, and a number outside 1..N is caught in debug builds.
+template <typename T, std::size_t N> class IndexedFrom1
 {
 public:
     static constexpr int size() { return static_cast<int>(N); }

@@ -11,7 +11,8 @@ struct ControlState
     bool readOnly = false;
 };
 
-// A drop-down list with an editable text: its items and whether it takes input (its text lives in the design).
+// A drop-down list with an editable text: its items and whether it takes input (its text lives in the
+// design).
 struct ListState
 {
     QStringList items;

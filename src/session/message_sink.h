@@ -4,8 +4,7 @@
 
 namespace session {
 
-enum class MessageIcon
-{
+enum class MessageIcon {
     Critical,
     None,
 };

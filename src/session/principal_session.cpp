@@ -28,8 +28,8 @@ ControlState& PrincipalControls::text(int n)
 
 const ControlState& PrincipalControls::text(int n) const
 {
-    const std::array<const ControlState*, 16> fields = {&Text1, &Text2,  &Text3,  &Text4,  &Text5,  &Text6,
-                                                        &Text7, &Text8,  &Text9,  &Text10, &Text11, &Text12,
+    const std::array<const ControlState*, 16> fields = {&Text1,  &Text2,  &Text3,  &Text4,  &Text5,  &Text6,
+                                                        &Text7,  &Text8,  &Text9,  &Text10, &Text11, &Text12,
                                                         &Text13, &Text14, &Text15, &Text16};
     Q_ASSERT(n >= 1 && n <= 16);
     return *fields[static_cast<std::size_t>(n - 1)];
@@ -207,7 +207,8 @@ void PrincipalSession::pointerOverPicture1(QPointF point)
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
 {
-    const draw::PointerReadout readout = draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale);
+    const draw::PointerReadout readout =
+        draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale);
     m_controls.Label46 = readout.Label46;
     m_controls.Label47 = readout.Label47;
     emit changed();

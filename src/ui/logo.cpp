@@ -32,7 +32,8 @@ QPixmap drawLogo(QSize size)
         painter.restore();
     }
     // Wave fronts reaching out to the audience.
-    const QColor waves[] = {QColor(255, 0, 255), QColor(255, 60, 0), QColor(255, 230, 0), QColor(0, 230, 120)};
+    const QColor waves[] = {QColor(255, 0, 255), QColor(255, 60, 0), QColor(255, 230, 0),
+                            QColor(0, 230, 120)};
     for (int i = 0; i < 4; ++i) {
         QPen pen(waves[i]);
         pen.setWidthF(h * 0.05);

@@ -10,7 +10,10 @@ namespace ui {
 class MessageBoxSink final : public session::MessageSink
 {
 public:
-    explicit MessageBoxSink(QWidget* owner = nullptr) : m_owner(owner) {}
+    explicit MessageBoxSink(QWidget* owner = nullptr)
+        : m_owner(owner)
+    {
+    }
     void setOwner(QWidget* owner) { m_owner = owner; }
     void show(const session::Message& message) override;
 

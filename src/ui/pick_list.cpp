@@ -6,7 +6,8 @@
 
 namespace ui {
 
-PickList::PickList(QWidget* parent) : QComboBox(parent)
+PickList::PickList(QWidget* parent)
+    : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

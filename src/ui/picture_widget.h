@@ -9,7 +9,8 @@ class ImageSurface;
 
 namespace ui {
 
-// Shows a drawing surface's image inside an optional sunken border and reports pointer moves in its user units.
+// Shows a drawing surface's image inside an optional sunken border and reports pointer moves in its user
+// units.
 class PictureWidget final : public QWidget
 {
     Q_OBJECT

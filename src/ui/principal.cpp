@@ -5,8 +5,8 @@
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
-#include "ui/window_look.h"
 #include "ui/spl_window.h"
+#include "ui/window_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +33,14 @@ QGroupBox* makeFrame(const QString& caption, QWidget* parent, const QRect& where
     return frame;
 }
 
-void setCaptionColour(QGroupBox* frame, const QColor& colour)
+// The frame's title takes the colour; the captions inside it are given black again. (A style sheet would do
+// it in one line but stops the window's font from reaching the captions.)
+void setCaptionColour(QWidget* widget, const QColor& colour)
 {
-    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: %1; }").arg(colour.name()));
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -74,7 +79,8 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     connect(&m_session, &session::PrincipalSession::dadesRequested, this, &Principal::showDades);
     connect(&m_session, &session::PrincipalSession::inforRequested, this, &Principal::showInfor);
     connect(&m_session, &session::PrincipalSession::mecanicRequested, this, &Principal::showMecanic);
-    connect(&m_session, &session::PrincipalSession::mecanicDestroyRequested, this, &Principal::destroyMecanic);
+    connect(&m_session, &session::PrincipalSession::mecanicDestroyRequested, this,
+            &Principal::destroyMecanic);
     std::array<QLineEdit*, 13> numberFields{};
     std::copy_n(m_texts.begin(), numberFields.size(), numberFields.begin());
     m_fieldFocus = new FieldFocus(*this, m_session, numberFields);
@@ -102,7 +108,8 @@ QLineEdit* Principal::makeField(int n, QWidget* parent, const QRect& where)
 
 void Principal::buildArraySettings(QWidget* central)
 {
-    QGroupBox* frame = makeFrame(QStringLiteral("Line Array Settings"), central, twipsRect(0, 120, 1935, 7935));
+    QGroupBox* frame =
+        makeFrame(QStringLiteral("Line Array Settings"), central, twipsRect(0, 120, 1935, 7935));
     frame->setObjectName(QStringLiteral("Frame1"));
 
     makeLabel(QStringLiteral("Num. of Boxes"), frame, twipsRect(90, 360, 990, 315));
@@ -144,7 +151,8 @@ void Principal::buildPictures(QWidget* central)
     Picture1 = new PictureWidget(m_session.Picture1(), 2, central);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(1920, 0, 9315, 4395));
-    connect(Picture1, &PictureWidget::pointerMoved, &m_session, &session::PrincipalSession::pointerOverPicture1);
+    connect(Picture1, &PictureWidget::pointerMoved, &m_session,
+            &session::PrincipalSession::pointerOverPicture1);
 
     // The axis captions, in the order of draw::AxisCaptions, placed in twips inside the side view.
     const struct
@@ -157,7 +165,8 @@ void Principal::buildPictures(QWidget* central)
                     {"Label42", 120, 3000},  {"Label41", 120, 2280},  {"Label48", 120, 1560},
                     {"Label49", 120, 720},   {"Label36", 120, 0}};
     for (std::size_t i = 0; i < m_axisCaptions.size(); ++i) {
-        QLabel* label = makeLabel(QString(), Picture1, twipsRect(captions[i].left, captions[i].top, 600, 255));
+        QLabel* label =
+            makeLabel(QString(), Picture1, twipsRect(captions[i].left, captions[i].top, 600, 255));
         label->setObjectName(QString::fromLatin1(captions[i].name));
         label->setAutoFillBackground(true);
         m_axisCaptions[i] = label;
@@ -178,7 +187,8 @@ void Principal::buildPictures(QWidget* central)
 
 void Principal::buildAudience(QWidget* central)
 {
-    QGroupBox* audience = makeFrame(QStringLiteral("Audience Geometry"), central, twipsRect(2040, 4560, 6015, 2535));
+    QGroupBox* audience =
+        makeFrame(QStringLiteral("Audience Geometry"), central, twipsRect(2040, 4560, 6015, 2535));
     makeLabel(QStringLiteral("Number of areas"), audience, twipsRect(120, 240, 1200, 315));
     Combo1 = new PickList(audience);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -208,7 +218,10 @@ void Principal::buildAudience(QWidget* central)
         setCaptionColour(frame, areas[a].colour);
         for (int i = 0; i < 4; ++i) {
             const int top = 360 + 360 * i;
-            QLabel* label = makeLabel(captions[i], frame, twipsRect(60, top, 1020, 285));
+            // Two lines where a caption is longer than its place; the rows leave room for them.
+            QLabel* label = makeLabel(captions[i], frame, twipsRect(60, top - 45, 1020, 375));
+            label->setWordWrap(true);
+            setCaptionColour(label, Qt::black);
             label->setObjectName(QStringLiteral("Label%1").arg(labelNumber++));
             if (a > 0)
                 m_areaCaptions[static_cast<std::size_t>((a - 1) * 4 + i)] = label;
@@ -230,7 +243,8 @@ void Principal::buildAudience(QWidget* central)
 
 void Principal::buildRightColumn(QWidget* central)
 {
-    QGroupBox* coordinates = makeFrame(QStringLiteral("Coordinates (m)"), central, twipsRect(8280, 5160, 1455, 975));
+    QGroupBox* coordinates =
+        makeFrame(QStringLiteral("Coordinates (m)"), central, twipsRect(8280, 5160, 1455, 975));
     makeLabel(QStringLiteral("X:"), coordinates, twipsRect(120, 300, 300, 255));
     Label46 = makeLabel(QString(), coordinates, twipsRect(420, 300, 960, 255));
     Label46->setObjectName(QStringLiteral("Label46"));
@@ -247,7 +261,8 @@ void Principal::buildRightColumn(QWidget* central)
     logo2->setGeometry(twipsRect(9960, 6720, 1215, 1215));
     logo2->setPixmap(drawLogo(logo2->size()));
 
-    QGroupBox* mechanical = makeFrame(QStringLiteral("Mechanical View"), central, twipsRect(8160, 6360, 1695, 855));
+    QGroupBox* mechanical =
+        makeFrame(QStringLiteral("Mechanical View"), central, twipsRect(8160, 6360, 1695, 855));
     Command1 = new QPushButton(QStringLiteral("VIEW"), mechanical);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twipsRect(240, 300, 1215, 435));
@@ -355,7 +370,8 @@ void Principal::keyPressEvent(QKeyEvent* event)
 {
     // A main window has no default button of its own: Enter that no control took presses "SPL CALCULATOR".
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
-        // Enter moves no focus, so the field that has it was never checked: check it before the click reads it.
+        // Enter moves no focus, so the field that has it was never checked: check it before the click reads
+        // it.
         if (const int n = m_fieldFocus->fieldNumber(focusWidget()); n != 0 && !m_session.validateField(n))
             return;
         Command2->click();

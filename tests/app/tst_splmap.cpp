@@ -2,6 +2,7 @@
 #include "session/batch_export.h"
 #include "session/batch_script.h"
 #include "session/principal_session.h"
+#include "support/file_bytes.h"
 #include "support/recording_message_sink.h"
 
 #include <QFile>
@@ -35,12 +36,6 @@ Outcome splmap(const QStringList& arguments, const QString& folder = QString())
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",   "8",
@@ -153,10 +148,10 @@ void TestSplmap::saveLoadSaveIsByteIdentical()
     QCOMPARE(splmap(build).status, 0);
     const Outcome again = splmap({"--load", first, "--save", second});
     QCOMPARE(again.status, 0);
-    QCOMPARE(contents(second), contents(first));
-    QVERIFY(contents(first).contains("Text15=Sala \xd1"));
-    QVERIFY(contents(first).contains("numcaixes=8"));
-    QVERIFY(contents(first).contains("angle1=5"));
+    QCOMPARE(readBytes(second), readBytes(first));
+    QVERIFY(readBytes(first).contains("Text15=Sala \xd1"));
+    QVERIFY(readBytes(first).contains("numcaixes=8"));
+    QVERIFY(readBytes(first).contains("angle1=5"));
 }
 
 void TestSplmap::unreadableProjectChangesNothing()
@@ -236,7 +231,7 @@ void TestSplmap::mapExportsMatchTheCalculator()
     const spl::CalculatorState& state = principal.spl().state();
     QCOMPARE(state.numcolumnes, qint16(1611));
 
-    const QList<QByteArray> lines = contents(grid).split('\n');
+    const QList<QByteArray> lines = readBytes(grid).split('\n');
     QCOMPARE(lines.first(), QByteArray("row,column,x,y,level_db"));
     QCOMPARE(lines.size() - 2, state.matriudB.rows() * state.matriudB.columns());
     // Every few hundredth cell, compared bit for bit: %.9g reads back as the same single.
@@ -252,7 +247,7 @@ void TestSplmap::mapExportsMatchTheCalculator()
 
     const std::vector<session::AudienceSample> samples =
         session::sampleAudience(design, state, principal.locale());
-    const QList<QByteArray> audienceLines = contents(audience).split('\n');
+    const QList<QByteArray> audienceLines = readBytes(audience).split('\n');
     QCOMPARE(audienceLines.first(), QByteArray("area,x,y,level_db"));
     QCOMPARE(std::size_t(audienceLines.size() - 2), samples.size());
     // The area runs from 5 to 25 m and rises from 0 to 2 m: about 107 columns of 0.186 m.

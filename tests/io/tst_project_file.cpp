@@ -1,6 +1,7 @@
 #include "io/ini_store.h"
 #include "io/project_file.h"
 #include "model/array_design.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,21 +13,6 @@ namespace {
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 const QLocale german(QLocale::German, QLocale::Germany);
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A design in which every stored value differs from its neighbours, so a swapped key shows.
 struct SampleDesign

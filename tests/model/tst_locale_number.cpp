@@ -79,16 +79,26 @@ void TestLocaleNumber::formats_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("general");
     QTest::addColumn<QString>("fixed2");
-    QTest::newRow("en whole") << english << 25.0 << "25" << "25.00";
-    QTest::newRow("en fraction") << english << 7.03 << "7.03" << "7.03";
-    QTest::newRow("en thousands") << english << 1234.5 << "1234.5" << "1,234.50";
-    QTest::newRow("en below one") << english << 0.001 << "0.001" << "0.00";
-    QTest::newRow("en negative") << english << -1.5 << "-1.5" << "-1.50";
-    QTest::newRow("en large") << english << 123456789.0 << "1.234568E+08" << "123,456,789.00";
-    QTest::newRow("es fraction") << spanish << 2.2 << "2,2" << "2,20";
-    QTest::newRow("es thousands") << spanish << 12345.678 << "12345,68" << "12.345,68";
-    QTest::newRow("de fraction") << german << 11.0 << "11" << "11,00";
-    QTest::newRow("de thousands") << german << 98765.4 << "98765,4" << "98.765,40";
+    QTest::newRow("en whole") << english << 25.0 << "25"
+                              << "25.00";
+    QTest::newRow("en fraction") << english << 7.03 << "7.03"
+                                 << "7.03";
+    QTest::newRow("en thousands") << english << 1234.5 << "1234.5"
+                                  << "1,234.50";
+    QTest::newRow("en below one") << english << 0.001 << "0.001"
+                                  << "0.00";
+    QTest::newRow("en negative") << english << -1.5 << "-1.5"
+                                 << "-1.50";
+    QTest::newRow("en large") << english << 123456789.0 << "1.234568E+08"
+                              << "123,456,789.00";
+    QTest::newRow("es fraction") << spanish << 2.2 << "2,2"
+                                 << "2,20";
+    QTest::newRow("es thousands") << spanish << 12345.678 << "12345,68"
+                                  << "12.345,68";
+    QTest::newRow("de fraction") << german << 11.0 << "11"
+                                 << "11,00";
+    QTest::newRow("de thousands") << german << 98765.4 << "98765,4"
+                                  << "98.765,40";
 }
 
 void TestLocaleNumber::formats()

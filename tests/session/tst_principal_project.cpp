@@ -1,6 +1,7 @@
 #include "model/array_design.h"
 #include "model/locale_number.h"
 #include "session/principal_session.h"
+#include "support/file_bytes.h"
 #include "support/recording_message_sink.h"
 
 #include <QDir>
@@ -88,19 +89,6 @@ struct Fixture
         return texts;
     }
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A project file with `boxes` boxes and `areas` areas, everything else 0.
 QByteArray projectWith(int boxes, int areas)

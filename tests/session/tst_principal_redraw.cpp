@@ -1,7 +1,7 @@
 #include "model/array_design.h"
 #include "model/locale_number.h"
 #include "session/principal_session.h"
-#include "support/recording_message_sink.h"
+#include "support/session_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,14 +24,8 @@ private slots:
 namespace {
 
 // A session with the worked example typed in (distance 10, one area 5/20/0/2) but not yet redrawn.
-struct Fixture
+struct Fixture : SessionFixture
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
-    RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages,
-                                      QLocale(QLocale::English, QLocale::UnitedStates)};
-
     Fixture()
     {
         session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));

@@ -1,6 +1,6 @@
 #include "model/array_design.h"
 #include "session/principal_session.h"
-#include "support/recording_message_sink.h"
+#include "support/session_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,14 +9,9 @@ namespace {
 
 const QString tooLow = QStringLiteral(" Too low height of array. Enter new distance to floor");
 
-// A session over its own design, as the main window holds it.
-struct Fixture
+// A session over its own design, as the main window holds it, with the inclinations read as numbers.
+struct Fixture : SessionFixture
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
-    RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
-
     std::vector<double> inclinations() const
     {
         std::vector<double> values;

@@ -1,6 +1,6 @@
 #include "model/array_design.h"
 #include "session/principal_session.h"
-#include "support/recording_message_sink.h"
+#include "support/window_fixture.h"
 #include "ui/principal.h"
 
 #include <QAction>
@@ -13,23 +13,7 @@
 
 namespace {
 
-struct Fixture
-{
-    model::ArrayDesign design;
-    model::Module1 module1;
-    RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
-    ui::Principal window{session};
-
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* child = window.findChild<T*>(name);
-        if (!child)
-            qWarning("no control %s", qPrintable(name));
-        return child;
-    }
-};
+using Fixture = WindowFixture;
 
 } // namespace
 
@@ -70,8 +54,8 @@ void TestPrincipal::startsWithDesignInputsDisabled()
     // The map picture lies over the side view and reaches above the window's top edge.
     QWidget* map = f.find<QWidget>("Picture44");
     QCOMPARE(map->geometry(), QRect(224, -216, 786, 488));
-    QVERIFY(map->parentWidget()->children().indexOf(map)
-            > map->parentWidget()->children().indexOf(f.find<QWidget>("Picture1")));
+    QVERIFY(map->parentWidget()->children().indexOf(map) >
+            map->parentWidget()->children().indexOf(f.find<QWidget>("Picture1")));
 }
 
 void TestPrincipal::pickingWithArrowKeysRunsTheHandler()

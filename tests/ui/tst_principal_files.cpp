@@ -1,6 +1,7 @@
 #include "io/project_file.h"
 #include "model/array_design.h"
 #include "session/principal_session.h"
+#include "support/file_bytes.h"
 #include "support/recording_message_sink.h"
 #include "ui/file_chooser.h"
 #include "ui/principal.h"
@@ -56,12 +57,6 @@ struct Fixture
         return child;
     }
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 } // namespace
 

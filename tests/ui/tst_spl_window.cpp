@@ -173,6 +173,11 @@ void TestSplWindow::startPaintsTheMapAndHides()
     QVERIFY(shown.pixel(393, 244) != white);
     // Box 1 is not tilted: the map is not turned.
     QCOMPARE(f.session.Picture44().image(), f.session.Picture33().image());
+    // The next change of the design redraws the side view, which clears the map.
+    f.session.typeText(QStringLiteral("Text4"), QStringLiteral("21"));
+    f.session.leaveField(4);
+    const QImage after = f.window.findChild<QWidget*>(QStringLiteral("Picture44"))->grab().toImage();
+    QCOMPARE(after.pixel(393, 244), white);
 }
 
 void TestSplWindow::closingOnlyHides()
