@@ -46,8 +46,14 @@ QProcessEnvironment XDisplay::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_name);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // A bare X server, not the desktop the tests may have been started from: no desktop's platform theme
+    // (its own file dialogs), style or scaling, which would move the controls off their places in twips.
+    for (const char* name :
+         {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
+          "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+          "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+          "XDG_SESSION_TYPE", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+        env.remove(QString::fromLatin1(name));
     if (m_runtime.isValid())
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     return env;
