@@ -363,6 +363,7 @@ void TestDesktopFlow::initTestCase()
     QVERIFY(m_folder.isValid());
     const QString failure = m_display.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    endWithThisProcess(m_program);
     m_program.setProcessEnvironment(m_display.environment());
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     // The file dialogs open in the working folder: the program's own, where nothing else lies.
@@ -505,6 +506,7 @@ QList<QImage> TestDesktopFlow::referenceMessageBoxes(const QStringList& texts)
     for (int i = 0; i < texts.size(); ++i)
         arguments << QStringLiteral("Reference %1").arg(i + 1) << texts[i];
     QProcess boxes;
+    endWithThisProcess(boxes);
     boxes.setProcessEnvironment(m_display.environment());
     boxes.setProcessChannelMode(QProcess::ForwardedChannels);
     boxes.start(QStringLiteral(DESKTOP_PROBE_PATH), QStringList{QStringLiteral("--boxes")} + arguments);

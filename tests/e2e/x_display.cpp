@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 XDisplay::XDisplay() = default;
 
 XDisplay::~XDisplay()
@@ -21,6 +24,7 @@ XDisplay::~XDisplay()
 QString XDisplay::start()
 {
     // -displayfd lets the server pick a free display number and tell it on the given descriptor (stdout).
+    endWithThisProcess(m_server);
     m_server.setProgram(QStringLiteral("Xvfb"));
     m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -202,6 +206,11 @@ std::optional<QByteArray> XDisplay::windowDump(const QString& which, const QStri
         return std::nullopt;
     }
     return process.readAllStandardOutput();
+}
+
+void endWithThisProcess(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 QImage readXwd(const QByteArray& bytes)

@@ -59,5 +59,9 @@ private:
     QTemporaryDir m_runtime;
 };
 
+// Makes the process end when the test process ends, however it ends (a test killed at its time limit must
+// leave no X server or program behind).
+void endWithThisProcess(QProcess& process);
+
 // Reads an image in X window dump format (as written by xwd) of 24 or 32 bits per pixel.
 QImage readXwd(const QByteArray& bytes);
