@@ -98,6 +98,10 @@ private slots:
     void rotate();
     void wholeRun_data() { cases_data(); }
     void wholeRun();
+
+private:
+    void computeWith(QThreadPool* pool);
+    void paintWith(spl::Painter painter);
 };
 
 void BenchSpl::cases_data()
@@ -114,27 +118,36 @@ void BenchSpl::cases_data()
                                            << "0.1";
 }
 
-void BenchSpl::compute()
+// Steps 5 to 7 of a map, from the second map on (the grid's memory and any threads already in place).
+void BenchSpl::computeWith(QThreadPool* pool)
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
     const Design d = designOf(design);
     spl::MapRequest request = requestOf(d, resolution);
-    // One thread per core, kept from one map to the next as the calculator keeps them.
-    QThreadPool pool;
-    pool.setExpiryTimeout(-1);
-    request.rowThreads = &pool;
+    request.rowThreads = pool;
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
-    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
-    // second map on.
     computeCells(state, request, pictures);
     QBENCHMARK {
         computeCells(state, request, pictures);
     }
 }
 
+void BenchSpl::compute()
+{
+    // One thread per core, kept from one map to the next as the calculator keeps them.
+    QThreadPool pool;
+    pool.setExpiryTimeout(-1);
+    computeWith(&pool);
+}
+
 void BenchSpl::computeOneThread()
+{
+    computeWith(nullptr);
+}
+
+void BenchSpl::paintWith(spl::Painter painter)
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
@@ -142,44 +155,22 @@ void BenchSpl::computeOneThread()
     const spl::MapRequest request = requestOf(d, resolution);
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
-    // Once before measuring: the grid's memory and the pool's threads are then in place, as from the
-    // second map on.
     computeCells(state, request, pictures);
+    spl::OmplirMatriusGradient(state);
     QBENCHMARK {
-        computeCells(state, request, pictures);
+        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                                 state.resolucioy, painter);
     }
 }
 
 void BenchSpl::paint()
 {
-    QFETCH(QString, design);
-    QFETCH(QString, resolution);
-    const Design d = designOf(design);
-    const spl::MapRequest request = requestOf(d, resolution);
-    Pictures pictures;
-    spl::CalculatorState state = stateOf(d);
-    computeCells(state, request, pictures);
-    spl::OmplirMatriusGradient(state);
-    QBENCHMARK {
-        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
-                                 state.resolucioy, spl::Painter::Fast);
-    }
+    paintWith(spl::Painter::Fast);
 }
 
 void BenchSpl::paintBoxByBox()
 {
-    QFETCH(QString, design);
-    QFETCH(QString, resolution);
-    const Design d = designOf(design);
-    const spl::MapRequest request = requestOf(d, resolution);
-    Pictures pictures;
-    spl::CalculatorState state = stateOf(d);
-    computeCells(state, request, pictures);
-    spl::OmplirMatriusGradient(state);
-    QBENCHMARK {
-        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
-                                 state.resolucioy, spl::Painter::BoxByBox);
-    }
+    paintWith(spl::Painter::BoxByBox);
 }
 
 void BenchSpl::rotate()
