@@ -59,7 +59,12 @@ const QString& ArrayDesign::text(int n) const
 
 int ArrayDesign::areaCount() const
 {
-    return static_cast<int>(roundHalfEven(static_cast<double>(seleccio))) + 1;
+    // seleccio is only ever set from the list's index or a checked project file; a damaged value still must
+    // not reach an integer conversion that is undefined for it.
+    const double areas = roundHalfEven(static_cast<double>(seleccio)) + 1;
+    if (!(areas >= 1))
+        return 1;
+    return areas > 3 ? 3 : static_cast<int>(areas);
 }
 
 } // namespace model

@@ -85,6 +85,7 @@ struct ArrayDesign
     const QString& text(int n) const;
 
     int boxCount() const { return numcaixes + 1; }
+    // The number of areas in use, 1..3.
     int areaCount() const;
 };
 

@@ -54,7 +54,7 @@ std::vector<AudienceSample> sampleAudience(const model::ArrayDesign& design,
     const int columns = state.matriuX.columns();
     if (state.matriuX.rows() == 0 || columns == 0)
         return samples;
-    const int areas = std::clamp(design.areaCount(), 1, 3);
+    const int areas = design.areaCount();
     for (int a = 1; a <= areas; ++a) {
         const model::AudienceArea& area = design.arees(a);
         const double d = model::parseSingle(area.distancia, locale).value_or(0);

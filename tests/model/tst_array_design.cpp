@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestArrayDesign : public QObject
 {
     Q_OBJECT
@@ -10,6 +12,8 @@ private slots:
     void startsEmpty();
     void textFieldsMapToAreas();
     void inclinationHoldsNumberOrText();
+    void areaCountStaysInItsList_data();
+    void areaCountStaysInItsList();
 };
 
 void TestArrayDesign::startsEmpty()
@@ -65,6 +69,26 @@ void TestArrayDesign::inclinationHoldsNumberOrText()
     QCOMPARE(text.number(german), std::optional<double>(7.5));
     QCOMPARE(text.text(QLocale::c()), QStringLiteral("7,5"));
     QVERIFY(!text.number(QLocale::c()).has_value());
+}
+
+void TestArrayDesign::areaCountStaysInItsList_data()
+{
+    QTest::addColumn<float>("seleccio");
+    QTest::addColumn<int>("areas");
+    QTest::newRow("one") << 0.0f << 1;
+    QTest::newRow("three") << 2.0f << 3;
+    QTest::newRow("damaged large") << 1e30f << 3;
+    QTest::newRow("damaged negative") << -7.0f << 1;
+    QTest::newRow("damaged not a number") << std::numeric_limits<float>::quiet_NaN() << 1;
+}
+
+void TestArrayDesign::areaCountStaysInItsList()
+{
+    QFETCH(float, seleccio);
+    QFETCH(int, areas);
+    model::ArrayDesign design;
+    design.seleccio = seleccio;
+    QCOMPARE(design.areaCount(), areas);
 }
 
 QTEST_GUILESS_MAIN(TestArrayDesign)
