@@ -72,13 +72,12 @@ bool BatchRunner::writePng(const QString& path)
 
 bool BatchRunner::chooseBand(int hz)
 {
-    const QStringList& bands = m_principal.spl().controls().Combo4.items;
-    const int index = static_cast<int>(bands.indexOf(QStringLiteral("%1 Hz").arg(hz)));
-    if (index < 0) {
+    const std::optional<int> index = bandIndexOf(hz);
+    if (!index) {
         m_err << "splmap: there is no " << hz << " Hz band" << Qt::endl;
         return false;
     }
-    m_principal.spl().chooseBand(index);
+    m_principal.spl().chooseBand(*index);
     return true;
 }
 

@@ -1,20 +1,16 @@
 #include "session/batch_script.h"
 
+#include "session/spl_session.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <algorithm>
-#include <iterator>
 #include <optional>
 
 namespace session {
 
 namespace {
-
-// The band list of the calculator window, in Hz.
-const int bands[] = {100,  125,  160,  200,  250,  315,  400,  500,  630,  800,  1000,
-                     1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
 
 std::optional<int> wholeNumber(const QString& text, int first, int last)
 {
@@ -127,7 +123,7 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
         }
         case Kind::Band: {
             const std::optional<int> hz = wholeNumber(value, 100, 10000);
-            if (!hz || std::find(std::begin(bands), std::end(bands), *hz) == std::end(bands))
+            if (!hz || !bandIndexOf(*hz))
                 return fail(
                     QStringLiteral("--band takes one of the bands 100, 125, 160, ... 8000, 10000 (Hz), "
                                    "not %1")

@@ -1,6 +1,5 @@
 #include "session/principal_session.h"
 
-#include "draw/pointer_readout.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
 
@@ -199,16 +198,16 @@ void PrincipalSession::warn(const QString& text)
 
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
-    const draw::PointerReadout readout = draw::readPointerOverPicture1(point, m_design, m_picture1, m_locale);
-    m_controls.Label46 = readout.Label46;
-    m_controls.Label47 = readout.Label47;
-    emit changed();
+    showReadout(draw::readPointerOverPicture1(point, m_design, m_picture1, m_locale));
 }
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
 {
-    const draw::PointerReadout readout =
-        draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale);
+    showReadout(draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale));
+}
+
+void PrincipalSession::showReadout(const draw::PointerReadout& readout)
+{
     m_controls.Label46 = readout.Label46;
     m_controls.Label47 = readout.Label47;
     emit changed();

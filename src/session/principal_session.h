@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/image_surface.h"
+#include "draw/pointer_readout.h"
 #include "draw/side_view.h"
 #include "model/array_design.h"
 #include "session/control_state.h"
@@ -156,6 +157,7 @@ private:
     void setArea2Enabled(bool on);
     void setArea3Enabled(bool on);
     void warn(const QString& text);
+    void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
 

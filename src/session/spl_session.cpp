@@ -57,6 +57,14 @@ spl::AreaLines areaLines(const draw::AreaLineEnds& e)
 
 } // namespace
 
+std::optional<int> bandIndexOf(int hz)
+{
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (bands[i].frequencia == hz)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
 SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& sideView,
                        spl::MapPictures pictures, MessageSink& messages, const QLocale& locale)
     : m_design(design)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <optional>
+
 namespace draw {
 class SideView;
 }
@@ -27,6 +29,9 @@ struct SplControls
     QString Text2 = QStringLiteral("500 W");       // the amplifier power, read-only
     ControlState Command1;                         // "START CALCULATOR"
 };
+
+// The index in the band list of the band centred on hz, empty when no band is.
+std::optional<int> bandIndexOf(int hz);
 
 // The calculator window as data and actions: the band, the resolution, the calculator's state and the run
 // that computes, paints and turns the level map. Created once beside the main window's session and only
