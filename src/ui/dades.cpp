@@ -51,11 +51,7 @@ void Dades::showModally()
 {
     Text1->setText(m_session.dades().Text1);
     Text2->setText(m_session.dades().Text2);
-    setWindowModality(Qt::ApplicationModal);
-    centreOnOwner(*this);
-    show();
-    raise();
-    activateWindow();
+    showModalOverOwner(*this);
     Text1->setFocus();
 }
 

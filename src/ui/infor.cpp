@@ -46,11 +46,7 @@ Infor::Infor(session::PrincipalSession& session, QWidget* owner)
 
 void Infor::showModally()
 {
-    setWindowModality(Qt::ApplicationModal);
-    centreOnOwner(*this);
-    show();
-    raise();
-    activateWindow();
+    showModalOverOwner(*this);
     Command1->setFocus();
 }
 

@@ -61,4 +61,13 @@ void centreOnOwner(QWidget& window)
         window.move(owner->frameGeometry().center() - window.rect().center());
 }
 
+void showModalOverOwner(QWidget& window)
+{
+    window.setWindowModality(Qt::ApplicationModal);
+    centreOnOwner(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace ui

@@ -53,4 +53,7 @@ void setUpSmallWindow(QWidget& window, QSize clientPixels);
 // Places the window's centre on its owner's centre.
 void centreOnOwner(QWidget& window);
 
+// Shows the window application-modal, centred on its owner and active.
+void showModalOverOwner(QWidget& window);
+
 } // namespace ui
