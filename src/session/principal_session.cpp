@@ -210,7 +210,7 @@ void PrincipalSession::showReadout(const draw::PointerReadout& readout)
 {
     m_controls.Label46 = readout.Label46;
     m_controls.Label47 = readout.Label47;
-    emit changed();
+    emit readoutChanged();
 }
 
 void PrincipalSession::pressSplCalculator()

@@ -139,6 +139,9 @@ public:
 
 signals:
     void changed();
+    // Only the pointer readout (Label46, Label47) changed: it follows every pointer move, so the window
+    // updates those two labels rather than everything.
+    void readoutChanged();
     void exitRequested();
     void splRequested();
     void mecanicRequested();

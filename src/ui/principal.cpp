@@ -73,6 +73,10 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_session, &session::PrincipalSession::changed, this, &Principal::showState);
+    connect(&m_session, &session::PrincipalSession::readoutChanged, this, [this] {
+        Label46->setText(m_session.controls().Label46);
+        Label47->setText(m_session.controls().Label47);
+    });
     // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
     connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
     connect(New, &QAction::triggered, &m_session, &session::PrincipalSession::menuNew);

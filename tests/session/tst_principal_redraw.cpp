@@ -94,7 +94,7 @@ void TestPrincipalRedraw::pointerReadout()
     QFETCH(QString, y);
     Fixture f;
     f.session.chooseAreaCount(0);
-    QSignalSpy changes(&f.session, &session::PrincipalSession::changed);
+    QSignalSpy changes(&f.session, &session::PrincipalSession::readoutChanged);
     if (picture == 1)
         f.session.pointerOverPicture1(point);
     else

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +31,7 @@ private slots:
     void enterPressesSplCalculator();
     void programCloseGoesAhead();
     void exitEndsTheEventLoop();
+    void pointerMoveShowsTheReadout();
 };
 
 void TestPrincipal::startsWithDesignInputsDisabled()
@@ -128,6 +131,23 @@ void TestPrincipal::exitEndsTheEventLoop()
     QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
     ended = loop.exec() == 0;
     QVERIFY(ended);
+}
+
+void TestPrincipal::pointerMoveShowsTheReadout()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    auto* picture = f.find<QWidget>("Picture1");
+    // Inside its two-pixel border, at the top left corner of the user frame: X is -18/100 of offsetmax.
+    f.session.DibuixarGeneral();
+    const QPointF at(2, 2);
+    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &move);
+    QCOMPARE(f.find<QLabel>("Label46")->text(), f.session.controls().Label46);
+    QCOMPARE(f.find<QLabel>("Label47")->text(), f.session.controls().Label47);
+    QCOMPARE(f.find<QLabel>("Label47")->text(), QStringLiteral("1.00"));
 }
 
 QTEST_MAIN(TestPrincipal)
