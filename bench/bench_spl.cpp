@@ -64,7 +64,7 @@ struct Pictures
         for (draw::DrawingSurface* picture : {&Picture1, &Picture33, &Picture44})
             picture->setAutoRedraw(true);
     }
-    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 // Steps 5 to 7.

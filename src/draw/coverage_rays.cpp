@@ -12,13 +12,6 @@ using model::toSingle;
 
 constexpr QRgb red = qRgb(255, 0, 0);
 
-void setDrawWidth(Pictures pictures, int width)
-{
-    pictures.Picture1.setDrawWidth(width);
-    pictures.Picture33.setDrawWidth(width);
-    pictures.Picture44.setDrawWidth(width);
-}
-
 // Every ray and dot goes to Picture33 first, then to Picture44 with the same arguments.
 void drawRay(Pictures pictures, QPointF start, QPointF end)
 {
@@ -41,7 +34,7 @@ double wide(float value)
 
 // Expressions are evaluated in double precision and every stored value is rounded to single. Metres have x
 // from the hanging point toward the audience and y above the floor; the map frame is the map pictures'.
-void CoverageRays::PintarRaig(const DesignValues& values, const AreaLines& areaLines,
+void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry,
                               const SideViewScale& scale, Pictures pictures)
 {
     const double H = values.H;
@@ -140,7 +133,7 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaLines& areaL
             }
         };
         for (int a = s; a <= N; ++a) {
-            meet(k, areaLines.line(a));
+            meet(k, areaGeometry.line(a));
             const bool landed = land(k, areas(a), E(a), x1raigmetres(k), scale);
             if (a == 1 && landed) {
                 x2raigintermig = x2raig(k);

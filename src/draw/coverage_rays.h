@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/area_lines.h"
+#include "draw/area_geometry.h"
 #include "draw/design_values.h"
 #include "draw/pictures.h"
 #include "draw/side_view_scale.h"
@@ -18,7 +18,7 @@ class CoverageRays
 public:
     // Casts and draws the rays of the first values.boxCount boxes against the areas shown, whose lines the
     // area routine of this redraw has just stored. Leaves a line width of 1 on all three pictures.
-    void PintarRaig(const DesignValues& values, const AreaLines& areaLines, const SideViewScale& scale,
+    void PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry, const SideViewScale& scale,
                     Pictures pictures);
 
 private:

@@ -70,24 +70,22 @@ void SideView::DibuixarGeneral(model::ArrayDesign& design, const model::Module1&
     const SideViewScale scale = SideViewScale::of(design.offsetmax, design.alturamax, pictures);
     switch (values.areaCount) {
     case 1:
-        m_areaLines.PintarArea1(areas(1), scale, pictures, captions, locale, warn);
+        m_areaGeometry.PintarArea1(areas(1), scale, pictures, captions, locale, warn);
         break;
     case 2:
-        m_areaLines.PintarArea2i1(areas(1), areas(2), scale, pictures, captions, locale, warn);
+        m_areaGeometry.PintarArea2i1(areas(1), areas(2), scale, pictures, captions, locale, warn);
         break;
     default:
-        m_areaLines.PintarArea3i2i1(areas(1), areas(2), areas(3), scale, pictures, captions, locale, warn);
+        m_areaGeometry.PintarArea3i2i1(areas(1), areas(2), areas(3), scale, pictures, captions, locale, warn);
         break;
     }
 
     if (scale.hasVerticalScale()) {
         m_boxStack.PintarCaixa(design.numcaixes, values, scale, pictures.Picture1);
-        m_rays.PintarRaig(values, m_areaLines, scale, pictures);
+        m_rays.PintarRaig(values, m_areaGeometry, scale, pictures);
     } else {
         // Nothing but the axes can be drawn; leave the line width the rays would have left.
-        pictures.Picture1.setDrawWidth(1);
-        pictures.Picture33.setDrawWidth(1);
-        pictures.Picture44.setDrawWidth(1);
+        setDrawWidth(pictures, 1);
     }
 
     Pintareixos(pictures.Picture1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/area_lines.h"
+#include "draw/area_geometry.h"
 #include "draw/axis_captions.h"
 #include "draw/box_stack.h"
 #include "draw/coverage_rays.h"
@@ -31,14 +31,14 @@ public:
     // The divisions and the two axes of the side view, at the current line width.
     void Pintareixos(DrawingSurface& Picture1) const;
 
-    const AreaLineEnds& areaLineEnds() const { return m_areaLines.ends(); }
-    const AreaLines& areaLines() const { return m_areaLines; }
+    const AreaLineEnds& areaLineEnds() const { return m_areaGeometry.ends(); }
+    const AreaGeometry& areaGeometry() const { return m_areaGeometry; }
 
 private:
     void PintarDivX(DrawingSurface& Picture1) const;
     void PintarDivY(DrawingSurface& Picture1) const;
 
-    AreaLines m_areaLines;
+    AreaGeometry m_areaGeometry;
     BoxStack m_boxStack;
     CoverageRays m_rays;
 };

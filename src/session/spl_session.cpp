@@ -50,11 +50,6 @@ QString problemText(spl::MapProblem problem)
     return {};
 }
 
-spl::AreaLines areaLines(const draw::AreaLineEnds& e)
-{
-    return {e.X11, e.Y11, e.X12, e.Y12, e.X21, e.Y21, e.X22, e.Y22, e.X31, e.Y31, e.X32, e.Y32};
-}
-
 } // namespace
 
 std::optional<int> bandIndexOf(int hz)
@@ -66,7 +61,7 @@ std::optional<int> bandIndexOf(int hz)
 }
 
 SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& sideView,
-                       spl::MapPictures pictures, MessageSink& messages, const QLocale& locale)
+                       draw::Pictures pictures, MessageSink& messages, const QLocale& locale)
     : m_design(design)
     , m_sideView(sideView)
     , m_pictures(pictures)
@@ -127,7 +122,7 @@ spl::MapRequest SplSession::request() const
 {
     spl::MapRequest request;
     request.design = m_design;
-    request.areaLines = areaLines(m_sideView.areaLineEnds());
+    request.areaLineEnds = m_sideView.areaLineEnds();
     request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
     request.locale = m_locale;
@@ -143,9 +138,7 @@ void SplSession::pressStart()
     // 1
     m_state.distanciamax = 200;
     // 2
-    m_pictures.Picture1.setDrawWidth(1);
-    m_pictures.Picture33.setDrawWidth(1);
-    m_pictures.Picture44.setDrawWidth(1);
+    draw::setDrawWidth(m_pictures, 1);
     // 3: the power is the program's constant 500 W.
     // 4
     m_shown = false;

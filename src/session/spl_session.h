@@ -41,7 +41,7 @@ class SplSession : public QObject
     Q_OBJECT
 
 public:
-    SplSession(const model::ArrayDesign& design, const draw::SideView& sideView, spl::MapPictures pictures,
+    SplSession(const model::ArrayDesign& design, const draw::SideView& sideView, draw::Pictures pictures,
                MessageSink& messages, const QLocale& locale);
 
     const SplControls& controls() const { return m_controls; }
@@ -79,7 +79,7 @@ private:
 
     const model::ArrayDesign& m_design;
     const draw::SideView& m_sideView;
-    spl::MapPictures m_pictures;
+    draw::Pictures m_pictures;
     MessageSink& m_messages;
     QLocale m_locale;
     BusyPointer* m_pointer = nullptr;

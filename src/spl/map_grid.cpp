@@ -90,7 +90,7 @@ std::optional<qint16> gridCount(double value)
 
 } // namespace
 
-MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, MapPictures pictures)
+MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
 {
     // All boxes count here, also for a curved array.
     const float h = model::toSingle((request.design.numcaixes + 1) * alturacaixa);
@@ -120,7 +120,7 @@ void CalcularcaixesFresnel(CalculatorState& state, const MapRequest& request, fl
     state.matriuSPL(a, b) = fresnelLevel(fresnelFrame(state, request), X, Y);
 }
 
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPictures pictures)
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
 {
     // 1 and 2: a cell keeps the picture's proportions.
     const float top = topOf(request);
@@ -227,9 +227,7 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPict
     });
 
     // 9
-    pictures.Picture1.setDrawWidth(1);
-    pictures.Picture33.setDrawWidth(1);
-    pictures.Picture44.setDrawWidth(1);
+    draw::setDrawWidth(pictures, 1);
     return MapProblem::None;
 }
 

@@ -10,12 +10,12 @@ namespace spl {
 constexpr long long maximumCells = 20'000'000;
 
 // The near-field border distance, then the grid (PintarMapa). Returns why no grid was built, if so.
-MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, MapPictures pictures);
+MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
 
 // Lays the grid over the slice in front of the array and gives every cell its kind and initial level.
 // Builds nothing, and says why, when the grid would have no row at or below the acoustic centre or more
 // than maximumCells cells; the state's grid is then left as it was.
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, MapPictures pictures);
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
 
 // The height of the array used by the map (alturarray, metres) and its acoustic centre's height above the
 // floor (ycerclefresnel, metres).

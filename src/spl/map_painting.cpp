@@ -21,7 +21,7 @@ constexpr double mapScaleHeight = 212.4;
 constexpr int gradientSteps = 256;
 
 // The settings the painting makes before each box, on all three pictures.
-void applyBoxSettings(MapPictures pictures)
+void applyBoxSettings(draw::Pictures pictures)
 {
     for (draw::DrawingSurface* surface : {&pictures.Picture1, &pictures.Picture33, &pictures.Picture44}) {
         surface->setDrawStyle(draw::drawStyleInsideSolid);
@@ -65,7 +65,7 @@ public:
 
 // Works out every band of rows 1..rows, in painting order. The sink paints each band before the next one
 // is worked out, since the first band reads the pictures' heights as they were before any box was painted.
-void generateBands(const CalculatorState& state, const MapRequest& request, MapPictures pictures, int rows,
+void generateBands(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures, int rows,
                    float resolucioy, BandSink& sink)
 {
     const double heightAbove = static_cast<double>(request.design.alturamax) + 1;
@@ -118,7 +118,7 @@ void generateBands(const CalculatorState& state, const MapRequest& request, MapP
 class SurfaceSink final : public BandSink
 {
 public:
-    explicit SurfaceSink(MapPictures pictures)
+    explicit SurfaceSink(draw::Pictures pictures)
         : m_pictures(pictures)
     {
     }
@@ -137,7 +137,7 @@ public:
     }
 
 private:
-    MapPictures m_pictures;
+    draw::Pictures m_pictures;
 };
 
 // One picture's mapping from user units to pixels, as the image surface forms it: (u - left) x pixels /
@@ -338,7 +338,7 @@ private:
 class ImageSink final : public BandSink
 {
 public:
-    ImageSink(MapPictures pictures, QImage& image33, QImage& image44)
+    ImageSink(draw::Pictures pictures, QImage& image33, QImage& image44)
         : m_pictures(pictures)
         , m_image33(image33)
         , m_image44(image44)
@@ -369,7 +369,7 @@ public:
     }
 
 private:
-    MapPictures m_pictures;
+    draw::Pictures m_pictures;
     QImage& m_image33;
     QImage& m_image44;
     std::vector<ImagePainter> m_painters;
@@ -433,7 +433,7 @@ void OmplirMatriusGradient(CalculatorState& state)
     }
 }
 
-void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, MapPictures pictures,
+void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
                          int PartYFarField, float /*longmetres*/, float resolucioy, Painter painter)
 {
     QImage* image33 = paintableImage(pictures.Picture33);
@@ -450,32 +450,14 @@ void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request
     pictures.Picture44.setScaleHeight(mapScaleHeight);
 }
 
-void RepintarAreas(const MapRequest& request, MapPictures pictures)
+void RepintarAreas(const MapRequest& request, draw::Pictures pictures)
 {
-    pictures.Picture1.setDrawWidth(2);
-    pictures.Picture33.setDrawWidth(2);
-    pictures.Picture44.setDrawWidth(2);
-    const AreaLines& e = request.areaLines;
+    draw::setDrawWidth(pictures, 2);
     const QRgb black = qRgb(0, 0, 0);
     auto drawArea = [&](int area) {
-        QPointF a;
-        QPointF b;
-        switch (area) {
-        case 1:
-            a = {e.X11, e.Y11};
-            b = {e.X12, e.Y12};
-            break;
-        case 2:
-            a = {e.X21, e.Y21};
-            b = {e.X22, e.Y22};
-            break;
-        default:
-            a = {e.X31, e.Y31};
-            b = {e.X32, e.Y32};
-            break;
-        }
-        pictures.Picture33.Line(a, b, black);
-        pictures.Picture44.Line(a, b, black);
+        const QLineF line = request.areaLineEnds.line(area);
+        pictures.Picture33.Line(line.p1(), line.p2(), black);
+        pictures.Picture44.Line(line.p1(), line.p2(), black);
     };
     const float seleccio = request.design.seleccio;
     if (seleccio == 0) {

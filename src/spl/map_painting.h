@@ -32,11 +32,11 @@ enum class Painter {
 // present, loud to quiet from the array, each as long as the class's cells of the row together and painted
 // as a 256-step gradient. longmetres (the column width) is not used: the band lengths use resoluciox.
 // resolucioy is the row height in metres.
-void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, MapPictures pictures,
+void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
                          int PartYFarField, float longmetres, float resolucioy,
                          Painter painter = Painter::Fast);
 
 // Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44.
-void RepintarAreas(const MapRequest& request, MapPictures pictures);
+void RepintarAreas(const MapRequest& request, draw::Pictures pictures);
 
 } // namespace spl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw/area_line_ends.h"
+#include "draw/pictures.h"
 #include "model/array_design.h"
 
 #include <QLocale>
@@ -8,20 +10,7 @@
 
 class QThreadPool;
 
-namespace draw {
-class DrawingSurface;
-}
-
 namespace spl {
-
-// End points of the three audience-area lines in the map frame (map pictures' user units), as the side
-// view kept them at its last redraw.
-struct AreaLines
-{
-    float X11 = 0, Y11 = 0, X12 = 0, Y12 = 0;
-    float X21 = 0, Y21 = 0, X22 = 0, Y22 = 0;
-    float X31 = 0, Y31 = 0, X32 = 0, Y32 = 0;
-};
 
 // Everything a map computation reads besides the calculator's own state: the design as the main window
 // holds it (its texts, box count, area count and the values of its last redraw), the area lines, the
@@ -29,7 +18,7 @@ struct AreaLines
 struct MapRequest
 {
     model::ArrayDesign design;
-    AreaLines areaLines;
+    draw::AreaLineEnds areaLineEnds;
     // The calculator window's resolution field (metres): rows are this high.
     QString Text1 = QStringLiteral("0.3");
     // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
@@ -40,14 +29,6 @@ struct MapRequest
     // The threads that share the grid's rows with the calling thread; none: the calling thread alone. Any
     // number of threads gives the same bits.
     QThreadPool* rowThreads = nullptr;
-};
-
-// The three pictures of the main window that the map is painted into.
-struct MapPictures
-{
-    draw::DrawingSurface& Picture1;  // the side view, 118 x 118 user units
-    draw::DrawingSurface& Picture33; // the unturned map
-    draw::DrawingSurface& Picture44; // the shown, turned map
 };
 
 // Why a map could not be computed; the map is left as it was.

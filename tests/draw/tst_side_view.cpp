@@ -423,7 +423,7 @@ void TestSideView::areaLines()
     v.design.distanciaterra = distance;
     v.setAreas({area});
     v.redraw();
-    const draw::AreaLine& line = v.sideView.areaLines().line(1);
+    const draw::AreaLine& line = v.sideView.areaGeometry().line(1);
     QCOMPARE(line.areavertical, kind == QLatin1String("vertical"));
     QCOMPARE(line.areahoritzontal, kind == QLatin1String("horizontal"));
     if (kind == QLatin1String("vertical")) {
@@ -779,7 +779,7 @@ void TestSideView::equalSlopesKeepTheMeetingPoint()
     const float rise = slope * 16; // exact: a power of two
     v.setAreas({QStringLiteral("0 16 0 %1").arg(static_cast<double>(rise), 0, 'g', 9)});
     v.redraw();
-    QCOMPARE(v.sideView.areaLines().line(1).pendentarea, slope);
+    QCOMPARE(v.sideView.areaGeometry().line(1).pendentarea, slope);
     QCOMPARE(v.rayLines().size(), 1);
     QCOMPARE(v.dots().size(), 1);
     const double span = static_cast<double>(v.design.alturamax) + 1;

@@ -41,7 +41,7 @@ struct Pictures
     RecordingSurface Picture33{178, 212.4, 786, 487.8};
     RecordingSurface Picture44{178, 212.4, 786, 487.8};
 
-    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 // Steps 5 to 7 of a run.

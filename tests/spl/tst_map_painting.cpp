@@ -31,7 +31,7 @@ struct ImagePictures
         }
     }
 
-    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 struct RecordingPictures
@@ -40,7 +40,7 @@ struct RecordingPictures
     RecordingSurface Picture33{178, 212.4, 786, 487.8};
     RecordingSurface Picture44{178, 212.4, 786, 487.8};
 
-    spl::MapPictures map() { return {Picture1, Picture33, Picture44}; }
+    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 // Steps 5 to 8 of a run.
@@ -304,7 +304,7 @@ void TestMapPainting::fastPainterMatchesBoxByBox()
 void TestMapPainting::areaLinesLastAreaFirst()
 {
     spl::MapRequest request = mapRequest(straightArray(1), 3, 2, 25);
-    request.areaLines = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    request.areaLineEnds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (const float seleccio : {0.0f, 1.0f, 2.0f}) {
         request.design.seleccio = seleccio;
         RecordingPictures pictures;

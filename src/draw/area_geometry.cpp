@@ -1,4 +1,4 @@
-#include "draw/area_lines.h"
+#include "draw/area_geometry.h"
 
 #include "draw/drawing_surface.h"
 #include "model/locale_number.h"
@@ -49,17 +49,17 @@ QString descendingAreasWarning(const QStringList& numbers)
 
 } // namespace
 
-void AreaLines::PintarArea1(const AreaValues& area1, const SideViewScale& scale, Pictures pictures,
-                            AxisCaptions& captions, const QLocale& locale, const WarningSink& warn)
+void AreaGeometry::PintarArea1(const AreaValues& area1, const SideViewScale& scale, Pictures pictures,
+                               AxisCaptions& captions, const QLocale& locale, const WarningSink& warn)
 {
     model::IndexedFrom1<AreaValues, 3> areas;
     areas(1) = area1;
     paint(areas, 1, scale, pictures, captions, locale, warn);
 }
 
-void AreaLines::PintarArea2i1(const AreaValues& area1, const AreaValues& area2, const SideViewScale& scale,
-                              Pictures pictures, AxisCaptions& captions, const QLocale& locale,
-                              const WarningSink& warn)
+void AreaGeometry::PintarArea2i1(const AreaValues& area1, const AreaValues& area2, const SideViewScale& scale,
+                                 Pictures pictures, AxisCaptions& captions, const QLocale& locale,
+                                 const WarningSink& warn)
 {
     model::IndexedFrom1<AreaValues, 3> areas;
     areas(1) = area1;
@@ -67,9 +67,9 @@ void AreaLines::PintarArea2i1(const AreaValues& area1, const AreaValues& area2, 
     paint(areas, 2, scale, pictures, captions, locale, warn);
 }
 
-void AreaLines::PintarArea3i2i1(const AreaValues& area1, const AreaValues& area2, const AreaValues& area3,
-                                const SideViewScale& scale, Pictures pictures, AxisCaptions& captions,
-                                const QLocale& locale, const WarningSink& warn)
+void AreaGeometry::PintarArea3i2i1(const AreaValues& area1, const AreaValues& area2, const AreaValues& area3,
+                                   const SideViewScale& scale, Pictures pictures, AxisCaptions& captions,
+                                   const QLocale& locale, const WarningSink& warn)
 {
     model::IndexedFrom1<AreaValues, 3> areas;
     areas(1) = area1;
@@ -80,9 +80,9 @@ void AreaLines::PintarArea3i2i1(const AreaValues& area1, const AreaValues& area2
 
 // The three routines are one algorithm over the first `count` areas. Expressions are evaluated in double
 // precision and each stored value is rounded to single.
-void AreaLines::paint(const model::IndexedFrom1<AreaValues, 3>& areas, int count, const SideViewScale& scale,
-                      Pictures pictures, AxisCaptions& captions, const QLocale& locale,
-                      const WarningSink& warn)
+void AreaGeometry::paint(const model::IndexedFrom1<AreaValues, 3>& areas, int count,
+                         const SideViewScale& scale, Pictures pictures, AxisCaptions& captions,
+                         const QLocale& locale, const WarningSink& warn)
 {
     // One warning for all descending areas; the areas are drawn as entered.
     QStringList descending;
@@ -140,17 +140,13 @@ void AreaLines::paint(const model::IndexedFrom1<AreaValues, 3>& areas, int count
         }
     }
 
-    pictures.Picture1.setDrawWidth(2);
-    pictures.Picture33.setDrawWidth(2);
-    pictures.Picture44.setDrawWidth(2);
+    setDrawWidth(pictures, 2);
 
     if (scale.hasVerticalScale()) {
         for (int a = count; a >= 1; --a) {
-            const EndsOfArea ends = endsOf(m_ends, a);
-            const QPointF near(ends.x1, ends.y1);
-            const QPointF far(ends.x2, ends.y2);
-            pictures.Picture33.Line(near, far, black);
-            pictures.Picture44.Line(near, far, black);
+            const QLineF line = m_ends.line(a);
+            pictures.Picture33.Line(line.p1(), line.p2(), black);
+            pictures.Picture44.Line(line.p1(), line.p2(), black);
         }
     }
 

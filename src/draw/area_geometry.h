@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/area_line_ends.h"
 #include "draw/axis_captions.h"
 #include "draw/design_values.h"
 #include "draw/pictures.h"
@@ -16,14 +17,6 @@ namespace draw {
 // Called with the text of a design warning; returns when the user has closed it.
 using WarningSink = std::function<void(const QString& text)>;
 
-// End points of the three area lines in the map frame (map pictures' user units), kept for the level map.
-struct AreaLineEnds
-{
-    float X11 = 0, Y11 = 0, X12 = 0, Y12 = 0;
-    float X21 = 0, Y21 = 0, X22 = 0, Y22 = 0;
-    float X31 = 0, Y31 = 0, X32 = 0, Y32 = 0;
-};
-
 // The line of one area in metres, for the ray landing: vertical (x = xareavertical), horizontal
 // (y = yareahoritzontal) or, with both flags off, sloped (y = pendentarea * x + ordenadaarea).
 struct AreaLine
@@ -36,11 +29,12 @@ struct AreaLine
     float ordenadaarea = 0;
 };
 
-// The audience areas of the side view: the routines that begin every redraw (warn about descending areas,
-// clear the pictures, draw the area lines into the map pictures, update the axis captions) and what they
-// leave behind for the rays and the level map. Owned by the side view. A routine for N areas writes the
-// ends and lines of areas 1..N only; the others keep their earlier values.
-class AreaLines
+// The geometry of the side view's audience areas: the routines that begin every redraw (warn about
+// descending areas, clear the pictures, draw the area lines into the map pictures, update the axis captions)
+// and what they leave behind, the lines' map-frame ends for the level map and their equations in metres for
+// the rays. Owned by the side view. A routine for N areas writes the ends and lines of areas 1..N only; the
+// others keep their earlier values.
+class AreaGeometry
 {
 public:
     // One, two or three areas, as the number of areas shown says.
