@@ -182,6 +182,37 @@ QByteArray writeIniKey(const QByteArray& content, const QString& section, const 
     return result.append(lineBreak);
 }
 
+QByteArray removeIniKey(const QByteArray& content, const QString& section, const QString& key)
+{
+    const QByteArray header = "\r\n[" + toLowerWindows1252(toWindows1252(section)) + "]\r";
+    const QByteArray keyStart = '\n' + toLowerWindows1252(toWindows1252(key)) + '=';
+    QByteArray text = lineBreak + content;
+    const qsizetype p = indexOfLowered(text, header, 0);
+    if (p < 0)
+        return content;
+    bool removed = false;
+    for (;;) {
+        const qsizetype s = sectionEnd(text, p + header.size());
+        const qsizetype k = indexOfLowered(text, keyStart, p);
+        if (k < 0 || k > s)
+            break;
+        // From the key's first character up to the next line's, or to the end on a last line.
+        qsizetype e = text.indexOf('\r', k);
+        if (e < 0)
+            e = text.size();
+        else if (e + 1 < text.size() && text.at(e + 1) == '\n')
+            e += 2;
+        else
+            e += 1;
+        text.remove(k + 1, e - (k + 1));
+        removed = true;
+    }
+    if (!removed)
+        return content;
+    tidy(text);
+    return text.append(lineBreak);
+}
+
 QString readIniKey(const QByteArray& content, const QString& section, const QString& key)
 {
     return readIniKeys(content, section, {key}).constFirst();

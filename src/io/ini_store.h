@@ -26,6 +26,11 @@ namespace io {
 QByteArray writeIniKey(const QByteArray& content, const QString& section, const QString& key,
                        const QString& value);
 
+// The bytes of a file holding `content` with the key's line taken out of the section as a write finds it
+// (every such line, so that no later one is read instead), tidied as a write tidies. The content unchanged
+// when the section or the key is not there.
+QByteArray removeIniKey(const QByteArray& content, const QString& section, const QString& key);
+
 // What LlegirINI returns for a file holding `content`: the stored value, or "" when the section or the key
 // is not there.
 QString readIniKey(const QByteArray& content, const QString& section, const QString& key);

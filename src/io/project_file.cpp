@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace io {
 
 namespace {
@@ -27,9 +29,75 @@ QStringList makeProjectKeys()
 // The field numbers in the order of the file's first 16 keys.
 constexpr int textKeyFields[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 14};
 
+QString keyMapStyle()
+{
+    return QStringLiteral("MapStyle");
+}
+QString keyPalette()
+{
+    return QStringLiteral("Palette");
+}
+QString keyLevels()
+{
+    return QStringLiteral("Levels");
+}
+QString keyAir()
+{
+    return QStringLiteral("Air");
+}
+QString keyEarHeight()
+{
+    return QStringLiteral("EarHeight");
+}
+
 Status notANumber(const QString& key)
 {
     return Status::failure(QStringLiteral("%1 is not a number").arg(key));
+}
+
+Status badValue(const QString& key, const QString& expected)
+{
+    return Status::failure(QStringLiteral("%1 is not %2").arg(key, expected));
+}
+
+// The option keys of a project file; an empty or missing key keeps its option's default.
+Status readMapOptions(const QByteArray& content, const QLocale& locale, model::MapOptions& options)
+{
+    const QStringList values = readIniKeys(content, projectSection(), mapOptionKeys());
+    if (const QString style = values.at(0); !style.isEmpty()) {
+        const std::optional<model::MapStyle> value = model::mapStyleFromWord(style);
+        if (!value)
+            return badValue(keyMapStyle(), QStringLiteral("bands or points"));
+        options.style = *value;
+    }
+    if (const QString palette = values.at(1); !palette.isEmpty()) {
+        const std::optional<model::MapPalette> value = model::mapPaletteFromWord(palette);
+        if (!value)
+            return badValue(keyPalette(), QStringLiteral("classes, inferno or cividis"));
+        options.palette = *value;
+    }
+    if (const QString levels = values.at(2); !levels.isEmpty()) {
+        options.levels = model::parseLevelRange(levels, locale);
+        if (!options.levels)
+            return badValue(keyLevels(), QStringLiteral("a range MIN:MAX of levels from 0 to 200 dB"));
+    }
+    if (const QString air = values.at(3); !air.isEmpty()) {
+        const std::optional<model::AirClimate> climate = model::parseAirClimate(air, locale);
+        if (!climate)
+            return badValue(keyAir(),
+                            QStringLiteral("a temperature of -20 to 50 \u00b0C and a humidity of 0 to "
+                                           "100 %, as T:RH"));
+        options.air = true;
+        options.celsius = climate->celsius;
+        options.humidity = climate->humidity;
+    }
+    if (const QString ear = values.at(4); !ear.isEmpty()) {
+        const std::optional<float> height = model::parseEarHeight(ear, locale);
+        if (!height)
+            return badValue(keyEarHeight(), QStringLiteral("an ear height from 0 to 3 m"));
+        options.earHeight = *height;
+    }
+    return Status::success();
 }
 
 } // namespace
@@ -43,6 +111,29 @@ const QStringList& projectKeys()
 {
     static const QStringList keys = makeProjectKeys();
     return keys;
+}
+
+const QStringList& mapOptionKeys()
+{
+    static const QStringList keys = {keyMapStyle(), keyPalette(), keyLevels(), keyAir(), keyEarHeight()};
+    return keys;
+}
+
+std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, const QLocale& locale)
+{
+    const model::MapOptions defaults;
+    std::vector<ProjectEntry> entries;
+    if (options.style != defaults.style)
+        entries.push_back({keyMapStyle(), model::mapStyleWord(options.style)});
+    if (options.palette != defaults.palette)
+        entries.push_back({keyPalette(), model::mapPaletteWord(options.palette)});
+    if (options.levels)
+        entries.push_back({keyLevels(), model::levelRangeText(*options.levels, locale)});
+    if (options.air)
+        entries.push_back({keyAir(), model::airClimateText(options.celsius, options.humidity, locale)});
+    if (options.earHeight != defaults.earHeight)
+        entries.push_back({keyEarHeight(), model::formatGeneral(options.earHeight, locale)});
+    return entries;
 }
 
 std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const model::Module1& module1,
@@ -66,25 +157,35 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
 }
 
 Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
-                                const model::Module1& module1, const QLocale& locale)
+                                const model::Module1& module1, const QLocale& locale,
+                                const model::MapOptions& options)
 {
-    const std::vector<ProjectEntry> entries = projectEntries(design, module1, locale);
+    std::vector<ProjectEntry> entries = projectEntries(design, module1, locale);
+    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(options, locale);
+    entries.insert(entries.end(), optionEntries.begin(), optionEntries.end());
     for (const ProjectEntry& entry : entries)
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
     QByteArray content = existing;
     for (const ProjectEntry& entry : entries)
         content = writeIniKey(content, projectSection(), entry.key, entry.value);
+    // An option back at its default leaves the file, so that reading it gives the default again.
+    for (const QString& key : mapOptionKeys()) {
+        const bool written = std::any_of(optionEntries.begin(), optionEntries.end(),
+                                         [&](const ProjectEntry& entry) { return entry.key == key; });
+        if (!written)
+            content = removeIniKey(content, projectSection(), key);
+    }
     return content;
 }
 
 Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale)
+                   const QLocale& locale, const model::MapOptions& options)
 {
     const Result<QByteArray> existing = readIniFile(path);
     if (!existing)
         return existing.status();
-    const Result<QByteArray> content = writeProject(existing.value(), design, module1, locale);
+    const Result<QByteArray> content = writeProject(existing.value(), design, module1, locale, options);
     if (!content)
         return content.status();
     return replaceIniFile(path, content.value());
@@ -146,6 +247,8 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
             return notANumber(keys.at(next - 1));
         project.LastAngle(k) = *angle;
     }
+    if (const Status options = readMapOptions(content, locale, project.mapOptions); !options)
+        return options;
     return project;
 }
 

@@ -2,6 +2,7 @@
 
 #include "io/status.h"
 #include "model/array_design.h"
+#include "model/map_options.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -28,6 +29,14 @@ struct ProjectEntry
     QString value;
 };
 
+// The keys of the map's options, each written after the 66 only while its option differs from the default,
+// so a design with the default options keeps the file it always had: MapStyle, Palette, Levels ("MIN:MAX"),
+// Air ("T:RH", present only while the air is taken into account) and EarHeight.
+const QStringList& mapOptionKeys();
+
+// The option keys a save writes for these options, in the order of mapOptionKeys(); the others it removes.
+std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, const QLocale& locale);
+
 // The 66 keys with the values a save writes: the controls' texts as shown, box N the inclination
 // anglescaixes(N) as it is held (a number in general form with up to 15 digits, or its text), LastAngleN the
 // single LastAngle(N) in general form (up to 7 digits), numbers by the locale.
@@ -35,14 +44,16 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
                                          const QLocale& locale);
 
 // The bytes of a project file after saving the design over a file holding `existing`: the 66 writes applied
-// in order, so a new file lists the keys in reverse and an old file keeps its order. Fails, naming the key,
-// when a value cannot be stored.
+// in order, so a new file lists the keys in reverse and an old file keeps its order; then the keys of the
+// options that differ from the defaults, and the other option keys taken out. Fails, naming the key, when a
+// value cannot be stored.
 Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
-                                const model::Module1& module1, const QLocale& locale);
+                                const model::Module1& module1, const QLocale& locale,
+                                const model::MapOptions& options = {});
 
 // Saves the design into the file at the path with a single replacement of the file.
 Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale);
+                   const QLocale& locale, const model::MapOptions& options = {});
 
 // What a project file gives the design, every value already checked.
 struct ProjectContents
@@ -55,6 +66,7 @@ struct ProjectContents
     model::IndexedFrom1<float, 16> LastAngle;      // LastAngleN: degrees
     int boxCount = 1;                              // numcaixes as a number, 1..16
     int areaCount = 1;                             // numzones as a number, 1..3
+    model::MapOptions mapOptions;                  // the defaults for every option key the file lacks
 
     // Puts the texts and the arrays into the design; the counts and the enabling are the window's.
     void applyTo(model::ArrayDesign& design, model::Module1& module1) const;
@@ -62,7 +74,8 @@ struct ProjectContents
 
 // Reads and checks every value of a project file held in memory: Text1..Text13 and every angleN, boxN and
 // LastAngleN must be numbers by the locale, numcaixes a whole number of boxes 1..16 and numzones of areas
-// 1..3 (halves rounded to even). The failure names the first bad key in the order of the file's keys.
+// 1..3 (halves rounded to even), and each option key present must hold one of its values. The failure names
+// the first bad key in the order of the file's keys, then of the option keys.
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale);
 
 // Reads the project file at the path once and checks it whole. A missing file is a failure.

@@ -7,7 +7,7 @@ void PrincipalSession::menuSave(const std::optional<QString>& path)
 {
     if (!path)
         return;
-    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale); !saved)
+    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions()); !saved)
         m_messages.show({applicationTitle(), saved.description(), MessageIcon::None});
 }
 
@@ -22,6 +22,7 @@ void PrincipalSession::menuLoad(const std::optional<QString>& path)
         return;
     }
     project.value().applyTo(m_design, m_module1);
+    m_spl.setMapOptions(project.value().mapOptions);
     const int n = project.value().boxCount;
     const int a = project.value().areaCount;
     for (int i = 0; i < 16; ++i)

@@ -5,6 +5,7 @@
 #include "model/locale_number.h"
 #include "session/busy_pointer.h"
 #include "session/message_sink.h"
+#include "spl/air_absorption.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
@@ -93,6 +94,12 @@ void SplSession::chooseBand(int index)
     emit changed();
 }
 
+void SplSession::setMapOptions(const model::MapOptions& options)
+{
+    m_options = options;
+    emit changed();
+}
+
 void SplSession::typeResolution(const QString& text)
 {
     m_controls.Text1 = text;
@@ -125,6 +132,7 @@ spl::MapRequest SplSession::request() const
     request.areaLineEnds = m_sideView.areaLineEnds();
     request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
+    request.options = m_options;
     request.locale = m_locale;
     request.rowThreads = &m_rowThreads;
     return request;
@@ -168,6 +176,7 @@ spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
         return problem;
     // 7
     spl::computeCellLevels(m_state, request);
+    spl::applyAirAbsorption(m_state, request);
     // 8
     spl::OmplirMatriusGradient(m_state);
     // 9

@@ -66,6 +66,11 @@ public:
     // "Close".
     void pressClose();
 
+    // The map's style, palette, air and ear height as the design holds them.
+    const model::MapOptions& mapOptions() const { return m_options; }
+    // Options a loaded design or the batch tool brings, already checked.
+    void setMapOptions(const model::MapOptions& options);
+
     // The request a run would make of the current design.
     spl::MapRequest request() const;
 
@@ -85,6 +90,7 @@ private:
     BusyPointer* m_pointer = nullptr;
     SplControls m_controls;
     spl::CalculatorState m_state;
+    model::MapOptions m_options;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
     // more than computing the map's rows on them. Lending them to a request changes nothing shown.
     mutable QThreadPool m_rowThreads;

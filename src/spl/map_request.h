@@ -3,6 +3,7 @@
 #include "draw/area_line_ends.h"
 #include "draw/pictures.h"
 #include "model/array_design.h"
+#include "model/map_options.h"
 
 #include <QLocale>
 #include <QSizeF>
@@ -24,6 +25,8 @@ struct MapRequest
     // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
     // whole, and not the picture's 786 x 488 pixel image.
     QSizeF picture44Outer{786, 487.8};
+    // How the map is painted, the air it travels through and the listeners' ear height.
+    model::MapOptions options;
     // The locale every text above is written in.
     QLocale locale = QLocale::c();
     // The threads that share the grid's rows with the calling thread; none: the calling thread alone. Any

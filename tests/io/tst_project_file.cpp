@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(model::MapOptions)
+
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -81,6 +83,9 @@ private slots:
     void countsRoundHalvesToEven_data();
     void countsRoundHalvesToEven();
     void loadOfAMissingFileFailsAndCreatesNothing();
+    void mapOptionsRoundTrip_data();
+    void mapOptionsRoundTrip();
+    void optionsBackAtTheirDefaultsLeaveTheFile();
     void lineBreakInAValueRefusesTheWholeSave();
     void saveIntoReadOnlyFileFails();
 };
@@ -291,6 +296,28 @@ void TestProjectFile::firstBadKeyIsNamed_data()
     QTest::newRow("last angle infinite") << QStringList({"LastAngle9=inf"}) << "LastAngle9 is not a number";
     QTest::newRow("last angle beyond single range")
         << QStringList({"LastAngle2=1e39"}) << "LastAngle2 is not a number";
+    QTest::newRow("map options at their values")
+        << QStringList({"MapStyle=points", "Palette=cividis", "Levels=60:120", "Air=-20:0", "EarHeight=3"})
+        << QString();
+    QTest::newRow("map style") << QStringList({"MapStyle=dots"}) << "MapStyle is not bands or points";
+    QTest::newRow("palette in another case")
+        << QStringList({"Palette=Inferno"}) << "Palette is not classes, inferno or cividis";
+    QTest::newRow("levels the wrong way round")
+        << QStringList({"Levels=120:60"}) << "Levels is not a range MIN:MAX of levels from 0 to 200 dB";
+    QTest::newRow("levels above 200")
+        << QStringList({"Levels=60:201"}) << "Levels is not a range MIN:MAX of levels from 0 to 200 dB";
+    QTest::newRow("air too hot")
+        << QStringList({"Air=51:50"})
+        << "Air is not a temperature of -20 to 50 \u00b0C and a humidity of 0 to 100 %, "
+           "as T:RH";
+    QTest::newRow("air without humidity")
+        << QStringList({"Air=20"})
+        << "Air is not a temperature of -20 to 50 \u00b0C and a humidity of 0 to 100 %, "
+           "as T:RH";
+    QTest::newRow("ear height above 3 m")
+        << QStringList({"EarHeight=3.5"}) << "EarHeight is not an ear height from 0 to 3 m";
+    QTest::newRow("a bad design key comes before a bad option")
+        << QStringList({"MapStyle=x", "LastAngle16=x"}) << "LastAngle16 is not a number";
 }
 
 void TestProjectFile::firstBadKeyIsNamed()
@@ -332,6 +359,86 @@ void TestProjectFile::countsRoundHalvesToEven()
         QCOMPARE(contents.value().boxCount, boxCount);
         QCOMPARE(contents.value().boxCountText, boxes);
     }
+}
+
+void TestProjectFile::mapOptionsRoundTrip_data()
+{
+    QTest::addColumn<model::MapOptions>("options");
+    QTest::addColumn<QStringList>("lines"); // the option lines the file holds
+    model::MapOptions points;
+    points.style = model::MapStyle::PointLevels;
+    QTest::newRow("point style") << points << QStringList({"MapStyle=points"});
+    model::MapOptions inferno;
+    inferno.palette = model::MapPalette::Inferno;
+    QTest::newRow("inferno") << inferno << QStringList({"Palette=inferno"});
+    model::MapOptions range;
+    range.palette = model::MapPalette::Cividis;
+    range.levels = model::LevelRange{62.5f, 118};
+    QTest::newRow("cividis over a range") << range << QStringList({"Levels=62,5:118", "Palette=cividis"});
+    model::MapOptions air;
+    air.air = true;
+    QTest::newRow("air at the default climate") << air << QStringList({"Air=20:50"});
+    model::MapOptions cold;
+    cold.air = true;
+    cold.celsius = -12.5f;
+    cold.humidity = 80;
+    QTest::newRow("cold damp air") << cold << QStringList({"Air=-12,5:80"});
+    model::MapOptions unusedClimate;
+    unusedClimate.celsius = 5;
+    QTest::newRow("a climate without the air is not kept") << model::MapOptions() << QStringList();
+    model::MapOptions ear;
+    ear.earHeight = 1.2f;
+    QTest::newRow("ear height") << ear << QStringList({"EarHeight=1,2"});
+}
+
+void TestProjectFile::mapOptionsRoundTrip()
+{
+    QFETCH(model::MapOptions, options);
+    QFETCH(QStringList, lines);
+    const SampleDesign sample(spanish);
+    const QByteArray plain = io::writeProject({}, sample.design, sample.module1, spanish).value();
+    const io::Result<QByteArray> content =
+        io::writeProject({}, sample.design, sample.module1, spanish, options);
+    QVERIFY(content);
+    // The option lines come first in a new file, then the 66 keys exactly as without options.
+    QByteArray expected = "[Default]\r\n";
+    for (const QString& line : lines)
+        expected += line.toLatin1() + "\r\n";
+    expected += plain.sliced(qsizetype(sizeof("[Default]\r\n") - 1));
+    QCOMPARE(content.value(), expected);
+    const io::Result<io::ProjectContents> back = io::readProject(content.value(), spanish);
+    QVERIFY2(back, qPrintable(back.description()));
+    model::MapOptions kept = options;
+    if (!kept.air) {
+        kept.celsius = model::MapOptions().celsius;
+        kept.humidity = model::MapOptions().humidity;
+    }
+    QVERIFY(back.value().mapOptions == kept);
+}
+
+void TestProjectFile::optionsBackAtTheirDefaultsLeaveTheFile()
+{
+    const SampleDesign sample(english);
+    model::MapOptions options;
+    options.style = model::MapStyle::PointLevels;
+    options.palette = model::MapPalette::Inferno;
+    options.levels = model::LevelRange{50, 110};
+    options.air = true;
+    options.earHeight = 1.5f;
+    const QByteArray withOptions =
+        io::writeProject({}, sample.design, sample.module1, english, options).value();
+    const QByteArray plain = io::writeProject({}, sample.design, sample.module1, english).value();
+    // Saving the defaults over a file holding every option gives the file a fresh save gives.
+    QCOMPARE(io::writeProject(withOptions, sample.design, sample.module1, english).value(), plain);
+    QVERIFY(io::readProject(plain, english).value().mapOptions == model::MapOptions());
+    // One option back at its default: only its line goes.
+    model::MapOptions fewer = options;
+    fewer.air = false;
+    const QByteArray lessAir =
+        io::writeProject(withOptions, sample.design, sample.module1, english, fewer).value();
+    QVERIFY(!lessAir.contains("Air="));
+    QVERIFY(lessAir.contains("\r\nEarHeight=1.5\r\n"));
+    QVERIFY(io::readProject(lessAir, english).value().mapOptions == fewer);
 }
 
 void TestProjectFile::loadOfAMissingFileFailsAndCreatesNothing()

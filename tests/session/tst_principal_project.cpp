@@ -131,6 +131,7 @@ class TestPrincipalProject : public QObject
 private slots:
     void saveThenLoadRestoresTheDesign();
     void savingTwiceKeepsTheKeyOrder();
+    void theMapOptionsTravelWithTheDesign();
     void loadEnablesTheStoredCounts_data();
     void loadEnablesTheStoredCounts();
     void decimalCommasAcrossLocales_data();
@@ -190,6 +191,32 @@ void TestPrincipalProject::savingTwiceKeepsTheKeyOrder()
     };
     QCOMPARE(keys(second), keys(first));
     QVERIFY(second.endsWith("\r\nText1=12\r\n"));
+}
+
+void TestPrincipalProject::theMapOptionsTravelWithTheDesign()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.ini"));
+    const QString plainPath = dir.filePath(QStringLiteral("plain.ini"));
+    Fixture saving;
+    saving.enterDesign();
+    saving.session.menuSave(plainPath);
+    model::MapOptions options;
+    options.style = model::MapStyle::PointLevels;
+    options.air = true;
+    options.celsius = 10;
+    options.earHeight = 1.2f;
+    saving.session.spl().setMapOptions(options);
+    saving.session.menuSave(path);
+    QVERIFY(readBytes(path).startsWith("[Default]\r\nEarHeight=1.2\r\nAir=10:50\r\nMapStyle=points\r\n"));
+
+    Fixture loading;
+    loading.session.menuLoad(path);
+    QCOMPARE(loading.messages.texts(), QStringList());
+    QVERIFY(loading.session.spl().mapOptions() == options);
+    // A design saved without options brings the defaults back.
+    loading.session.menuLoad(plainPath);
+    QVERIFY(loading.session.spl().mapOptions() == model::MapOptions());
 }
 
 void TestPrincipalProject::loadEnablesTheStoredCounts_data()
