@@ -104,20 +104,28 @@ bool BatchRunner::map()
 
 void BatchRunner::printSummary()
 {
-    const std::vector<AudienceSummary> summaries =
-        summarise(sampleAudience(m_principal.design(), m_principal.spl().state(), m_principal.locale()));
+    const std::vector<coverage::AreaStatistics> figures =
+        coverage::summarise(m_principal.spl().audienceLevels());
     const int hz = m_principal.spl().state().frequencia;
-    for (const AudienceSummary& s : summaries)
-        m_out << QStringLiteral("Area %1 at %2 Hz: %3 points, min %4 dB, max %5 dB, mean %6 dB, spread %7 dB")
-                     .arg(s.area)
-                     .arg(hz)
-                     .arg(s.samples)
-                     .arg(s.minimum, 0, 'f', 1)
-                     .arg(s.maximum, 0, 'f', 1)
-                     .arg(s.mean, 0, 'f', 1)
-                     .arg(s.maximum - s.minimum, 0, 'f', 1)
-              << Qt::endl;
-    if (summaries.empty())
+    bool any = false;
+    for (const coverage::AreaStatistics& s : figures) {
+        QString line = QStringLiteral("Area %1 at %2 Hz: ").arg(s.area).arg(hz);
+        if (s.points > 0) {
+            any = true;
+            line += QStringLiteral("%1 points, min %2 dB, max %3 dB, mean %4 dB, spread %5 dB")
+                        .arg(s.points)
+                        .arg(s.minimum, 0, 'f', 1)
+                        .arg(s.maximum, 0, 'f', 1)
+                        .arg(s.mean, 0, 'f', 1)
+                        .arg(s.spread(), 0, 'f', 1);
+            if (s.beyond > 0)
+                line += QStringLiteral(", %1 points beyond the map").arg(s.beyond);
+        } else {
+            line += QStringLiteral("all %1 points beyond the map").arg(s.beyond);
+        }
+        m_out << line << Qt::endl;
+    }
+    if (!any)
         m_out << "No audience area lies within the map." << Qt::endl;
 }
 
@@ -131,8 +139,7 @@ bool BatchRunner::exportMap(const BatchAction& action)
     const std::optional<QString> failure =
         action.kind == BatchAction::Kind::Csv
             ? writeGridCsv(state, action.text)
-            : writeAudienceCsv(sampleAudience(m_principal.design(), state, m_principal.locale()),
-                               action.text);
+            : writeAudienceCsv(m_principal.spl().audienceLevels(), action.text);
     if (failure)
         m_err << "splmap: " << *failure << Qt::endl;
     return !failure;

@@ -1,5 +1,6 @@
 #include "session/spl_session.h"
 
+#include "coverage/grid_layout.h"
 #include "draw/drawing_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
@@ -166,6 +167,7 @@ void SplSession::pressStart()
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
 {
+    m_mapFrame.reset();
     if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
         return problem;
     // 5
@@ -186,9 +188,19 @@ spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
     const double angle = spl::rotationAngle(request);
     // 11
     spl::Rotate(m_state, request, m_pictures.Picture1, m_pictures.Picture44, m_pictures.Picture33, angle);
+    m_mapFrame = coverage::mapFrameOf(request, m_pictures, angle);
     // 12
     spl::RepintarAreas(request, m_pictures);
     return spl::MapProblem::None;
+}
+
+std::vector<coverage::AudienceLevel> SplSession::audienceLevels(double listenerHeight) const
+{
+    if (!m_mapFrame)
+        return {};
+    const coverage::GridLayout layout = coverage::GridLayout::of(m_state);
+    return coverage::readAudience(coverage::audiencePoints(m_design, m_locale, layout, listenerHeight),
+                                  *m_mapFrame, layout, m_state.matriudB);
 }
 
 void SplSession::pressClose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "coverage/audience.h"
+#include "coverage/map_frame.h"
 #include "session/control_state.h"
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
@@ -46,6 +48,12 @@ public:
 
     const SplControls& controls() const { return m_controls; }
     const spl::CalculatorState& state() const { return m_state; }
+    // How the last map computed was turned onto the shown picture; empty until a run has computed one.
+    const std::optional<coverage::MapFrame>& mapFrame() const { return m_mapFrame; }
+    // The audience's levels read from the last map computed, listenerHeight metres above the areas'
+    // lines; empty without a map.
+    std::vector<coverage::AudienceLevel> audienceLevels(double listenerHeight = 0) const;
+
     // Whether the window is showing (modally, over the main window).
     bool shown() const { return m_shown; }
 
@@ -91,6 +99,7 @@ private:
     SplControls m_controls;
     spl::CalculatorState m_state;
     model::MapOptions m_options;
+    std::optional<coverage::MapFrame> m_mapFrame;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
     // more than computing the map's rows on them. Lending them to a request changes nothing shown.
     mutable QThreadPool m_rowThreads;

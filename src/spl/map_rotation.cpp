@@ -28,25 +28,33 @@ std::optional<QPoint> RotarPunt(qint32 a, qint32 b, QPoint& c, double D)
     return c;
 }
 
-void Rotate(CalculatorState& state, const MapRequest& request, draw::DrawingSurface& Picture1,
-            draw::DrawingSurface& picDest, draw::DrawingSurface& picsrc, double angle)
+std::optional<QPoint> rotationPivot(const MapRequest& request, const draw::DrawingSurface& Picture1,
+                                    const draw::DrawingSurface& picDest)
 {
-    picDest.Cls();
-    const std::optional<qint32> width = model::toInt32(picsrc.Width());
-    const std::optional<qint32> height = model::toInt32(picsrc.Height());
-    // The centre of the top box, metres above the floor, and where it lies in the map frame: the pivot's
-    // values serve directly as pixels of the image.
+    // The centre of the top box, metres above the floor, and where it lies in the map frame.
     const float top = model::parseSingle(request.design.distanciaterra, request.locale).value_or(0);
     const float c = model::toSingle(static_cast<double>(top) - model::Module1::alturacaixa / 2.0);
     const std::optional<qint32> pivotY =
         model::toInt32(picDest.ScaleHeight() -
                        Picture1.ScaleHeight() * c / (static_cast<double>(request.design.alturamax) + 1));
     constexpr qint32 pivotX = 18;
-    if (width && height && pivotY) {
+    if (!pivotY)
+        return std::nullopt;
+    return QPoint(pivotX, *pivotY);
+}
+
+void Rotate(CalculatorState& state, const MapRequest& request, draw::DrawingSurface& Picture1,
+            draw::DrawingSurface& picDest, draw::DrawingSurface& picsrc, double angle)
+{
+    picDest.Cls();
+    const std::optional<qint32> width = model::toInt32(picsrc.Width());
+    const std::optional<qint32> height = model::toInt32(picsrc.Height());
+    const std::optional<QPoint> pivot = rotationPivot(request, Picture1, picDest);
+    if (width && height && pivot) {
         std::array<QPoint, 3> corners = {QPoint(0, 0), QPoint(*width, 0), QPoint(0, *height)};
         bool turned = true;
         for (QPoint& corner : corners)
-            turned = RotarPunt(pivotX, *pivotY, corner, angle).has_value() && turned;
+            turned = RotarPunt(pivot->x(), pivot->y(), corner, angle).has_value() && turned;
         if (turned) {
             state.puntsdesti = corners;
             QImage* destination = picDest.retainedImage();

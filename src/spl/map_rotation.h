@@ -25,6 +25,11 @@ double rotationAngle(const MapRequest& request);
 // when the turned point lies beyond 32-bit pixel coordinates.
 std::optional<QPoint> RotarPunt(qint32 a, qint32 b, QPoint& c, double D);
 
+// The pixel of the shown map the rotation turns about: x 18, y the top box's centre in the map frame's user
+// height, the user value serving directly as a pixel. Empty when it lies beyond 32-bit pixel coordinates.
+std::optional<QPoint> rotationPivot(const MapRequest& request, const draw::DrawingSurface& Picture1,
+                                    const draw::DrawingSurface& picDest);
+
 // Clears picDest (Picture44) and copies the whole of picsrc (Picture33) into it, turned by angle radians
 // about the centre of the array's top box, then shows it. Picture1 supplies the side view's user height
 // for the pivot; the corners' destinations are kept in state.puntsdesti.

@@ -58,6 +58,9 @@ private slots:
     void unreadableProjectChangesNothing();
     void pictureShowsTheBoxes();
     void mapExportsMatchTheCalculator();
+    void untiltedFiguresAreTheGridsOwn_data();
+    void untiltedFiguresAreTheGridsOwn();
+    void tiltMovesTheFigures();
     void exportsNeedAMap();
     void pictureShowsTheMap();
 };
@@ -245,18 +248,59 @@ void TestSplmap::mapExportsMatchTheCalculator()
         QCOMPARE(fields[4].toFloat(), state.matriudB(r, c));
     }
 
-    const std::vector<session::AudienceSample> samples =
-        session::sampleAudience(design, state, principal.locale());
+    // Box 1 tilts the map, so every level is read through the turn: the file holds the session's reading.
+    const std::vector<coverage::AudienceLevel> samples = principal.spl().audienceLevels();
     const QList<QByteArray> audienceLines = readBytes(audience).split('\n');
     QCOMPARE(audienceLines.first(), QByteArray("area,x,y,level_db"));
     QCOMPARE(std::size_t(audienceLines.size() - 2), samples.size());
     // The area runs from 5 to 25 m and rises from 0 to 2 m: about 107 columns of 0.186 m.
     QVERIFY(samples.size() > 100 && samples.size() < 110);
-    for (const session::AudienceSample& sample : samples) {
-        QVERIFY(sample.x >= 5 && sample.x <= 25);
-        QVERIFY(qAbs(sample.y - (sample.x - 5) / 10) < 1e-5);
+    for (const coverage::AudienceLevel& sample : samples) {
+        QVERIFY(sample.point.x >= 5 && sample.point.x <= 25);
+        QVERIFY(qAbs(sample.point.y - (sample.point.x - 5) / 10) < 1e-5);
+        QVERIFY(sample.level.has_value());
     }
-    QCOMPARE(audienceLines.at(1).split(',').last().toFloat(), samples.front().level);
+    QCOMPARE(audienceLines.at(1).split(',').last().toFloat(), *samples.front().level);
+}
+
+void TestSplmap::untiltedFiguresAreTheGridsOwn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("summary");
+    // Figures of the untilted arrays as the grid itself gives them, cell under cell.
+    QTest::newRow("one rising area")
+        << QStringList{"--new", "--distance", "6",          "--boxes", "8",    "--angle",
+                       "1=0",   "--area",     "1=5:20:0:2", "--band",  "1000", "--map"}
+        << "Area 1 at 1000 Hz: 107 points, min 46.7 dB, max 107.4 dB, mean 99.1 dB, spread 60.8 dB\n";
+    QTest::newRow("two areas, curved array")
+        << QStringList{"--new",      "--distance", "9",           "--boxes", "12",      "--angle", "1=0",
+                       "--angle",    "2=2",        "--angle",     "3=4",     "--areas", "2",       "--area",
+                       "1=3:25:0:3", "--area",     "2=28:12:4:9", "--band",  "500",     "--map"}
+        << "Area 1 at 500 Hz: 134 points, min 86.9 dB, max 110.9 dB, mean 103.5 dB, spread 24.0 dB\n"
+           "Area 2 at 500 Hz: 65 points, min 111.7 dB, max 117.4 dB, mean 116.2 dB, spread 5.7 dB\n";
+}
+
+void TestSplmap::untiltedFiguresAreTheGridsOwn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, summary);
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, summary);
+}
+
+void TestSplmap::tiltMovesTheFigures()
+{
+    // The figures once stayed the same whatever the tilt, while the picture turned.
+    QStringList summaries;
+    for (const char* tilt : {"1=0", "1=5", "1=10"}) {
+        QStringList arguments = {"--new", "--distance", "6",          "--boxes", "8",    "--angle",
+                                 tilt,    "--area",     "1=5:40:0:2", "--band",  "1000", "--map"};
+        const Outcome outcome = splmap(arguments);
+        QCOMPARE(outcome.status, 0);
+        QVERIFY2(!summaries.contains(outcome.out), qPrintable(outcome.out));
+        summaries << outcome.out;
+    }
 }
 
 void TestSplmap::exportsNeedAMap()

@@ -1,0 +1,86 @@
+#include "coverage/audience.h"
+
+#include "coverage/grid_layout.h"
+#include "coverage/map_frame.h"
+#include "model/array_design.h"
+#include "model/locale_number.h"
+
+#include <algorithm>
+
+namespace coverage {
+
+std::vector<AudiencePoint> audiencePoints(const model::ArrayDesign& design, const QLocale& locale,
+                                          const GridLayout& layout, double listenerHeight)
+{
+    std::vector<AudiencePoint> points;
+    const int areas = design.areaCount();
+    for (int a = 1; a <= areas; ++a) {
+        const model::AudienceArea& area = design.arees(a);
+        const double d = model::parseSingle(area.distancia, locale).value_or(0);
+        const double e = model::toSingle(d + model::parseSingle(area.llargada, locale).value_or(0));
+        const double z1 = model::parseSingle(area.elevacioz1, locale).value_or(0);
+        const double z2 = model::parseSingle(area.elevacioz2, locale).value_or(0);
+        const double from = std::min(d, e);
+        const double to = std::max(d, e);
+        for (const float centre : layout.columnX) {
+            const double x = centre;
+            if (x < from || x > to)
+                continue;
+            const double y = e == d ? z1 : z1 + (z2 - z1) * (x - d) / (e - d);
+            points.push_back({a, x, y + listenerHeight});
+        }
+    }
+    return points;
+}
+
+std::vector<std::optional<GridCell>> locateAudience(const std::vector<AudiencePoint>& points,
+                                                    const MapFrame& frame, const GridLayout& layout)
+{
+    std::vector<std::optional<GridCell>> cells;
+    cells.reserve(points.size());
+    for (const AudiencePoint& p : points)
+        cells.push_back(cellAt(frame, layout, p.x, p.y));
+    return cells;
+}
+
+std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points,
+                                        const std::vector<std::optional<GridCell>>& cells,
+                                        const spl::Grid<float>& levels)
+{
+    std::vector<AudienceLevel> read;
+    read.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        read.push_back({points[i], i < cells.size() ? levelIn(levels, cells[i]) : std::nullopt});
+    return read;
+}
+
+std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points, const MapFrame& frame,
+                                        const GridLayout& layout, const spl::Grid<float>& levels)
+{
+    return readAudience(points, locateAudience(points, frame, layout), levels);
+}
+
+std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels)
+{
+    std::vector<AreaStatistics> summaries;
+    for (const AudienceLevel& l : levels) {
+        if (summaries.empty() || summaries.back().area != l.point.area)
+            summaries.push_back({l.point.area, 0, 0, 0, 0, 0});
+        AreaStatistics& s = summaries.back();
+        if (!l.level) {
+            ++s.beyond;
+            continue;
+        }
+        const double level = *l.level;
+        s.minimum = s.points == 0 ? level : std::min(s.minimum, level);
+        s.maximum = s.points == 0 ? level : std::max(s.maximum, level);
+        s.mean += level;
+        ++s.points;
+    }
+    for (AreaStatistics& s : summaries)
+        if (s.points > 0)
+            s.mean /= s.points;
+    return summaries;
+}
+
+} // namespace coverage

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "coverage/level_lookup.h"
+
+#include <QLocale>
+
+#include <optional>
+#include <vector>
+
+namespace model {
+struct ArrayDesign;
+}
+
+namespace coverage {
+
+struct GridLayout;
+struct MapFrame;
+
+// A point where a listener is: on one audience area, at the centre of a grid column.
+struct AudiencePoint
+{
+    int area = 0; // 1..3
+    double x = 0; // metres from the hanging point: the centre of a grid column
+    double y = 0; // metres above the floor: the area's height at x plus the listener height
+};
+
+// What the map gives at one audience point.
+struct AudienceLevel
+{
+    AudiencePoint point;
+    std::optional<float> level; // dB; empty beyond the map
+};
+
+// The figures of one area, the ones a designer trims and splays by.
+struct AreaStatistics
+{
+    int area = 0;
+    int points = 0;     // points with a level
+    int beyond = 0;     // points beyond the map, left out of the figures
+    double minimum = 0; // dB
+    double maximum = 0; // dB
+    double mean = 0;    // dB, the plain mean of the levels
+
+    double spread() const { return maximum - minimum; }
+};
+
+// One point per grid column whose centre lies within the horizontal span of an area in use, area by area.
+// listenerHeight (metres) is added to every point's height: 0 reads the map at the areas' own lines.
+std::vector<AudiencePoint> audiencePoints(const model::ArrayDesign& design, const QLocale& locale,
+                                          const GridLayout& layout, double listenerHeight = 0);
+
+// The cell each point is read from (cellAt), for callers that compute levels only in those cells.
+std::vector<std::optional<GridCell>> locateAudience(const std::vector<AudiencePoint>& points,
+                                                    const MapFrame& frame, const GridLayout& layout);
+
+// Each point's level from levels, through the cells locateAudience gave for the same points.
+std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points,
+                                        const std::vector<std::optional<GridCell>>& cells,
+                                        const spl::Grid<float>& levels);
+// The same in one step.
+std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points, const MapFrame& frame,
+                                        const GridLayout& layout, const spl::Grid<float>& levels);
+
+// One entry per area that has points, in area order.
+std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels);
+
+} // namespace coverage

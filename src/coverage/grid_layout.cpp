@@ -1,0 +1,24 @@
+#include "coverage/grid_layout.h"
+
+#include "spl/calculator_state.h"
+
+namespace coverage {
+
+GridLayout GridLayout::of(const spl::CalculatorState& state)
+{
+    GridLayout layout;
+    const int rows = state.matriuY.rows();
+    const int columns = state.matriuX.columns();
+    if (rows == 0 || columns == 0 || state.matriuX.rows() != rows || state.matriuY.columns() != columns)
+        return layout;
+    layout.resoluciox = state.resoluciox;
+    layout.resolucioy = state.resolucioy;
+    const float* centres = state.matriuX.row(1);
+    layout.columnX.assign(centres, centres + columns);
+    layout.rowY.reserve(static_cast<std::size_t>(rows));
+    for (int r = 1; r <= rows; ++r)
+        layout.rowY.push_back(state.matriuY(r, 1));
+    return layout;
+}
+
+} // namespace coverage

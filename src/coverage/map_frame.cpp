@@ -1,0 +1,80 @@
+#include "coverage/map_frame.h"
+
+#include "draw/drawing_surface.h"
+#include "model/numeric.h"
+#include "spl/map_rotation.h"
+
+#include <QImage>
+
+#include <cmath>
+
+namespace coverage {
+
+namespace {
+
+PixelScale pixelScaleOf(draw::DrawingSurface& surface)
+{
+    const QImage* image = surface.retainedImage();
+    PixelScale scale;
+    scale.origin = {surface.ScaleLeft(), surface.ScaleTop()};
+    if (image && surface.ScaleWidth() != 0 && surface.ScaleHeight() != 0)
+        scale.perUnit = {image->width() / surface.ScaleWidth(), image->height() / surface.ScaleHeight()};
+    return scale;
+}
+
+} // namespace
+
+QPointF PixelScale::toPixels(QPointF user) const
+{
+    return {(user.x() - origin.x()) * perUnit.x(), (user.y() - origin.y()) * perUnit.y()};
+}
+
+QPointF PixelScale::toUser(QPointF pixels) const
+{
+    return {origin.x() + pixels.x() / perUnit.x(), origin.y() + pixels.y() / perUnit.y()};
+}
+
+QPointF MapFrame::toMapUnits(double x, double z) const
+{
+    return {offsetmax == 0 ? 0.0 : x * W1 / offsetmax, H44 - z * H1 / (alturamax + 1)};
+}
+
+QPointF MapFrame::toMetres(QPointF mapUnits) const
+{
+    return {mapUnits.x() * offsetmax / W1, (H44 - mapUnits.y()) * (alturamax + 1) / H1};
+}
+
+QPointF MapFrame::unturn(double x, double z) const
+{
+    // Not turned: the point is read where it lies, exactly as the unturned grid holds it.
+    if (angle == 0)
+        return {x, z};
+    const QPointF shownPixel = shown.toPixels(toMapUnits(x, z));
+    // The inverse of the turn the shown map was copied with: by minus the angle about the same pivot.
+    const double dx = shownPixel.x() - pivot.x();
+    const double dy = shownPixel.y() - pivot.y();
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const QPointF unturnedPixel(pivot.x() + c * dx + s * dy, pivot.y() - s * dx + c * dy);
+    return toMetres(unturned.toUser(unturnedPixel));
+}
+
+MapFrame mapFrameOf(const spl::MapRequest& request, const spl::MapPictures& pictures, double angle)
+{
+    MapFrame frame;
+    // Held in single precision, as the side view's redraw holds them.
+    frame.offsetmax = request.design.offsetmax;
+    frame.alturamax = request.design.alturamax;
+    frame.W1 = model::toSingle(pictures.Picture1.ScaleWidth());
+    frame.H1 = model::toSingle(pictures.Picture1.ScaleHeight());
+    frame.H44 = model::toSingle(pictures.Picture44.ScaleHeight());
+    frame.shown = pixelScaleOf(pictures.Picture44);
+    frame.unturned = pixelScaleOf(pictures.Picture33);
+    const std::optional<QPoint> pivot = spl::rotationPivot(request, pictures.Picture1, pictures.Picture44);
+    // Without a pivot Rotate copied nothing: the map is shown as computed.
+    frame.pivot = pivot.value_or(QPoint(18, 0));
+    frame.angle = pivot ? angle : 0;
+    return frame;
+}
+
+} // namespace coverage
