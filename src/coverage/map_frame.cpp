@@ -59,7 +59,7 @@ QPointF MapFrame::unturn(double x, double z) const
     return toMetres(unturned.toUser(unturnedPixel));
 }
 
-MapFrame mapFrameOf(const spl::MapRequest& request, const spl::MapPictures& pictures, double angle)
+MapFrame mapFrameOf(const spl::MapRequest& request, const draw::Pictures& pictures, double angle)
 {
     MapFrame frame;
     // Held in single precision, as the side view's redraw holds them.

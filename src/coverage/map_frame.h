@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/pictures.h"
 #include "spl/map_request.h"
 
 #include <QPointF>
@@ -45,6 +46,6 @@ struct MapFrame
 };
 
 // The frame of a run that has just painted and turned its map into pictures, by angle radians.
-MapFrame mapFrameOf(const spl::MapRequest& request, const spl::MapPictures& pictures, double angle);
+MapFrame mapFrameOf(const spl::MapRequest& request, const draw::Pictures& pictures, double angle);
 
 } // namespace coverage

@@ -51,7 +51,7 @@ struct ImagePictures
     draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
     draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
 
-    spl::MapPictures all() { return {Picture1, Picture33, Picture44}; }
+    draw::Pictures all() { return {Picture1, Picture33, Picture44}; }
 };
 
 using Cell = std::optional<coverage::GridCell>;
