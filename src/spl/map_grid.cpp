@@ -32,56 +32,6 @@ float topOf(const MapRequest& request)
     return model::parseSingle(request.design.distanciaterra, request.locale).value_or(0);
 }
 
-// What the Fresnel-zone level of a cell depends on, read once per grid.
-struct FresnelFrame
-{
-    float top;       // metres: the array's top above the floor
-    float bottom;    // metres: top - alturarray, in single precision
-    double all;      // boxes of the array (of its straight part when curved)
-    double landamig; // metres
-    double yCentre;  // metres: ycerclefresnel
-};
-
-FresnelFrame fresnelFrame(const CalculatorState& state, const MapRequest& request)
-{
-    const float top = topOf(request);
-    const int all = isCurved(state) ? state.caixesrectes + 1 : request.design.numcaixes + 1;
-    return {top, model::toSingle(static_cast<double>(top) - state.alturarray), static_cast<double>(all),
-            state.landamig, state.ycerclefresnel};
-}
-
-float fresnelLevel(const FresnelFrame& frame, float X, float Y)
-{
-    constexpr double fonscaixa = model::Module1::fonscaixa;
-    const double top = frame.top;
-    const double bottom = frame.bottom;
-    const double y = Y;
-    // The height of the first Fresnel zone on the array: within it the path to the cell is less than half a
-    // wavelength longer than the shortest one.
-    const float e =
-        model::toSingle(2 * std::sqrt((2 * static_cast<double>(X) + frame.landamig) * frame.landamig));
-    const double f = e / 2.0;
-    double n = 0;
-    if (std::fabs(y - frame.yCentre) < 0.008) {
-        if (frame.yCentre + f >= top && frame.yCentre - f <= bottom)
-            n = frame.all;
-        else
-            n = e / fonscaixa;
-    } else if (bottom <= y && y <= top) {
-        // Each later test that holds overrides the earlier ones. The partial counts divide by the box's
-        // depth, not by its height: so the program has always counted them.
-        if (y - f < bottom && y + f <= top)
-            n = (y + f - bottom) / fonscaixa;
-        if (y - f >= bottom && y + f <= top)
-            n = e / fonscaixa;
-        if (y - f >= bottom && y + f > top)
-            n = (top - y + f) / fonscaixa;
-        if (y - f <= bottom && y + f >= top)
-            n = frame.all;
-    }
-    return CalcularSPLInicial(model::Module1::potencia, n);
-}
-
 // A count of the grid, rounded halves to even, if it is a whole number of 16-bit size.
 std::optional<qint16> gridCount(double value)
 {
@@ -90,7 +40,7 @@ std::optional<qint16> gridCount(double value)
 
 } // namespace
 
-MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+void computeNearFieldBorder(CalculatorState& state, const MapRequest& request)
 {
     // All boxes count here, also for a curved array.
     const float h = model::toSingle((request.design.numcaixes + 1) * alturacaixa);
@@ -102,6 +52,11 @@ MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, 
     else
         state.distanciaborder =
             model::toSingle(static_cast<double>(h) * h * 3 * f * std::sqrt(1 - static_cast<double>(q)) / 2);
+}
+
+MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+{
+    computeNearFieldBorder(state, request);
     return PintarMapa(state, request, pictures);
 }
 
@@ -117,13 +72,85 @@ void CalcularCentreArray(CalculatorState& state, const MapRequest& request)
 
 void CalcularcaixesFresnel(CalculatorState& state, const MapRequest& request, float X, float Y, int a, int b)
 {
-    state.matriuSPL(a, b) = fresnelLevel(fresnelFrame(state, request), X, Y);
+    state.matriuSPL(a, b) = CellStarts(state, request).fresnelLevel(X, Y);
 }
 
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+CellStarts::CellStarts(const CalculatorState& state, const MapRequest& request)
+    : m_top(topOf(request))
+    , m_bottom(model::toSingle(static_cast<double>(m_top) - state.alturarray))
+    , m_all(isCurved(state) ? state.caixesrectes + 1 : request.design.numcaixes + 1)
+    , m_landamig(state.landamig)
+    , m_yCentre(state.ycerclefresnel)
+    , m_border(state.distanciaborder)
+    , m_total(totalLevel(state))
+    , m_resolucioy(state.resolucioy)
+    , m_resoluciox(state.resoluciox)
+    , m_filesamunt(state.filesamunt)
+{
+}
+
+float CellStarts::rowCentre(int row) const
+{
+    // Rows below the centre row step down from the acoustic centre, rows above it step up.
+    double y0 = 0;
+    if (row >= m_filesamunt + 1) {
+        const int k = row - m_filesamunt;
+        y0 = m_yCentre - (2 * k - 1) * m_resolucioy / 2;
+    } else {
+        const int j = 1 - (row - m_filesamunt);
+        y0 = m_yCentre + (2 * j - 1) * m_resolucioy / 2;
+    }
+    const double y1 = y0 + m_resolucioy;
+    return model::toSingle(y0 + (y1 - y0) / 2);
+}
+
+CellStart CellStarts::at(int row, int column) const
+{
+    const float y = rowCentre(row);
+    const double x0 = (column - 1) * m_resoluciox;
+    const double x1 = x0 + m_resoluciox;
+    const float x = model::toSingle(x0 + (x1 - x0) / 2);
+    if (m_border == 0 || x0 > m_border)
+        return {x, y, m_total, 0, 0};
+    if (y <= m_top && y >= m_bottom)
+        return {x, y, fresnelLevel(x, y), 1, 0};
+    return {x, y, m_total, 0, 1};
+}
+
+float CellStarts::fresnelLevel(float X, float Y) const
+{
+    constexpr double fonscaixa = model::Module1::fonscaixa;
+    const double top = m_top;
+    const double bottom = m_bottom;
+    const double y = Y;
+    // The height of the first Fresnel zone on the array: within it the path to the cell is less than half a
+    // wavelength longer than the shortest one.
+    const float e = model::toSingle(2 * std::sqrt((2 * static_cast<double>(X) + m_landamig) * m_landamig));
+    const double f = e / 2.0;
+    double n = 0;
+    if (std::fabs(y - m_yCentre) < 0.008) {
+        if (m_yCentre + f >= top && m_yCentre - f <= bottom)
+            n = m_all;
+        else
+            n = e / fonscaixa;
+    } else if (bottom <= y && y <= top) {
+        // Each later test that holds overrides the earlier ones. The partial counts divide by the box's
+        // depth, not by its height: so the program has always counted them.
+        if (y - f < bottom && y + f <= top)
+            n = (y + f - bottom) / fonscaixa;
+        if (y - f >= bottom && y + f <= top)
+            n = e / fonscaixa;
+        if (y - f >= bottom && y + f > top)
+            n = (top - y + f) / fonscaixa;
+        if (y - f <= bottom && y + f >= top)
+            n = m_all;
+    }
+    return CalcularSPLInicial(model::Module1::potencia, n);
+}
+
+MapProblem layGrid(CalculatorState& state, const MapRequest& request)
 {
     // 1 and 2: a cell keeps the picture's proportions.
-    const float top = topOf(request);
     state.resolucioy = model::parseSingle(request.Text1, request.locale).value_or(0);
     const double resolucioy = state.resolucioy;
     state.resoluciox =
@@ -150,7 +177,14 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
     state.filesavall = *filesavall;
     state.filesamunt = *filesamunt;
     state.numfiles = static_cast<qint16>(rows);
+    return MapProblem::None;
+}
 
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+{
+    // 1 to 6
+    if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
+        return problem;
     // 7: sized here, and every cell set afresh, 0 where nothing else is due, by the rows below, which share
     // the work of clearing the old contents.
     const int numfiles = state.numfiles;
@@ -176,26 +210,8 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
 
     // 8: every cell is independent of the others, so the rows are filled side by side; the order of the
     // column and row loops does not change what each cell gets.
-    const FresnelFrame frame = fresnelFrame(state, request);
-    const float bottom = frame.bottom;
-    const double border = state.distanciaborder;
-    const float total = totalLevel(state);
-    const double resoluciox = state.resoluciox;
-    const double centre = state.ycerclefresnel;
-    const int centreRow = state.filesamunt + 1;
+    const CellStarts starts(state, request);
     forEachRow(numfiles, request.rowThreads, [&](int row) {
-        // Rows below the centre row step down from the acoustic centre, rows above it step up.
-        double y0 = 0;
-        if (row >= centreRow) {
-            const int k = row - state.filesamunt;
-            y0 = centre - (2 * k - 1) * resolucioy / 2;
-        } else {
-            const int j = 1 - (row - state.filesamunt);
-            y0 = centre + (2 * j - 1) * resolucioy / 2;
-        }
-        const double y1 = y0 + resolucioy;
-        const float y = model::toSingle(y0 + (y1 - y0) / 2);
-        const bool atArrayHeight = y <= top && y >= bottom;
         float* cellX = state.matriuX.row(row);
         float* cellY = state.matriuY.row(row);
         float* level = state.matriuSPL.row(row);
@@ -204,25 +220,13 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
         std::fill_n(state.matriuangle.row(row), numcolumnes, 0.0f);
         std::fill_n(state.matriudB.row(row), numcolumnes, 0.0f);
         for (int c = 1; c <= numcolumnes; ++c) {
-            const double x0 = (c - 1) * resoluciox;
-            const double x1 = x0 + resoluciox;
-            const float x = model::toSingle(x0 + (x1 - x0) / 2);
+            const CellStart cell = starts.at(row, c);
             const std::size_t i = static_cast<std::size_t>(c - 1);
-            cellX[i] = x;
-            cellY[i] = y;
-            if (border == 0 || x0 > border) {
-                nField[i] = 0;
-                beside[i] = 0;
-                level[i] = total;
-            } else if (atArrayHeight) {
-                nField[i] = 1;
-                beside[i] = 0;
-                level[i] = fresnelLevel(frame, x, y);
-            } else {
-                nField[i] = 0;
-                beside[i] = 1;
-                level[i] = total;
-            }
+            cellX[i] = cell.x;
+            cellY[i] = cell.y;
+            level[i] = cell.SPL;
+            nField[i] = cell.NField;
+            beside[i] = cell.foraarray;
         }
     });
 

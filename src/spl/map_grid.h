@@ -12,10 +12,55 @@ constexpr long long maximumCells = 20'000'000;
 // The near-field border distance, then the grid (PintarMapa). Returns why no grid was built, if so.
 MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
 
+// The near-field border distance alone (distanciaborder, metres) for the state's band and case.
+void computeNearFieldBorder(CalculatorState& state, const MapRequest& request);
+
+// Steps 1 to 6 of PintarMapa: the rows' height, the columns' width, the acoustic centre and the number of
+// rows and columns, refused as PintarMapa refuses them. Sizes and fills no cell, so that a few chosen cells
+// can be computed without the whole grid; on a refusal the counts of the last grid stay.
+MapProblem layGrid(CalculatorState& state, const MapRequest& request);
+
 // Lays the grid over the slice in front of the array and gives every cell its kind and initial level.
 // Builds nothing, and says why, when the grid would have no row at or below the acoustic centre or more
 // than maximumCells cells; the state's grid is then left as it was.
 MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
+
+// What one cell of the grid starts from, as PintarMapa gives it.
+struct CellStart
+{
+    float x = 0;   // metres from the array: the middle of the cell's column
+    float y = 0;   // metres above the floor: the middle of the cell's row
+    float SPL = 0; // dB: the initial level
+    qint16 NField = 0;
+    qint16 foraarray = 0;
+};
+
+// The start of any cell of a laid grid (layGrid), from values read once from the state and the request:
+// the whole grid and a few chosen cells get theirs from this one place, so they cannot differ.
+class CellStarts
+{
+public:
+    CellStarts(const CalculatorState& state, const MapRequest& request);
+
+    // Metres above the floor: the middle of row `row`, counted from the top.
+    float rowCentre(int row) const;
+    CellStart at(int row, int column) const;
+    // dB: the level of the boxes within the first Fresnel zone of the cell at X metres from the array and Y
+    // metres above the floor.
+    float fresnelLevel(float X, float Y) const;
+
+private:
+    float m_top;    // metres: the array's top above the floor
+    float m_bottom; // metres: m_top - alturarray, in single precision
+    double m_all;   // boxes of the array (of its straight part when curved)
+    double m_landamig;
+    double m_yCentre;
+    double m_border;
+    float m_total; // dB: the array's total level
+    double m_resolucioy;
+    double m_resoluciox;
+    int m_filesamunt;
+};
 
 // The height of the array used by the map (alturarray, metres) and its acoustic centre's height above the
 // floor (ycerclefresnel, metres).

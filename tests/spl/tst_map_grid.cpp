@@ -1,21 +1,11 @@
 #include "spl/array_case.h"
 #include "spl/map_grid.h"
 #include "support/map_designs.h"
-#include "support/recording_surface.h"
+#include "support/recording_pictures.h"
 
 #include <QTest>
 
 namespace {
-
-// The three pictures as recorders, with the main window's user frames and outer sizes.
-struct Pictures
-{
-    RecordingSurface Picture1{118, 118, 621, 293};
-    RecordingSurface Picture33{178, 212.4, 786, 487.8};
-    RecordingSurface Picture44{178, 212.4, 786, 487.8};
-
-    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
-};
 
 // Steps 5 and 6 of a run for this design and band.
 struct Grid
@@ -30,7 +20,7 @@ struct Grid
 
     spl::MapRequest request;
     spl::CalculatorState state;
-    Pictures pictures;
+    RecordingPictures pictures;
     spl::MapProblem problem;
 };
 
