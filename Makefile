@@ -4,9 +4,12 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   := build-essential cmake ninja-build qt6-base-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev
+PACKAGES   := build-essential cmake ninja-build qt6-base-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev locales
 
-.PHONY: all deps build run test test-asan bench fuzz install clean
+# Locales the tests run the programs under (a decimal comma, digits of another script).
+LOCALES    := de_DE.UTF-8 fa_IR.UTF-8
+
+.PHONY: all deps deps-locales build run test test-asan bench fuzz install clean
 
 all: build
 
@@ -21,6 +24,20 @@ deps:
 	export DEBIAN_FRONTEND=noninteractive; \
 	apt-get install -y --no-install-recommends $$missing >/dev/null 2>&1 || \
 	    { apt-get update && apt-get install -y --no-install-recommends $$missing; }
+	@$(MAKE) --no-print-directory deps-locales
+
+# Generates the missing locales as root; elsewhere says how, and the tests that need them skip.
+deps-locales:
+	@missing=$$(for l in $(LOCALES); do \
+	    short=$$(echo $$l | sed 's/UTF-8/utf8/'); locale -a 2>/dev/null | grep -qx "$$short" || echo $$l; done); \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	if [ "$$(id -u)" -ne 0 ] || ! command -v locale-gen >/dev/null; then \
+	    echo "Locales the tests need are missing:" $$missing; \
+	    echo "As root: add them to /etc/locale.gen (e.g. 'de_DE.UTF-8 UTF-8') and run locale-gen"; exit 0; fi; \
+	for l in $$missing; do \
+	    if grep -q "^# *$$l UTF-8" /etc/locale.gen; then sed -i "s/^# *$$l UTF-8/$$l UTF-8/" /etc/locale.gen; \
+	    elif ! grep -q "^$$l UTF-8" /etc/locale.gen; then echo "$$l UTF-8" >> /etc/locale.gen; fi; done; \
+	echo "Generating locales:" $$missing; locale-gen >/dev/null
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

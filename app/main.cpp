@@ -7,8 +7,13 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // A save past the file-size limit then fails with its own error, which the window shows, instead of
+    // ending the program with the design unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(session::applicationTitle());
 

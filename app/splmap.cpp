@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -26,18 +26,26 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(quietQtMessages);
-    // The batch tool draws into images only and must run where there is no display.
-    std::vector<char*> arguments(argv, argv + argc);
+    // A write past the file-size limit then fails with its own error, which the save reports, instead of
+    // ending the program half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Qt's option parser never sees the user's arguments, so a value such as "-platform" or "-session" is
+    // the user's text; the batch tool draws into images only and runs where there is no display.
+    char programName[] = "splmap";
     char platformOption[] = "-platform";
     char offscreen[] = "offscreen";
-    arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-    int count = static_cast<int>(arguments.size());
-    QGuiApplication app(count, arguments.data());
+    char* neutral[] = {programName, platformOption, offscreen, nullptr};
+    int count = 3;
+    QGuiApplication app(count, neutral);
     QGuiApplication::setApplicationName(session::applicationTitle());
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const session::BatchCommand command = session::parseBatchArguments(QGuiApplication::arguments().mid(1));
+    const session::BatchCommand command = session::parseBatchArguments(arguments);
     if (!command.usageError.isEmpty()) {
         err << "splmap: " << command.usageError << "\nTry 'splmap --help'." << Qt::endl;
         return 2;
@@ -51,6 +59,6 @@ int main(int argc, char* argv[])
     model::Module1 module1;
     session::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, module1, messages, QLocale::system());
-    session::BatchRunner runner(principal, messages, out, err);
+    session::BatchRunner runner(principal, out, err);
     return runner.run(command.actions);
 }

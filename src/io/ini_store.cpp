@@ -1,11 +1,11 @@
 #include "io/ini_store.h"
 
+#include "io/output_file.h"
 #include "io/windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -109,14 +109,6 @@ void tidy(QByteArray& text)
 QString fileError(const QString& path, const QString& error)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error);
-}
-
-// Whether the user may change the file. Permission bits are honoured even where the process could override
-// them (an administrator's account): a file the user marked read-only must stay as it is.
-bool isWritableFile(const QFileInfo& info)
-{
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.isWritable() && (info.permissions() & anyWrite);
 }
 
 // Calls `line(start, end)` for each line of the content, a line ending at CR or CR LF, until it returns
@@ -296,22 +288,7 @@ Result<QByteArray> readIniFile(const QString& path)
 
 Status replaceIniFile(const QString& path, const QByteArray& content)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Status::failure(fileError(path, QStringLiteral("This is a folder, not a file")));
-    if (info.exists() && !isWritableFile(info))
-        return Status::failure(fileError(path, QStringLiteral("The file is read-only")));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(fileError(path, file.errorString()));
-    if (file.write(content) != content.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return Status::failure(fileError(path, error));
-    }
-    if (!file.commit())
-        return Status::failure(fileError(path, file.errorString()));
-    return Status::success();
+    return writeOutputFile(path, content);
 }
 
 Status EscriureINI(const QString& path, const QString& section, const QString& key, const QString& value)

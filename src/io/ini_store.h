@@ -49,9 +49,9 @@ constexpr qint64 maximumIniFileBytes = 64 * 1024 * 1024;
 // The file's bytes; none when no file exists at the path. Never creates a file.
 Result<QByteArray> readIniFile(const QString& path);
 
-// Replaces the file's content in one step: the bytes go to a temporary file in the same folder, which then
-// takes the file's place, so a failure at any point leaves the old file as it was. A read-only file stays
-// read-only and is not written.
+// Replaces the file's content in one step through writeOutputFile: the bytes go to a temporary file in the
+// same folder, which then takes the file's place, so a failure at any point leaves the old file as it was.
+// Only a regular file the user may change, or a new name in an existing folder, is written.
 Status replaceIniFile(const QString& path, const QByteArray& content);
 
 // Stores one value under a key of a section, in a file that is created when missing.

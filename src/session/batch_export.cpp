@@ -1,42 +1,47 @@
 #include "session/batch_export.h"
 
+#include "io/output_file.h"
 #include "spl/calculator_state.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 namespace session {
 
 namespace {
 
-// %.9g of a single reads back as the same single; snprintf writes in the C locale here, which a batch tool
-// never changes.
+// The shortest text of nine significant digits, as "%.9g" in the C locale writes it: a single reads back as
+// the same single. std::to_chars never looks at the locale, which Qt sets from the user's at start-up, so a
+// decimal comma cannot split a field.
 QByteArray number(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return QByteArray(text);
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+    return QByteArray(text, end.ptr - text);
 }
 
-std::optional<QString> writeLines(const QString& path, const QByteArray& header,
-                                  const std::function<bool(QSaveFile&)>& body)
+// A machine-readable export: the header line, then the body's lines, each write checked.
+io::Status writeLines(const QString& path, const QByteArray& header,
+                      const std::function<io::Status(io::OutputFile&)>& body)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || !body(file) ||
-        !file.commit())
-        return path + QStringLiteral(": ") + file.errorString();
-    return std::nullopt;
+    io::OutputFile file;
+    if (const io::Status opened = file.open(path); !opened)
+        return opened;
+    if (const io::Status written = file.write(header); !written)
+        return written;
+    if (const io::Status written = body(file); !written)
+        return written;
+    return file.commit();
 }
 
 } // namespace
 
-std::optional<QString> writeGridCsv(const spl::CalculatorState& state, const QString& path)
+io::Status writeGridCsv(const spl::CalculatorState& state, const QString& path)
 {
-    return writeLines(path, "row,column,x,y,level_db\n", [&state](QSaveFile& file) {
+    return writeLines(path, "row,column,x,y,level_db\n", [&state](io::OutputFile& file) {
         const int rows = state.matriudB.rows();
         const int columns = state.matriudB.columns();
         for (int r = 1; r <= rows; ++r) {
@@ -45,25 +50,24 @@ std::optional<QString> writeGridCsv(const spl::CalculatorState& state, const QSt
                 lines += QByteArray::number(r) + ',' + QByteArray::number(c) + ',' +
                          number(state.matriuX(r, c)) + ',' + number(state.matriuY(r, c)) + ',' +
                          number(state.matriudB(r, c)) + '\n';
-            if (file.write(lines) != lines.size())
-                return false;
+            if (const io::Status written = file.write(lines); !written)
+                return written;
         }
-        return true;
+        return io::Status::success();
     });
 }
 
-std::optional<QString> writeAudienceCsv(const std::vector<coverage::AudienceLevel>& levels,
-                                        const QString& path)
+io::Status writeAudienceCsv(const std::vector<coverage::AudienceLevel>& levels, const QString& path)
 {
-    return writeLines(path, "area,x,y,level_db\n", [&levels](QSaveFile& file) {
+    return writeLines(path, "area,x,y,level_db\n", [&levels](io::OutputFile& file) {
         for (const coverage::AudienceLevel& l : levels) {
             const QByteArray line = QByteArray::number(l.point.area) + ',' + number(l.point.x) + ',' +
                                     number(l.point.y) + ',' + (l.level ? number(*l.level) : QByteArray()) +
                                     '\n';
-            if (file.write(line) != line.size())
-                return false;
+            if (const io::Status written = file.write(line); !written)
+                return written;
         }
-        return true;
+        return io::Status::success();
     });
 }
 

@@ -1,23 +1,28 @@
 #include "session/batch_run.h"
 
+#include "io/output_file.h"
 #include "session/batch_export.h"
 #include "session/picture_area.h"
 #include "session/principal_session.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 namespace session {
 
+namespace {
+
+const QString designFirst = QStringLiteral("start a design with --new or --load, then give --distance");
+
+} // namespace
+
 void StreamMessageSink::show(const Message& message)
 {
-    m_err << message.title << ": " << message.text << Qt::endl;
-    ++m_count;
+    m_err << "Warning: " << message.text << Qt::endl;
 }
 
-BatchRunner::BatchRunner(PrincipalSession& principal, const StreamMessageSink& messages, QTextStream& out,
-                         QTextStream& err)
+BatchRunner::BatchRunner(PrincipalSession& principal, QTextStream& out, QTextStream& err)
     : m_principal(principal)
-    , m_messages(messages)
     , m_out(out)
     , m_err(err)
 {
@@ -31,75 +36,128 @@ int BatchRunner::run(const std::vector<BatchAction>& actions)
     return 0;
 }
 
-bool BatchRunner::available(bool enabled, const QString& control)
+ActionResult BatchRunner::refuse(const QString& reason)
+{
+    m_err << "Warning: " << reason << Qt::endl;
+    return ActionResult::refused(reason);
+}
+
+ActionResult BatchRunner::available(bool enabled, const QString& control, const QString& firstStep)
 {
     if (!enabled)
-        m_err << "splmap: " << control
-              << " is not available yet (start a design with --new or --load, then give --distance)"
-              << Qt::endl;
-    return enabled;
+        return refuse(QStringLiteral("%1 is not available yet (%2)").arg(control, firstStep));
+    return ActionResult::done();
 }
 
-bool BatchRunner::typeAndLeave(int field, const QString& text)
+ActionResult BatchRunner::enterFields(const BatchAction& action)
 {
-    m_principal.typeText(QStringLiteral("Text%1").arg(field), text);
-    if (!m_principal.validateField(field))
-        return false;
-    m_principal.leaveField(field);
-    return true;
-}
-
-bool BatchRunner::fileCommand(const BatchAction& action)
-{
-    // The file commands report a failure only by their message box.
-    const int before = m_messages.count();
-    if (action.kind == BatchAction::Kind::Save)
-        m_principal.menuSave(action.text);
-    else
-        m_principal.menuLoad(action.text);
-    return m_messages.count() == before;
-}
-
-bool BatchRunner::writePng(const QString& path)
-{
-    QImageWriter writer(path, "png");
-    if (!writer.write(renderPictureArea(m_principal))) {
-        m_err << "splmap: " << path << ": " << writer.errorString() << Qt::endl;
-        return false;
+    if (action.kind == BatchAction::Kind::Distance) {
+        if (const ActionResult open =
+                available(m_principal.controls().Text13.enabled, QStringLiteral("\"Distance to floor\""),
+                          QStringLiteral("start a design with --new or --load"));
+            !open)
+            return open;
+        return m_principal.enterField(13, action.text);
     }
-    return true;
+    // An area's fields in the order of the option: distance, length, Z1, Z2.
+    const int first = 4 * (action.number - 1);
+    const int fields[] = {first + 1, first + 4, first + 2, first + 3};
+    for (int i = 0; i < 4; ++i) {
+        const int field = fields[i];
+        if (const ActionResult open = available(m_principal.controls().text(field).enabled,
+                                                QStringLiteral("Area %1").arg(action.number), designFirst);
+            !open)
+            return open;
+        if (const ActionResult entered = m_principal.enterField(field, action.parts.at(i)); !entered)
+            return entered;
+    }
+    return ActionResult::done();
 }
 
-bool BatchRunner::chooseBand(int hz)
+ActionResult BatchRunner::chooseFromList(const BatchAction& action)
+{
+    using Kind = BatchAction::Kind;
+    const PrincipalControls& controls = m_principal.controls();
+    if (action.kind == Kind::Boxes) {
+        if (const ActionResult open =
+                available(controls.Combo2.enabled, QStringLiteral("\"Num. of Boxes\""), designFirst);
+            !open)
+            return open;
+        return m_principal.chooseBoxCount(action.number - 1);
+    }
+    if (action.kind == Kind::Areas) {
+        if (const ActionResult open =
+                available(controls.Combo1.enabled, QStringLiteral("\"Number of areas\""), designFirst);
+            !open)
+            return open;
+        m_principal.chooseAreaCount(action.number - 1);
+        return ActionResult::done();
+    }
+    const ListState& list = controls.Combo3[static_cast<std::size_t>(action.number - 1)];
+    if (const ActionResult open = available(
+            list.enabled, QStringLiteral("The \"Angle\" list of box %1").arg(action.number), designFirst);
+        !open)
+        return open;
+    m_principal.chooseAngle(action.number, static_cast<int>(list.items.indexOf(action.text)));
+    return ActionResult::done();
+}
+
+ActionResult BatchRunner::typeText(const BatchAction& action)
+{
+    m_principal.typeText(action.kind == BatchAction::Kind::Project ? QStringLiteral("Text15")
+                                                                   : QStringLiteral("Text16"),
+                         action.text);
+    return ActionResult::done();
+}
+
+ActionResult BatchRunner::save(const QString& path)
+{
+    if (const ActionResult open =
+            available(m_principal.controls().Save.enabled, QStringLiteral("File > Save"),
+                      QStringLiteral("start a design with --new or --load"));
+        !open)
+        return open;
+    return m_principal.menuSave(path);
+}
+
+ActionResult BatchRunner::writePng(const QString& path)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter writer(&bytes, "png");
+    if (!writer.write(renderPictureArea(m_principal)))
+        return refuse(QStringLiteral("%1: %2").arg(path, writer.errorString()));
+    if (const io::Status written = io::writeOutputFile(path, bytes.data()); !written)
+        return refuse(written.description());
+    return ActionResult::done();
+}
+
+ActionResult BatchRunner::chooseBand(int hz)
 {
     const std::optional<int> index = bandIndexOf(hz);
-    if (!index) {
-        m_err << "splmap: there is no " << hz << " Hz band" << Qt::endl;
-        return false;
-    }
+    if (!index)
+        return refuse(QStringLiteral("There is no %1 Hz band").arg(hz));
     m_principal.spl().chooseBand(*index);
-    return true;
+    return ActionResult::done();
 }
 
-bool BatchRunner::map()
+ActionResult BatchRunner::map()
 {
-    if (!available(m_principal.controls().Command2.enabled, QStringLiteral("\"SPL CALCULATOR\"")))
-        return false;
-    m_principal.pressSplCalculator();
+    if (const ActionResult open = available(m_principal.controls().Command2.enabled,
+                                            QStringLiteral("\"SPL CALCULATOR\""), designFirst);
+        !open)
+        return open;
+    if (const ActionResult opened = m_principal.pressSplCalculator(); !opened)
+        return opened;
     SplSession& calculator = m_principal.spl();
-    // Without an audience extent the calculator does not open: the user has read why and goes on.
-    if (!calculator.shown())
-        return true;
-    if (!calculator.controls().Command1.enabled) {
-        m_err << "splmap: \"START CALCULATOR\" is not available: the resolution was refused" << Qt::endl;
-        return false;
-    }
-    const int before = m_messages.count();
-    calculator.pressStart();
-    m_mapped = m_messages.count() == before && calculator.state().matriudB.rows() > 0;
+    if (!calculator.controls().Command1.enabled)
+        return refuse(QStringLiteral("\"START CALCULATOR\" is not available: the resolution was refused"));
+    if (const ActionResult computed = calculator.pressStart(); !computed)
+        return computed;
+    m_mapped = calculator.state().matriudB.rows() > 0;
     if (m_mapped)
         printSummary();
-    return true;
+    return ActionResult::done();
 }
 
 void BatchRunner::printSummary()
@@ -129,26 +187,22 @@ void BatchRunner::printSummary()
         m_out << "No audience area lies within the map." << Qt::endl;
 }
 
-bool BatchRunner::exportMap(const BatchAction& action)
+ActionResult BatchRunner::exportMap(const BatchAction& action)
 {
-    if (!m_mapped) {
-        m_err << "splmap: " << action.option << " needs a map: give --map first" << Qt::endl;
-        return false;
-    }
+    if (!m_mapped)
+        return refuse(QStringLiteral("%1 needs a map: give --map first").arg(action.option));
     const spl::CalculatorState& state = m_principal.spl().state();
-    const std::optional<QString> failure =
-        action.kind == BatchAction::Kind::Csv
-            ? writeGridCsv(state, action.text)
-            : writeAudienceCsv(m_principal.spl().audienceLevels(), action.text);
-    if (failure)
-        m_err << "splmap: " << *failure << Qt::endl;
-    return !failure;
+    const io::Status written = action.kind == BatchAction::Kind::Csv
+                                   ? writeGridCsv(state, action.text)
+                                   : writeAudienceCsv(m_principal.spl().audienceLevels(), action.text);
+    if (!written)
+        return refuse(written.description());
+    return ActionResult::done();
 }
 
-bool BatchRunner::apply(const BatchAction& action)
+ActionResult BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
-    const PrincipalControls& controls = m_principal.controls();
     // The exports read the last map only while nothing has been changed and redrawn since.
     const bool keepsMap = action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
                           action.kind == Kind::AudienceCsv || action.kind == Kind::Project ||
@@ -159,55 +213,25 @@ bool BatchRunner::apply(const BatchAction& action)
     case Kind::New:
         m_principal.menuNew();
         m_principal.newDesignOk();
-        return true;
+        return ActionResult::done();
     case Kind::Load:
+        return m_principal.menuLoad(action.text);
     case Kind::Save:
-        return fileCommand(action);
+        return save(action.text);
     case Kind::Distance:
-        return available(controls.Text13.enabled, QStringLiteral("\"Distance to floor\"")) &&
-               typeAndLeave(13, action.text);
+    case Kind::Area:
+        return enterFields(action);
     case Kind::Boxes:
-        if (!available(controls.Combo2.enabled, QStringLiteral("\"Num. of Boxes\"")))
-            return false;
-        m_principal.chooseBoxCount(action.number - 1);
-        return true;
-    case Kind::Angle: {
-        const ListState& list = controls.Combo3[static_cast<std::size_t>(action.number - 1)];
-        if (!available(list.enabled, QStringLiteral("The \"Angle\" list of box %1").arg(action.number)))
-            return false;
-        m_principal.chooseAngle(action.number, static_cast<int>(list.items.indexOf(action.text)));
-        return true;
-    }
+    case Kind::Angle:
     case Kind::Areas:
-        if (!available(controls.Combo1.enabled, QStringLiteral("\"Number of areas\"")))
-            return false;
-        m_principal.chooseAreaCount(action.number - 1);
-        return true;
-    case Kind::Area: {
-        // The area's fields in the order of the option: distance, length, Z1, Z2.
-        const int first = 4 * (action.number - 1);
-        const int fields[] = {first + 1, first + 4, first + 2, first + 3};
-        for (int i = 0; i < 4; ++i) {
-            const int field = fields[i];
-            if (!available(controls.text(field).enabled, QStringLiteral("Area %1").arg(action.number)))
-                return false;
-            if (!typeAndLeave(field, action.parts.at(i)))
-                return false;
-        }
-        return true;
-    }
+        return chooseFromList(action);
     case Kind::Project:
     case Kind::Customer:
-        m_principal.typeText(
-            action.kind == Kind::Project ? QStringLiteral("Text15") : QStringLiteral("Text16"), action.text);
-        return true;
+        return typeText(action);
     case Kind::Band:
         return chooseBand(action.number);
     case Kind::Resolution:
-        // The field's check keeps the focus only for a text that is not a number; the other refusals let it
-        // go and take "START CALCULATOR" away instead.
-        m_principal.spl().typeResolution(action.text);
-        return m_principal.spl().validateResolution();
+        return m_principal.spl().enterResolution(action.text);
     case Kind::Map:
         return map();
     case Kind::Png:
@@ -216,7 +240,7 @@ bool BatchRunner::apply(const BatchAction& action)
     case Kind::AudienceCsv:
         return exportMap(action);
     }
-    return false;
+    return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }
 
 } // namespace session

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/action_result.h"
 #include "session/batch_script.h"
 #include "session/message_sink.h"
 
@@ -9,8 +10,9 @@ namespace session {
 
 class PrincipalSession;
 
-// Answers every message box with OK after printing it as "<title>: <text>" on the error stream, and counts
-// them, so a batch run goes on exactly as it would for a user who read each box and pressed OK.
+// Answers every message box with OK after printing it as "Warning: <text>" on the error stream, so a batch
+// run goes on exactly as it would for a user who read each box and pressed OK. Whether the run goes on is
+// the actions' results' business, never the messages'.
 class StreamMessageSink final : public MessageSink
 {
 public:
@@ -19,37 +21,43 @@ public:
     {
     }
     void show(const Message& message) override;
-    int count() const { return m_count; }
 
 private:
     QTextStream& m_err;
-    int m_count = 0;
 };
 
 // Applies a batch command's actions one by one to the main window's session, each as the matching user
-// action. Exit status: 0 done, 1 a refused value, an unavailable control or a failed file command.
+// action. Exit status: 0 done, 1 at the first refused action (a refused value, an unavailable control, a
+// failed file), which ends the run.
+//
+// A new action is a Kind, a row in the option table (batch_script.cpp) and a step here that returns an
+// ActionResult: the session's own result, or refuse(text) for a refusal the runner itself decides (it
+// prints "Warning: <text>"). An export writes its bytes with io::writeOutputFile and refuses with the
+// failure's description.
 class BatchRunner
 {
 public:
-    BatchRunner(PrincipalSession& principal, const StreamMessageSink& messages, QTextStream& out,
-                QTextStream& err);
+    BatchRunner(PrincipalSession& principal, QTextStream& out, QTextStream& err);
 
     int run(const std::vector<BatchAction>& actions);
 
 private:
-    // Each returns false when the run must stop with status 1 (the message is already printed).
-    bool apply(const BatchAction& action);
-    bool typeAndLeave(int field, const QString& text);
-    bool available(bool enabled, const QString& control);
-    bool fileCommand(const BatchAction& action);
-    bool writePng(const QString& path);
-    bool chooseBand(int hz);
-    bool map();
-    bool exportMap(const BatchAction& action);
+    ActionResult apply(const BatchAction& action);
+    // Prints the refusal the runner itself decided and returns it.
+    ActionResult refuse(const QString& reason);
+    // Done when the control is enabled, else refused with what the user must do first.
+    ActionResult available(bool enabled, const QString& control, const QString& firstStep);
+    ActionResult enterFields(const BatchAction& action);
+    ActionResult chooseFromList(const BatchAction& action);
+    ActionResult typeText(const BatchAction& action);
+    ActionResult save(const QString& path);
+    ActionResult writePng(const QString& path);
+    ActionResult chooseBand(int hz);
+    ActionResult map();
+    ActionResult exportMap(const BatchAction& action);
     void printSummary();
 
     PrincipalSession& m_principal;
-    const StreamMessageSink& m_messages;
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_mapped = false; // a map has been computed and not drawn over since

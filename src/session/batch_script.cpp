@@ -2,7 +2,6 @@
 
 #include "session/spl_session.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -28,119 +27,156 @@ bool hasLineBreak(const QString& text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// Each reader checks the form of an option's value and fills the action from it; it returns the usage
+// error, or nothing.
+using ValueReader = std::optional<QString> (*)(BatchAction& action, const QString& value);
+
+std::optional<QString> readText(BatchAction&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> readFileName(BatchAction& action, const QString& value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("%1 needs a file name").arg(action.option);
+    return std::nullopt;
+}
+
+std::optional<QString> readCount(BatchAction& action, const QString& value, int last)
+{
+    const std::optional<int> count = wholeNumber(value, 1, last);
+    if (!count)
+        return QStringLiteral("%1 takes a count from 1 to %2, not %3")
+            .arg(action.option)
+            .arg(last)
+            .arg(value);
+    action.number = *count;
+    return std::nullopt;
+}
+
+std::optional<QString> readBoxCount(BatchAction& action, const QString& value)
+{
+    return readCount(action, value, 16);
+}
+
+std::optional<QString> readAreaCount(BatchAction& action, const QString& value)
+{
+    return readCount(action, value, 3);
+}
+
+std::optional<QString> readAngle(BatchAction& action, const QString& value)
+{
+    const QStringList sides = value.split(QLatin1Char('='));
+    const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
+    const std::optional<int> angle =
+        box ? wholeNumber(sides[1], 0, *box == 1 ? 20 : 6) : std::optional<int>();
+    if (!box || !angle)
+        return QStringLiteral(
+                   "--angle takes BOX=DEGREES, box 1..16, degrees 0..20 for box 1 and 0..6 for the "
+                   "others, not %1")
+            .arg(value);
+    action.number = *box;
+    action.text = QLocale::c().toString(*angle); // as the list writes its items
+    return std::nullopt;
+}
+
+std::optional<QString> readArea(BatchAction& action, const QString& value)
+{
+    const int equals = value.indexOf(QLatin1Char('='));
+    const std::optional<int> area = equals > 0 ? wholeNumber(value.left(equals), 1, 3) : std::nullopt;
+    const QStringList parts = value.mid(equals + 1).split(QLatin1Char(':'));
+    if (!area || parts.size() != 4)
+        return QStringLiteral("--area takes AREA=DISTANCE:LENGTH:Z1:Z2, area 1..3, not %1").arg(value);
+    action.number = *area;
+    action.parts = parts;
+    return std::nullopt;
+}
+
+std::optional<QString> readBand(BatchAction& action, const QString& value)
+{
+    const std::optional<int> hz = wholeNumber(value, 100, 10000);
+    if (!hz || !bandIndexOf(*hz))
+        return QStringLiteral("--band takes one of the bands 100, 125, 160, ... 8000, 10000 (Hz), not %1")
+            .arg(value);
+    action.number = *hz;
+    return std::nullopt;
+}
+
+struct OptionForm
+{
+    const char* name;
+    BatchAction::Kind kind;
+    ValueReader value; // null: the option takes no value
+};
+
+// Every option of the tool. A new option is one row here, a reader for its value when it takes one, and
+// its step in the runner.
+const OptionForm options[] = {
+    {"--new", BatchAction::Kind::New, nullptr},
+    {"--map", BatchAction::Kind::Map, nullptr},
+    {"--load", BatchAction::Kind::Load, readFileName},
+    {"--distance", BatchAction::Kind::Distance, readText},
+    {"--boxes", BatchAction::Kind::Boxes, readBoxCount},
+    {"--angle", BatchAction::Kind::Angle, readAngle},
+    {"--areas", BatchAction::Kind::Areas, readAreaCount},
+    {"--area", BatchAction::Kind::Area, readArea},
+    {"--project", BatchAction::Kind::Project, readText},
+    {"--customer", BatchAction::Kind::Customer, readText},
+    {"--band", BatchAction::Kind::Band, readBand},
+    {"--resolution", BatchAction::Kind::Resolution, readText},
+    {"--save", BatchAction::Kind::Save, readFileName},
+    {"--png", BatchAction::Kind::Png, readFileName},
+    {"--csv", BatchAction::Kind::Csv, readFileName},
+    {"--audience-csv", BatchAction::Kind::AudienceCsv, readFileName},
+};
+
+const OptionForm* findOption(const QString& name)
+{
+    for (const OptionForm& form : options)
+        if (name == QLatin1String(form.name))
+            return &form;
+    return nullptr;
+}
+
+// Reads the option at arguments[i] and its value, if it takes one (moving i past it), into an action.
+std::optional<QString> readOption(const QStringList& arguments, int& i, BatchAction& action)
+{
+    const OptionForm* form = findOption(action.option);
+    if (!form)
+        return QStringLiteral("unknown option %1").arg(action.option);
+    action.kind = form->kind;
+    if (!form->value)
+        return std::nullopt;
+    if (i + 1 >= arguments.size())
+        return QStringLiteral("%1 needs a value").arg(action.option);
+    action.text = arguments.at(++i);
+    if (hasLineBreak(action.text))
+        return QStringLiteral("%1: a value cannot hold a line break, it could not be typed")
+            .arg(action.option);
+    return form->value(action, action.text);
+}
+
 } // namespace
 
 BatchCommand parseBatchArguments(const QStringList& arguments)
 {
-    using Kind = BatchAction::Kind;
     BatchCommand command;
-    auto fail = [&command](const QString& text) {
-        command.usageError = text;
-        command.actions.clear();
-        return command;
-    };
     for (int i = 0; i < arguments.size(); ++i) {
-        const QString option = arguments.at(i);
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             command.help = true;
             continue;
         }
-        BatchAction action{Kind::New, {}, 0, {}, option};
-        if (!option.startsWith(QLatin1String("--"))) {
-            // A bare argument is a project file to load.
-            action.kind = Kind::Load;
-            action.text = option;
-            command.actions.push_back(action);
-            continue;
-        }
-        static const QHash<QString, Kind> takesNoValue = {{QStringLiteral("--new"), Kind::New},
-                                                          {QStringLiteral("--map"), Kind::Map}};
-        if (const auto it = takesNoValue.find(option); it != takesNoValue.end()) {
-            action.kind = *it;
-            command.actions.push_back(action);
-            continue;
-        }
-        static const QHash<QString, Kind> takesValue = {
-            {QStringLiteral("--load"), Kind::Load},
-            {QStringLiteral("--distance"), Kind::Distance},
-            {QStringLiteral("--boxes"), Kind::Boxes},
-            {QStringLiteral("--angle"), Kind::Angle},
-            {QStringLiteral("--areas"), Kind::Areas},
-            {QStringLiteral("--area"), Kind::Area},
-            {QStringLiteral("--project"), Kind::Project},
-            {QStringLiteral("--customer"), Kind::Customer},
-            {QStringLiteral("--band"), Kind::Band},
-            {QStringLiteral("--resolution"), Kind::Resolution},
-            {QStringLiteral("--save"), Kind::Save},
-            {QStringLiteral("--png"), Kind::Png},
-            {QStringLiteral("--csv"), Kind::Csv},
-            {QStringLiteral("--audience-csv"), Kind::AudienceCsv}};
-        const auto it = takesValue.find(option);
-        if (it == takesValue.end())
-            return fail(QStringLiteral("unknown option %1").arg(option));
-        if (i + 1 >= arguments.size())
-            return fail(QStringLiteral("%1 needs a value").arg(option));
-        const QString value = arguments.at(++i);
-        if (hasLineBreak(value))
-            return fail(
-                QStringLiteral("%1: a value cannot hold a line break, it could not be typed").arg(option));
-        action.kind = *it;
-        action.text = value;
-        switch (action.kind) {
-        case Kind::Boxes:
-        case Kind::Areas: {
-            const int last = action.kind == Kind::Boxes ? 16 : 3;
-            const std::optional<int> count = wholeNumber(value, 1, last);
-            if (!count)
-                return fail(
-                    QStringLiteral("%1 takes a count from 1 to %2, not %3").arg(option).arg(last).arg(value));
-            action.number = *count;
-            break;
-        }
-        case Kind::Angle: {
-            const QStringList sides = value.split(QLatin1Char('='));
-            const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
-            const std::optional<int> angle =
-                box ? wholeNumber(sides[1], 0, *box == 1 ? 20 : 6) : std::optional<int>();
-            if (!box || !angle)
-                return fail(QStringLiteral("--angle takes BOX=DEGREES, box 1..16, degrees 0..20 for box 1 "
-                                           "and 0..6 for the others, not %1")
-                                .arg(value));
-            action.number = *box;
-            action.text = QLocale::c().toString(*angle); // as the list writes its items
-            break;
-        }
-        case Kind::Area: {
-            const int equals = value.indexOf(QLatin1Char('='));
-            const std::optional<int> area = equals > 0 ? wholeNumber(value.left(equals), 1, 3) : std::nullopt;
-            const QStringList parts = value.mid(equals + 1).split(QLatin1Char(':'));
-            if (!area || parts.size() != 4)
-                return fail(
-                    QStringLiteral("--area takes AREA=DISTANCE:LENGTH:Z1:Z2, area 1..3, not %1").arg(value));
-            action.number = *area;
-            action.parts = parts;
-            break;
-        }
-        case Kind::Band: {
-            const std::optional<int> hz = wholeNumber(value, 100, 10000);
-            if (!hz || !bandIndexOf(*hz))
-                return fail(
-                    QStringLiteral("--band takes one of the bands 100, 125, 160, ... 8000, 10000 (Hz), "
-                                   "not %1")
-                        .arg(value));
-            action.number = *hz;
-            break;
-        }
-        case Kind::Load:
-        case Kind::Save:
-        case Kind::Png:
-        case Kind::Csv:
-        case Kind::AudienceCsv:
-            if (value.isEmpty())
-                return fail(QStringLiteral("%1 needs a file name").arg(option));
-            break;
-        default:
-            break;
+        BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument};
+        // A bare argument is a project file to load.
+        if (argument.startsWith(QLatin1String("--"))) {
+            action.text.clear();
+            if (const std::optional<QString> error = readOption(arguments, i, action)) {
+                command.usageError = *error;
+                command.actions.clear();
+                return command;
+            }
         }
         command.actions.push_back(action);
     }

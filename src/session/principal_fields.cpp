@@ -44,20 +44,20 @@ bool PrincipalSession::validateField(int n)
     return false;
 }
 
-void PrincipalSession::leaveField(int n)
+ActionResult PrincipalSession::leaveField(int n)
 {
     // Only a field that passed its check is left; a text that is not a number never reaches the redraw.
     if (!fieldHoldsNumber(n))
-        return;
+        return ActionResult::refused(refusalMessage(n));
     if (n != 13) {
         DibuixarGeneral();
         emit changed();
-        return;
+        return ActionResult::done();
     }
-    clearanceCheck();
-    if (m_clearance <= 0) {
+    const ActionResult clearance = clearanceCheck();
+    if (!clearance) {
         emit changed();
-        return;
+        return clearance;
     }
     for (int area1Field : {1, 4, 2, 3})
         m_controls.text(area1Field).enabled = true;
@@ -67,6 +67,15 @@ void PrincipalSession::leaveField(int n)
     for (int i = 0; i <= m_design.numcaixes && i < 16; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = true;
     emit changed();
+    return ActionResult::done();
+}
+
+ActionResult PrincipalSession::enterField(int n, const QString& text)
+{
+    typeText(QStringLiteral("Text%1").arg(n), text);
+    if (!validateField(n))
+        return ActionResult::refused(refusalMessage(n));
+    return leaveField(n);
 }
 
 } // namespace session

@@ -3,24 +3,30 @@
 
 namespace session {
 
-void PrincipalSession::menuSave(const std::optional<QString>& path)
+ActionResult PrincipalSession::fileFailure(const QString& description)
 {
-    if (!path)
-        return;
-    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions()); !saved)
-        m_messages.show({applicationTitle(), saved.description(), MessageIcon::None});
+    m_messages.show({applicationTitle(), description, MessageIcon::None});
+    return ActionResult::refused(description);
 }
 
-void PrincipalSession::menuLoad(const std::optional<QString>& path)
+ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
 {
     if (!path)
-        return;
+        return ActionResult::done();
+    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions());
+        !saved)
+        return fileFailure(saved.description());
+    return ActionResult::done();
+}
+
+ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
+{
+    if (!path)
+        return ActionResult::done();
     // Every value is checked before the first one is taken, so a bad file leaves the design as it was.
     const io::Result<io::ProjectContents> project = io::loadProject(*path, m_locale);
-    if (!project) {
-        m_messages.show({applicationTitle(), project.description(), MessageIcon::None});
-        return;
-    }
+    if (!project)
+        return fileFailure(project.description());
     project.value().applyTo(m_design, m_module1);
     m_spl.setMapOptions(project.value().mapOptions);
     const int n = project.value().boxCount;
@@ -47,6 +53,7 @@ void PrincipalSession::menuLoad(const std::optional<QString>& path)
     m_controls.Command2.enabled = true;
     m_controls.Save.enabled = true;
     emit changed();
+    return ActionResult::done();
 }
 
 } // namespace session

@@ -18,6 +18,16 @@ constexpr QSize mapPixels{786, 488};
 constexpr QSizeF mapOuter{786, 487.8}; // 11790 x 7317 twips
 constexpr QSizeF mapScale{178, 212.4};
 
+QString tooLowMessage()
+{
+    return QStringLiteral(" Too low height of array. Enter new distance to floor");
+}
+
+QString noAudienceMessage()
+{
+    return QStringLiteral("Audience area lenght is 0");
+}
+
 } // namespace
 
 ControlState& PrincipalControls::text(int n)
@@ -123,18 +133,19 @@ void PrincipalSession::chooseAreaCount(int index)
     emit changed();
 }
 
-void PrincipalSession::chooseBoxCount(int index)
+ActionResult PrincipalSession::chooseBoxCount(int index)
 {
     if (index < 0 || index >= m_controls.Combo2.items.size())
-        return;
+        return ActionResult::refused(QStringLiteral("There is no such box count"));
     m_design.boxCountText = m_controls.Combo2.items.at(index);
     m_design.numcaixes = static_cast<qint16>(index);
     const int n = model::parseInt16(m_design.boxCountText, m_locale).value_or(index + 1);
     for (int i = 1; i < 16; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i <= n - 1;
     DibuixarGeneral();
-    clearanceCheck();
+    const ActionResult clearance = clearanceCheck();
     emit changed();
+    return clearance;
 }
 
 void PrincipalSession::chooseAngle(int box, int index)
@@ -172,7 +183,7 @@ void PrincipalSession::chooseAngle(int box, int index)
     emit changed();
 }
 
-void PrincipalSession::clearanceCheck()
+ActionResult PrincipalSession::clearanceCheck()
 {
     const std::optional<double> distance = model::parseNumber(m_design.distanciaterra, m_locale);
     const double stack = (m_design.numcaixes + 1) * static_cast<double>(model::Module1::alturacaixa);
@@ -180,15 +191,16 @@ void PrincipalSession::clearanceCheck()
     m_clearance = distance ? model::toSingle(*distance - stack) : 0.0f;
     if (m_clearance > 0) {
         m_controls.Command2.enabled = true;
-    } else {
-        missatge();
-        m_controls.Command2.enabled = false;
+        return ActionResult::done();
     }
+    missatge();
+    m_controls.Command2.enabled = false;
+    return ActionResult::refused(tooLowMessage());
 }
 
 void PrincipalSession::missatge()
 {
-    warn(QStringLiteral(" Too low height of array. Enter new distance to floor"));
+    warn(tooLowMessage());
 }
 
 void PrincipalSession::warn(const QString& text)
@@ -213,21 +225,22 @@ void PrincipalSession::showReadout(const draw::PointerReadout& readout)
     emit readoutChanged();
 }
 
-void PrincipalSession::pressSplCalculator()
+ActionResult PrincipalSession::pressSplCalculator()
 {
     if (!m_controls.Command2.enabled)
-        return;
+        return ActionResult::refused(QStringLiteral("\"SPL CALCULATOR\" is not available"));
     m_picture1.setAutoRedraw(true);
     m_picture33.setAutoRedraw(true);
     m_picture44.setAutoRedraw(true);
     DibuixarGeneral();
     emit changed();
     if (m_design.offsetmax <= 0.001f) {
-        warn(QStringLiteral("Audience area lenght is 0"));
-        return;
+        warn(noAudienceMessage());
+        return ActionResult::refused(noAudienceMessage());
     }
     m_spl.open();
     emit splRequested();
+    return ActionResult::done();
 }
 
 void PrincipalSession::pressView()

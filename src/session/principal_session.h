@@ -4,6 +4,7 @@
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
 #include "model/array_design.h"
+#include "session/action_result.h"
 #include "session/control_state.h"
 #include "session/dades_controls.h"
 #include "session/mecanic_session.h"
@@ -78,22 +79,27 @@ public:
 
     // An item picked in "Number of areas" (index 0..2), in "Num. of Boxes" (index 0..15), or in box j's
     // angle list (j = 1..16, item index into that list).
+    // A box count that leaves no clearance under the stack is refused (the count stays chosen, "SPL
+    // CALCULATOR" goes, and the user is told why).
     void chooseAreaCount(int index);
-    void chooseBoxCount(int index);
+    ActionResult chooseBoxCount(int index);
     void chooseAngle(int box, int index);
 
     // The pointer moved over the side view or over the shown map picture, at a point in its user units.
     void pointerOverPicture1(QPointF point);
     void pointerOverPicture44(QPointF point);
 
-    void pressSplCalculator();
+    // Refused when the button is disabled (nothing shown: the window offers no way to it) or when the
+    // audience has no extent.
+    ActionResult pressSplCalculator();
     void pressView();
     void menuInfo();
     void menuExit();
     // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
-    // the command silently.
-    void menuSave(const std::optional<QString>& path);
-    void menuLoad(const std::optional<QString>& path);
+    // the command silently and counts as done. Save is offered only once a design is open (Save.enabled):
+    // the window disables the entry and the batch tool checks it first.
+    ActionResult menuSave(const std::optional<QString>& path);
+    ActionResult menuLoad(const std::optional<QString>& path);
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
 
@@ -114,8 +120,12 @@ public:
     // shown and, for the fields that guard the calculator, "SPL CALCULATOR" disabled.
     bool validateField(int n);
     // What leaving TextN does once the focus has gone: a redraw; for the distance to floor the clearance
-    // check and, when it passes, the rest of the design opened for input.
-    void leaveField(int n);
+    // check and, when it passes, the rest of the design opened for input. Refused when the clearance is not
+    // there.
+    ActionResult leaveField(int n);
+    // The whole user action on a number field: type the text, try to leave, leave. Refused with the
+    // field's message when the text is kept, or with the clearance message.
+    ActionResult enterField(int n, const QString& text);
 
     // A new design: "&New" asks for the DATA window, whose "Ok" resets the design and whose "Close" keeps it.
     void menuNew();
@@ -156,10 +166,12 @@ signals:
 private:
     void startUp();
     // Enables "SPL CALCULATOR" when the stack fits under the distance to floor, else says why.
-    void clearanceCheck();
+    ActionResult clearanceCheck();
     void setArea2Enabled(bool on);
     void setArea3Enabled(bool on);
     void warn(const QString& text);
+    // Shows a file command's failure and refuses the command with it.
+    ActionResult fileFailure(const QString& description);
     void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();

@@ -107,23 +107,38 @@ void SplSession::typeResolution(const QString& text)
     emit changed();
 }
 
-bool SplSession::validateResolution()
+QString SplSession::resolutionRefusal() const
 {
     const std::optional<double> value = model::parseNumber(m_controls.Text1, m_locale);
-    QString refusal;
     if (!value)
-        refusal = QStringLiteral("The value must be a number");
-    else if (*value < 0)
-        refusal = QStringLiteral("Negative value!");
-    else if (*value < 0.1)
-        refusal = QStringLiteral("Too much low value!");
-    else if (*value > 1)
-        refusal = QStringLiteral("Too much high value!");
+        return QStringLiteral("The value must be a number");
+    if (*value < 0)
+        return QStringLiteral("Negative value!");
+    if (*value < 0.1)
+        return QStringLiteral("Too much low value!");
+    if (*value > 1)
+        return QStringLiteral("Too much high value!");
+    return {};
+}
+
+bool SplSession::validateResolution()
+{
+    const QString refusal = resolutionRefusal();
     m_controls.Command1.enabled = refusal.isEmpty();
     emit changed();
     if (!refusal.isEmpty())
         warn(refusal);
-    return value.has_value();
+    // Only a text that is not a number keeps the focus; the other refusals take "START CALCULATOR" away.
+    return model::parseNumber(m_controls.Text1, m_locale).has_value();
+}
+
+ActionResult SplSession::enterResolution(const QString& text)
+{
+    typeResolution(text);
+    validateResolution();
+    if (!m_controls.Command1.enabled)
+        return ActionResult::refused(resolutionRefusal());
+    return ActionResult::done();
 }
 
 spl::MapRequest SplSession::request() const
@@ -139,10 +154,10 @@ spl::MapRequest SplSession::request() const
     return request;
 }
 
-void SplSession::pressStart()
+ActionResult SplSession::pressStart()
 {
     if (!m_controls.Command1.enabled)
-        return;
+        return ActionResult::refused(QStringLiteral("\"START CALCULATOR\" is not available"));
     const spl::MapRequest mapRequest = request();
     // 1
     m_state.distanciamax = 200;
@@ -163,6 +178,9 @@ void SplSession::pressStart()
     // 14
     m_shown = false;
     emit changed();
+    if (problem != spl::MapProblem::None)
+        return ActionResult::refused(problemText(problem));
+    return ActionResult::done();
 }
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)

@@ -2,6 +2,7 @@
 
 #include "coverage/audience.h"
 #include "coverage/map_frame.h"
+#include "session/action_result.h"
 #include "session/control_state.h"
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
@@ -69,8 +70,13 @@ public:
     // The focus leaves the resolution field: false keeps it there. Enables "START CALCULATOR" for a
     // resolution of 0.1 to 1 m and disables it, with a message, otherwise.
     bool validateResolution();
+    // The whole user action on the resolution field: type the text and leave. Refused with the field's
+    // message for every text that disables "START CALCULATOR".
+    ActionResult enterResolution(const QString& text);
     // "START CALCULATOR": computes the map and paints it, turned, into the main window's map picture.
-    void pressStart();
+    // Refused, with the reason shown, when the map cannot be computed; refused silently while the button
+    // is disabled.
+    ActionResult pressStart();
     // "Close".
     void pressClose();
 
@@ -88,6 +94,8 @@ signals:
 private:
     // Steps 5 to 12 of the run; why the map was not computed, if so.
     spl::MapProblem computeMap(const spl::MapRequest& request);
+    // The resolution field's refusal, empty for a resolution of 0.1 to 1 m.
+    QString resolutionRefusal() const;
     void warn(const QString& text);
 
     const model::ArrayDesign& m_design;

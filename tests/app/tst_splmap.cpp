@@ -3,6 +3,7 @@
 #include "session/batch_script.h"
 #include "session/principal_session.h"
 #include "support/file_bytes.h"
+#include "support/file_system_limits.h"
 #include "support/recording_message_sink.h"
 
 #include <QFile>
@@ -10,6 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
+#include <functional>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -20,13 +25,18 @@ struct Outcome
     QString err;
 };
 
-// Runs the tool under a fixed English locale, so that numbers read the same on every machine.
-Outcome splmap(const QStringList& arguments, const QString& folder = QString())
+using Adjust = std::function<void(QProcess&, QProcessEnvironment&)>;
+
+// Runs the tool under a fixed English locale, so that numbers read the same on every machine; `adjust` may
+// change the environment or the child's limits before it starts.
+Outcome splmap(const QStringList& arguments, const QString& folder = QString(), const Adjust& adjust = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    if (adjust)
+        adjust(process, env);
     process.setProcessEnvironment(env);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
@@ -40,6 +50,20 @@ Outcome splmap(const QStringList& arguments, const QString& folder = QString())
 
 const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",   "8",
                                  "--angle", "1=5",        "--area", "1=5:20:0:2"};
+
+QStringList mapped(const QStringList& design = smallDesign)
+{
+    return design + QStringList{"--band", "1000", "--map"};
+}
+
+// Whether the C library can switch to the locale, as Qt does at start-up from the environment.
+bool localeIsInstalled(const char* name)
+{
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+    if (locale)
+        ::freelocale(locale);
+    return locale != locale_t(nullptr);
+}
 
 } // namespace
 
@@ -63,6 +87,19 @@ private slots:
     void tiltMovesTheFigures();
     void exportsNeedAMap();
     void pictureShowsTheMap();
+    void refusalsExitOneAndStop_data();
+    void refusalsExitOneAndStop();
+    void saveWithoutADesignLeavesTheFile();
+    void warningThatRefusesNothingGoesOn();
+    void valuesLikeQtOptionsAreTheUsers_data();
+    void valuesLikeQtOptionsAreTheUsers();
+    void outputsRefuseWhatIsNotAFile_data();
+    void outputsRefuseWhatIsNotAFile();
+    void fullDiskKeepsTheProject();
+    void fileSizeLimitKeepsTheProject();
+    void saveAfterMapKeepsTheMap();
+    void runsWithoutADisplay();
+    void csvUsesTheCFormUnderEveryLocale();
 };
 
 void TestSplmap::usageErrors_data()
@@ -168,7 +205,7 @@ void TestSplmap::unreadableProjectChangesNothing()
     const QString out = folder.filePath(QStringLiteral("out.ini"));
     const Outcome outcome = splmap({broken, "--save", out});
     QCOMPARE(outcome.status, 1);
-    QVERIFY(outcome.err.startsWith(QStringLiteral("SPL MAPPING: ")));
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("Warning: ")), qPrintable(outcome.err));
     QVERIFY(!QFile::exists(out));
 }
 
@@ -335,6 +372,211 @@ void TestSplmap::pictureShowsTheMap()
         }
     QVERIFY2(magenta > 1000 && warm > 10000,
              qPrintable(QStringLiteral("magenta %1 warm %2").arg(magenta).arg(warm)));
+}
+
+void TestSplmap::refusalsExitOneAndStop_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no clearance for 16 boxes")
+        << QStringList{"--new", "--distance", "2", "--boxes", "16"} << " Too low height of array";
+    QTest::newRow("negative distance")
+        << QStringList{"--new", "--distance", "-5"} << " Too low height of array";
+    QTest::newRow("map of no audience")
+        << QStringList{"--new", "--distance", "6", "--map"} << "Audience area lenght is 0";
+    QTest::newRow("map too large") << QStringList{"--new",  "--distance",      "6",
+                                                  "--area", "1=5:20:0:100000", "--map"}
+                                   << "The map would be too large to compute";
+    QTest::newRow("resolution too fine")
+        << QStringList{"--new", "--distance", "6", "--resolution", "0.05"} << "Too much low value!";
+    QTest::newRow("area field not a number")
+        << QStringList{"--new", "--distance", "6", "--area", "1=5:x:0:2"} << " The value must be a number";
+}
+
+void TestSplmap::refusalsExitOneAndStop()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("never.ini"));
+    const Outcome outcome = splmap(arguments + QStringList{"--save", project});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("Warning: ") + message), qPrintable(outcome.err));
+    QVERIFY(!QFile::exists(project));
+}
+
+void TestSplmap::saveWithoutADesignLeavesTheFile()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("h.ini"));
+    QCOMPARE(splmap(smallDesign + QStringList{"--save", project}).status, 0);
+    const QByteArray before = readBytes(project);
+    const Outcome outcome = splmap({"--save", project});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("Warning: File > Save is not available")),
+             qPrintable(outcome.err));
+    QCOMPARE(readBytes(project), before);
+}
+
+void TestSplmap::warningThatRefusesNothingGoesOn()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("d.ini"));
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    QCOMPARE(splmap({"--new", "--distance", "6", "--area", "1=5:20:2:0", "--save", project}).status, 0);
+    const Outcome outcome = splmap({project, "--band", "1000", "--map", "--csv", grid});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("Warning: Elevation Z1 is higher than Elevation Z2")),
+             qPrintable(outcome.err));
+    QVERIFY2(outcome.out.startsWith(QStringLiteral("Area 1 at 1000 Hz: ")), qPrintable(outcome.out));
+    QVERIFY(readBytes(grid).startsWith("row,column,x,y,level_db\n"));
+}
+
+void TestSplmap::valuesLikeQtOptionsAreTheUsers_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char* option : {"-platform", "-session", "-style", "-reverse", "-platformtheme",
+                               "-qwindowtitle", "-display", "-geometry", "-plugin"})
+        QTest::newRow(option) << QString::fromLatin1(option);
+}
+
+void TestSplmap::valuesLikeQtOptionsAreTheUsers()
+{
+    QFETCH(QString, value);
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("p.ini"));
+    const Outcome outcome = splmap({"--new", "--project", value, "--customer", value, "--save", project});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(readBytes(project).contains("\r\nText15=" + value.toLatin1() + "\r\n"));
+    QVERIFY(readBytes(project).contains("\r\nText16=" + value.toLatin1() + "\r\n"));
+}
+
+void TestSplmap::outputsRefuseWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("--save onto a FIFO") << "--save"
+                                        << "fifo";
+    QTest::newRow("--csv onto a FIFO") << "--csv"
+                                       << "fifo";
+    QTest::newRow("--csv onto a device") << "--csv"
+                                         << "device";
+    QTest::newRow("--audience-csv onto a read-only file") << "--audience-csv"
+                                                          << "read-only";
+    QTest::newRow("--png onto a read-only file") << "--png"
+                                                 << "read-only";
+    QTest::newRow("--png onto a folder") << "--png"
+                                         << "folder";
+}
+
+void TestSplmap::outputsRefuseWhatIsNotAFile()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, target);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out"));
+    const QByteArray name = QFile::encodeName(path);
+    if (target == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    else if (target == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (target == QLatin1String("read-only")) {
+        writeBytes(path, "kept");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    } else if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        QSKIP("making a device node needs an administrator's rights");
+    }
+    const QByteArray before = whatLiesAt(path);
+    const Outcome outcome = splmap(mapped() + QStringList{option, path});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("Warning: ") + QDir::toNativeSeparators(path) + ": "),
+             qPrintable(outcome.err));
+    QCOMPARE(whatLiesAt(path), before);
+}
+
+void TestSplmap::fullDiskKeepsTheProject()
+{
+    const SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString project = disk.filePath(QStringLiteral("hall.ini"));
+    QCOMPARE(splmap({"--new", "--distance", "9", "--save", project}).status, 0);
+    const QByteArray before = readBytes(project);
+    disk.fill();
+    const Outcome outcome = splmap({"--new", "--distance", "8", "--save", project});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.err,
+             QStringLiteral("Warning: %1: The disk is full\n").arg(QDir::toNativeSeparators(project)));
+    QCOMPARE(readBytes(project), before);
+}
+
+void TestSplmap::fileSizeLimitKeepsTheProject()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("good.ini"));
+    QCOMPARE(splmap(smallDesign + QStringList{"--save", project}).status, 0);
+    const QByteArray before = readBytes(project);
+    QVERIFY(before.size() > 512);
+    // The tool itself must survive the limit's signal: the child keeps its default action.
+    const Outcome outcome = splmap({project, "--save", project}, QString(), [](QProcess& process, auto&) {
+        process.setChildProcessModifier([] {
+            const struct rlimit limit = {512, 512};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    });
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.err, QStringLiteral("Warning: %1: The file is larger than this system allows\n")
+                              .arg(QDir::toNativeSeparators(project)));
+    QCOMPARE(readBytes(project), before);
+}
+
+void TestSplmap::saveAfterMapKeepsTheMap()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("p.ini"));
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    const Outcome outcome = splmap(mapped() + QStringList{"--save", project, "--csv", grid});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(readBytes(project).startsWith("[Default]"));
+    QVERIFY(readBytes(grid).count('\n') > 1000);
+}
+
+void TestSplmap::runsWithoutADisplay()
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("side.png"));
+    // The suite runs every test offscreen; the tool must choose that platform itself.
+    const Outcome outcome = splmap({"--new", "--distance", "6", "--png", png}, QString(),
+                                   [](QProcess&, QProcessEnvironment& env) {
+                                       env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+                                       env.remove(QStringLiteral("DISPLAY"));
+                                       env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+                                   });
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(QImage(png).size(), QSize(621, 293));
+}
+
+void TestSplmap::csvUsesTheCFormUnderEveryLocale()
+{
+    if (!localeIsInstalled("de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not generated here (make deps generates it)");
+    QTemporaryDir folder;
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    const QString audience = folder.filePath(QStringLiteral("audience.csv"));
+    const Outcome outcome = splmap(mapped() + QStringList{"--csv", grid, "--audience-csv", audience},
+                                   QString(), [](QProcess&, QProcessEnvironment& env) {
+                                       env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+                                       env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+                                   });
+    QCOMPARE(outcome.status, 0);
+    for (const auto& [path, fields] : {std::pair{grid, 5}, std::pair{audience, 4}}) {
+        const QList<QByteArray> lines = readBytes(path).split('\n');
+        QVERIFY(lines.size() > 100);
+        for (qsizetype i = 1; i < lines.size() - 1; i += 97) {
+            QCOMPARE(lines.at(i).count(','), fields - 1);
+            QVERIFY2(lines.at(i).contains('.'), lines.at(i).constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)
