@@ -150,7 +150,6 @@ spl::MapRequest SplSession::request() const
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
     request.options = m_options;
     request.locale = m_locale;
-    request.rowThreads = &m_rowThreads;
     return request;
 }
 
@@ -158,7 +157,8 @@ ActionResult SplSession::pressStart()
 {
     if (!m_controls.Command1.enabled)
         return ActionResult::refused(QStringLiteral("\"START CALCULATOR\" is not available"));
-    const spl::MapRequest mapRequest = request();
+    spl::MapRequest mapRequest = request();
+    mapRequest.rowThreads = &m_rowThreads;
     // 1
     m_state.distanciamax = 200;
     // 2

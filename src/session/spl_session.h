@@ -85,7 +85,7 @@ public:
     // Options a loaded design or the batch tool brings, already checked.
     void setMapOptions(const model::MapOptions& options);
 
-    // The request a run would make of the current design.
+    // The request a run would make of the current design; the run lends it the calculator's row threads.
     spl::MapRequest request() const;
 
 signals:
@@ -109,8 +109,8 @@ private:
     model::MapOptions m_options;
     std::optional<coverage::MapFrame> m_mapFrame;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
-    // more than computing the map's rows on them. Lending them to a request changes nothing shown.
-    mutable QThreadPool m_rowThreads;
+    // more than computing the map's rows on them. Lending them to a run changes nothing shown.
+    QThreadPool m_rowThreads;
     bool m_shown = false;
 };
 

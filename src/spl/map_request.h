@@ -29,8 +29,8 @@ struct MapRequest
     model::MapOptions options;
     // The locale every text above is written in.
     QLocale locale = QLocale::c();
-    // The threads that share the grid's rows with the calling thread; none: the calling thread alone. Any
-    // number of threads gives the same bits.
+    // The threads that share the grid's rows with the calling thread (see forEachRow); none: the calling
+    // thread alone. Any number of threads gives the same bits. Not owned; it must outlive the computation.
     QThreadPool* rowThreads = nullptr;
 };
 
