@@ -1,11 +1,13 @@
 #include "draw/image_surface.h"
 #include "model/array_design.h"
 #include "session/principal_session.h"
+#include "spl/air_absorption.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
 #include "spl/map_rotation.h"
+#include "spl/point_painting.h"
 
 #include <QLocale>
 #include <QTest>
@@ -78,8 +80,8 @@ void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, P
 
 } // namespace
 
-// The level map's costs: computing the cells (one thread and all cores), painting (at once and box by box),
-// turning, and a whole run from "START CALCULATOR".
+// The level map's costs: computing the cells (one thread and all cores), the air's absorption, painting (at
+// once and box by box, and cell by cell), turning, and a whole run from "START CALCULATOR".
 class BenchSpl : public QObject
 {
     Q_OBJECT
@@ -94,6 +96,10 @@ private slots:
     void paint();
     void paintBoxByBox_data() { cases_data(); }
     void paintBoxByBox();
+    void paintPoints_data() { cases_data(); }
+    void paintPoints();
+    void airAbsorption_data() { cases_data(); }
+    void airAbsorption();
     void rotate_data() { cases_data(); }
     void rotate();
     void wholeRun_data() { cases_data(); }
@@ -171,6 +177,39 @@ void BenchSpl::paint()
 void BenchSpl::paintBoxByBox()
 {
     paintWith(spl::Painter::BoxByBox);
+}
+
+void BenchSpl::paintPoints()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    spl::MapRequest request = requestOf(d, resolution);
+    request.options.style = model::MapStyle::PointLevels;
+    request.options.palette = model::MapPalette::Inferno;
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    spl::OmplirMatriusGradient(state);
+    const spl::ColourScale scale = spl::colourScale(request.options, state);
+    QBENCHMARK {
+        spl::paintLevelPoints(state, request, pictures.map(), scale);
+    }
+}
+
+void BenchSpl::airAbsorption()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    spl::MapRequest request = requestOf(d, resolution);
+    request.options.air = true;
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    QBENCHMARK {
+        spl::applyAirAbsorption(state, request);
+    }
 }
 
 void BenchSpl::rotate()

@@ -12,6 +12,7 @@
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
 #include "spl/map_rotation.h"
+#include "spl/point_painting.h"
 
 #include <array>
 
@@ -200,8 +201,12 @@ spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
     // 8
     spl::OmplirMatriusGradient(m_state);
     // 9
-    spl::FerDistribucionsSPL(m_state, request, m_pictures, m_state.numfiles, m_state.resoluciox,
-                             m_state.resolucioy);
+    m_scale = spl::colourScale(request.options, m_state);
+    if (request.options.style == model::MapStyle::PointLevels)
+        spl::paintLevelPoints(m_state, request, m_pictures, m_scale);
+    else
+        spl::FerDistribucionsSPL(m_state, request, m_pictures, m_state.numfiles, m_state.resoluciox,
+                                 m_state.resolucioy);
     // 10
     const double angle = spl::rotationAngle(request);
     // 11

@@ -5,6 +5,7 @@
 #include "session/action_result.h"
 #include "session/control_state.h"
 #include "spl/calculator_state.h"
+#include "spl/map_colours.h"
 #include "spl/map_request.h"
 
 #include <QLocale>
@@ -82,6 +83,8 @@ public:
 
     // The map's style, palette, air and ear height as the design holds them.
     const model::MapOptions& mapOptions() const { return m_options; }
+    // The palette and level range of the map last painted: the classes until a map is painted.
+    const spl::ColourScale& mapScale() const { return m_scale; }
     // Options a loaded design or the batch tool brings, already checked.
     void setMapOptions(const model::MapOptions& options);
 
@@ -108,6 +111,8 @@ private:
     spl::CalculatorState m_state;
     model::MapOptions m_options;
     std::optional<coverage::MapFrame> m_mapFrame;
+    // The colours of the map last painted.
+    spl::ColourScale m_scale;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
     // more than computing the map's rows on them. Lending them to a run changes nothing shown.
     QThreadPool m_rowThreads;

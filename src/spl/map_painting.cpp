@@ -1,6 +1,7 @@
 #include "spl/map_painting.h"
 
 #include "draw/drawing_surface.h"
+#include "spl/point_painting.h"
 
 #include <QImage>
 
@@ -14,10 +15,6 @@ namespace spl {
 
 namespace {
 
-// The user heights the painting sets before every box: the side view's 118 units and the map pictures'
-// 1.8 x 118, the map's full height of (alturamax + 1) x 1.8 metres.
-constexpr double sideViewScaleHeight = 118;
-constexpr double mapScaleHeight = 212.4;
 constexpr int gradientSteps = 256;
 
 // The settings the painting makes before each box, on all three pictures.
@@ -470,6 +467,8 @@ void RepintarAreas(const MapRequest& request, draw::Pictures pictures)
         drawArea(2);
         drawArea(1);
     }
+    drawListeningLines(request.areaLineEnds, request.design, request.options.earHeight, pictures.Picture33);
+    drawListeningLines(request.areaLineEnds, request.design, request.options.earHeight, pictures.Picture44);
 }
 
 } // namespace spl

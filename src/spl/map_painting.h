@@ -7,6 +7,11 @@
 
 namespace spl {
 
+// The user heights the map's painting leaves on the pictures: the side view's 118 units and the map
+// pictures' 1.8 x 118, the map's full height of (alturamax + 1) x 1.8 metres.
+constexpr double sideViewScaleHeight = 118;
+constexpr double mapScaleHeight = 212.4;
+
 // The level class (1 loudest to 6 quietest) of a level in dB: above 120, above 110, above 105, above 100,
 // 95 and above, below 95.
 int levelClass(float level);
@@ -36,7 +41,8 @@ void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request
                          int PartYFarField, float longmetres, float resolucioy,
                          Painter painter = Painter::Fast);
 
-// Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44.
+// Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44;
+// then, above an ear height of 0, the listeners' dashed lines.
 void RepintarAreas(const MapRequest& request, draw::Pictures pictures);
 
 } // namespace spl

@@ -2,8 +2,8 @@
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
+#include "support/image_pictures.h"
 #include "support/map_designs.h"
-#include "support/recording_surface.h"
 
 #include <QTest>
 
@@ -84,17 +84,10 @@ struct Levels
 // Steps 5 to 7 of a run for 8 straight boxes 6 m up, at 4 kHz.
 Levels cellLevels(const model::MapOptions& options)
 {
-    Levels levels{stateAt(4000), mapRequest(straightArray(8), 6, 6, 30)};
-    levels.request.options = options;
-    RecordingSurface Picture1{118, 118, 621, 293};
-    RecordingSurface Picture33{178, 212.4, 786, 487.8};
-    RecordingSurface Picture44{178, 212.4, 786, 487.8};
-    spl::CasInclinacio(levels.state, levels.request);
-    if (spl::CalcularNearField(levels.state, levels.request, {Picture1, Picture33, Picture44}) !=
-        spl::MapProblem::None)
-        qFatal("no grid");
-    spl::computeCellLevels(levels.state, levels.request);
-    return levels;
+    spl::MapRequest request = mapRequest(straightArray(8), 6, 6, 30);
+    request.options = options;
+    ImagePictures pictures;
+    return {cellLevelsOf(request, 4000, pictures.map()), request};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
+#include "support/image_pictures.h"
 #include "support/map_designs.h"
 #include "support/recording_surface.h"
 
@@ -13,16 +14,12 @@
 
 namespace {
 
-// The three pictures as the main window has them, on images.
-struct ImagePictures
+// The three pictures as the main window has them, on images, with something drawn before the map, for the
+// pixels no box covers to show.
+struct DrawnOnPictures : ImagePictures
 {
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-
-    ImagePictures()
+    DrawnOnPictures()
     {
-        // Something drawn before the map, for the pixels no box covers to show.
         for (draw::DrawingSurface* map : {&Picture33, &Picture44}) {
             map->setAutoRedraw(true);
             map->setDrawWidth(3);
@@ -30,8 +27,6 @@ struct ImagePictures
             map->Line({0, 150}, {178, 20}, qRgb(30, 200, 30));
         }
     }
-
-    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 struct RecordingPictures
@@ -46,12 +41,8 @@ struct RecordingPictures
 // Steps 5 to 8 of a run.
 spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia)
 {
-    spl::CalculatorState state = stateAt(frequencia);
     RecordingPictures pictures;
-    spl::CasInclinacio(state, request);
-    if (spl::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
-        qFatal("no grid");
-    spl::computeCellLevels(state, request);
+    spl::CalculatorState state = cellLevelsOf(request, frequencia, pictures.map());
     spl::OmplirMatriusGradient(state);
     return state;
 }
@@ -273,11 +264,11 @@ void TestMapPainting::fastPainterMatchesBoxByBox()
     QFETCH(int, frequencia);
     QFETCH(bool, otherHeightsFirst);
     const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia));
-    auto pictures = std::make_unique<std::array<ImagePictures, 2>>();
-    ImagePictures& literal = (*pictures)[0];
-    ImagePictures& fast = (*pictures)[1];
+    auto pictures = std::make_unique<std::array<DrawnOnPictures, 2>>();
+    DrawnOnPictures& literal = (*pictures)[0];
+    DrawnOnPictures& fast = (*pictures)[1];
     if (otherHeightsFirst) {
-        for (ImagePictures* p : {&literal, &fast}) {
+        for (DrawnOnPictures* p : {&literal, &fast}) {
             p->Picture44.setScaleHeight(214.07);
             p->Picture1.setScaleHeight(100);
         }
@@ -286,7 +277,7 @@ void TestMapPainting::fastPainterMatchesBoxByBox()
                              state.resolucioy, spl::Painter::BoxByBox);
     spl::FerDistribucionsSPL(state, request, fast.map(), state.numfiles, state.resoluciox, state.resolucioy,
                              spl::Painter::Fast);
-    QVERIFY(literal.Picture33.image() != ImagePictures().Picture33.image());
+    QVERIFY(literal.Picture33.image() != DrawnOnPictures().Picture33.image());
     QCOMPARE(fast.Picture33.image(), literal.Picture33.image());
     QCOMPARE(fast.Picture44.image(), literal.Picture44.image());
     for (std::size_t i = 0; i < 3; ++i) {

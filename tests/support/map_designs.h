@@ -1,7 +1,10 @@
 #pragma once
 
 #include "model/numeric.h"
+#include "spl/array_case.h"
 #include "spl/calculator_state.h"
+#include "spl/cell_level.h"
+#include "spl/map_grid.h"
 #include "spl/map_request.h"
 
 #include <QLocale>
@@ -40,5 +43,18 @@ inline spl::CalculatorState stateAt(qint16 frequencia)
     spl::CalculatorState state;
     state.frequencia = frequencia;
     state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * frequencia));
+    return state;
+}
+
+// Steps 5 to 7 of a run for a band: the array's case, the grid and every cell's level. The grid paints
+// nothing, so the pictures may be of any kind.
+inline spl::CalculatorState cellLevelsOf(const spl::MapRequest& request, qint16 frequencia,
+                                         draw::Pictures pictures)
+{
+    spl::CalculatorState state = stateAt(frequencia);
+    spl::CasInclinacio(state, request);
+    if (spl::CalcularNearField(state, request, pictures) != spl::MapProblem::None)
+        qFatal("no grid");
+    spl::computeCellLevels(state, request);
     return state;
 }

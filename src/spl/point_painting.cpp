@@ -1,0 +1,113 @@
+#include "spl/point_painting.h"
+
+#include "draw/drawing_surface.h"
+#include "spl/map_painting.h"
+
+#include <QImage>
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace spl {
+
+namespace {
+
+// The grid row (1-based) under each pixel row of the image, the top row reaching up to the top edge and the
+// last row down to the bottom edge.
+std::vector<int> rowsOfPixelRows(const CalculatorState& state, const MapRequest& request,
+                                 const draw::DrawingSurface& picture, int pixelRows, double h1, double h44)
+{
+    const double metresPerUnit = (static_cast<double>(request.design.alturamax) + 1) / h1;
+    const double unitsPerPixel = picture.ScaleHeight() / pixelRows;
+    const double halfRow = state.resolucioy / 2.0;
+    std::vector<int> rows(static_cast<std::size_t>(pixelRows));
+    int r = 1;
+    for (int py = 0; py < pixelRows; ++py) {
+        const double v = picture.ScaleTop() + (py + 0.5) * unitsPerPixel;
+        const double height = (h44 - v) * metresPerUnit;
+        // Rows are numbered from the top, each one below the one before.
+        while (r < state.numfiles && height < state.matriuY(r, 1) - halfRow)
+            ++r;
+        rows[static_cast<std::size_t>(py)] = r;
+    }
+    return rows;
+}
+
+// The grid column (0-based) under each pixel column of the image; -1 beyond the grid.
+std::vector<int> columnsOfPixelColumns(const CalculatorState& state, const MapRequest& request,
+                                       const draw::DrawingSurface& picture, int pixelColumns, double w1)
+{
+    const double metresPerUnit = static_cast<double>(request.design.offsetmax) / w1;
+    const double unitsPerPixel = picture.ScaleWidth() / pixelColumns;
+    std::vector<int> columns(static_cast<std::size_t>(pixelColumns), -1);
+    for (int px = 0; px < pixelColumns; ++px) {
+        const double u = picture.ScaleLeft() + (px + 0.5) * unitsPerPixel;
+        const double column = std::floor(u * metresPerUnit / state.resoluciox);
+        if (column >= 0 && column < state.numcolumnes)
+            columns[static_cast<std::size_t>(px)] = static_cast<int>(column);
+    }
+    return columns;
+}
+
+} // namespace
+
+void paintLevelPoints(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
+                      const ColourScale& scale)
+{
+    pictures.Picture1.setScaleHeight(sideViewScaleHeight);
+    pictures.Picture33.setScaleHeight(mapScaleHeight);
+    pictures.Picture44.setScaleHeight(mapScaleHeight);
+    QImage* image = pictures.Picture33.retainedImage();
+    if (!image || image->isNull() || image->depth() != 32 || state.numfiles < 1 || state.numcolumnes < 1 ||
+        !(state.resoluciox > 0) || !(request.design.offsetmax > 0))
+        return;
+    const int width = image->width();
+    const int height = image->height();
+    const std::vector<int> rows =
+        rowsOfPixelRows(state, request, pictures.Picture33, height, sideViewScaleHeight, mapScaleHeight);
+    const std::vector<int> columns =
+        columnsOfPixelColumns(state, request, pictures.Picture33, width, pictures.Picture1.ScaleWidth());
+    const QRgb* previous = nullptr;
+    int previousRow = 0;
+    for (int py = 0; py < height; ++py) {
+        QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(py));
+        const int r = rows[static_cast<std::size_t>(py)];
+        // A grid row is several pixels high: its first pixel row is worked out, the others copied.
+        if (previous && r == previousRow) {
+            std::memcpy(line, previous, static_cast<std::size_t>(width) * sizeof(QRgb));
+            continue;
+        }
+        const float* levels = state.matriudB.row(r);
+        for (int px = 0; px < width; ++px)
+            if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0)
+                line[px] = levelColour(scale, levels[c]);
+        previous = line;
+        previousRow = r;
+    }
+}
+
+void drawListeningLines(const draw::AreaLineEnds& ends, const model::ArrayDesign& design, float earHeight,
+                        draw::DrawingSurface& surface)
+{
+    if (!(earHeight > 0))
+        return;
+    // The map frame's metres upward, in user units: as the areas' own heights are drawn.
+    const double lift = static_cast<double>(earHeight) * sideViewScaleHeight / (design.alturamax + 1.0);
+    constexpr double dash = 2;    // user units drawn
+    constexpr double space = 1.5; // user units left out
+    const int areas = std::clamp(static_cast<int>(design.seleccio) + 1, 1, 3);
+    for (int a = areas; a >= 1; --a) {
+        const QLineF area = ends.line(a).translated(0, -lift);
+        const double length = area.length();
+        if (!(length > 0))
+            continue;
+        for (double from = 0; from < length; from += dash + space)
+            surface.Line(area.pointAt(from / length), area.pointAt(std::min(from + dash, length) / length),
+                         qRgb(0, 0, 0));
+    }
+}
+
+} // namespace spl
