@@ -54,7 +54,9 @@ public:
     const std::optional<coverage::MapFrame>& mapFrame() const { return m_mapFrame; }
     // The audience's levels read from the last map computed, listenerHeight metres above the areas'
     // lines; empty without a map.
-    std::vector<coverage::AudienceLevel> audienceLevels(double listenerHeight = 0) const;
+    std::vector<coverage::AudienceLevel> audienceLevels(double listenerHeight) const;
+    // The same at the listeners' ear height of the design's options.
+    std::vector<coverage::AudienceLevel> audienceLevels() const { return audienceLevels(m_options.earHeight); }
 
     // Whether the window is showing (modally, over the main window).
     bool shown() const { return m_shown; }
