@@ -1,21 +1,57 @@
 #include "model/array_design.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
+#include "session/recent_projects.h"
 #include "ui/message_box_sink.h"
 #include "ui/principal.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const helpText =
+    "Usage: splmapping [OPTION]... [FILE]\n"
+    "Design a line array of loudspeakers for a hall and map the sound level it gives the audience.\n"
+    "\n"
+    "FILE is a project (.ini) to open at start; when it cannot be loaded, the program says why and starts\n"
+    "with no design.\n"
+    "\n"
+    "  -h, --help     show this help and end\n"
+    "  -v, --version  show the program's version and end\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are taken as well. The batch tool splmap does the same work\n"
+    "without a window.\n";
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // A save past the file-size limit then fails with its own error, which the window shows, instead of
     // ending the program with the design unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+
+    // Answered before the application starts, so that they work where no display is reachable.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(helpText, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("splmapping %s\n", SPLMAPPING_VERSION);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(session::applicationTitle());
+    QApplication::setApplicationVersion(QStringLiteral(SPLMAPPING_VERSION));
 
     model::ArrayDesign design;
     model::Module1 module1;
@@ -23,6 +59,16 @@ int main(int argc, char* argv[])
     session::PrincipalSession principalSession(design, module1, messages, QLocale::system());
     ui::Principal window(principalSession);
     messages.setOwner(&window);
+    QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));
+    session::RecentProjects recent(&settings);
+    window.setRecentProjects(recent);
     window.show();
+
+    // What is left once Qt has taken its own options: the project to open, if any.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty()) {
+        const QString path = arguments.first();
+        QTimer::singleShot(0, &window, [&window, path] { window.openProject(path); });
+    }
     return QApplication::exec();
 }

@@ -54,6 +54,10 @@ int main(int argc, char* argv[])
         out << session::batchHelp();
         return 0;
     }
+    if (command.version) {
+        out << "splmap " << SPLMAPPING_VERSION << Qt::endl;
+        return 0;
+    }
 
     model::ArrayDesign design;
     model::Module1 module1;

@@ -168,6 +168,10 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
             command.help = true;
             continue;
         }
+        if (argument == QLatin1String("--version")) {
+            command.version = true;
+            continue;
+        }
         BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument};
         // A bare argument is a project file to load.
         if (argument.startsWith(QLatin1String("--"))) {
@@ -208,6 +212,7 @@ QString batchHelp()
         "  --csv FILE               after --map: every grid cell's level  --csv grid.csv\n"
         "  --audience-csv FILE      after --map: levels along the areas   --audience-csv areas.csv\n"
         "  --help                   this text\n"
+        "  --version                the program's version\n"
         "\n"
         "Numbers are read by your locale, as in the window. Every message the window would show is printed\n"
         "to standard error and answered with OK. Exit status: 0 done, 1 a refused value or a failed file,\n"

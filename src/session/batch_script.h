@@ -41,6 +41,7 @@ struct BatchCommand
 {
     std::vector<BatchAction> actions;
     bool help = false;
+    bool version = false;
     QString usageError; // empty when the command line is sound
 };
 

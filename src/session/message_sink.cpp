@@ -4,4 +4,9 @@ namespace session {
 
 MessageSink::~MessageSink() = default;
 
+SaveAnswer MessageSink::askToSave(const Message&)
+{
+    return SaveAnswer::Cancel;
+}
+
 } // namespace session

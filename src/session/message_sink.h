@@ -17,6 +17,13 @@ struct Message
     MessageIcon icon = MessageIcon::Critical;
 };
 
+// The answers to the question asked before unsaved changes would be lost.
+enum class SaveAnswer {
+    Save,
+    Discard,
+    Cancel,
+};
+
 // Where the windows' messages go: message boxes in the program, a recorder in tests, standard error in the
 // batch tool. show() returns when the user has closed the box.
 class MessageSink
@@ -24,6 +31,9 @@ class MessageSink
 public:
     virtual ~MessageSink();
     virtual void show(const Message& message) = 0;
+    // A question with the buttons Save, Discard and Cancel; returns the user's answer. A sink that cannot ask
+    // answers Cancel, so that nothing is lost.
+    virtual SaveAnswer askToSave(const Message& question);
 };
 
 // The design warnings' title.

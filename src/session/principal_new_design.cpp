@@ -66,7 +66,10 @@ void PrincipalSession::newDesignOk()
     // 12
     m_controls.Combo3[0].enabled = true;
     m_controls.Save.enabled = true;
+    m_projectPath.clear();
+    markUnmodified();
     emit changed();
+    emit designStarted();
 }
 
 void PrincipalSession::newDesignClose()

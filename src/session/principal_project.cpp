@@ -16,6 +16,9 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
     if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions());
         !saved)
         return fileFailure(saved.description());
+    m_projectPath = *path;
+    markUnmodified();
+    emit documentChanged();
     return ActionResult::done();
 }
 
@@ -52,6 +55,8 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     DibuixarGeneral();
     m_controls.Command2.enabled = true;
     m_controls.Save.enabled = true;
+    m_projectPath = *path;
+    markUnmodified();
     emit changed();
     return ActionResult::done();
 }

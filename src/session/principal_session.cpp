@@ -100,6 +100,7 @@ void PrincipalSession::startUp()
     m_controls.Text14.readOnly = true;
     // 12
     m_design.numcaixes = 0;
+    markUnmodified();
 }
 
 void PrincipalSession::typeText(const QString& control, const QString& text)

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace session {
 
@@ -49,6 +50,13 @@ enum class CloseSource {
     Other,         // the system, a task manager, the program's own end
 };
 
+// What may follow once the user has been asked about unsaved changes.
+enum class UnsavedChanges {
+    Kept,       // nothing is lost: there was nothing to save, it is saved, or the user discarded it
+    Cancelled,  // the action is to be given up; nothing has changed
+    ChooseFile, // the user wants to save a design that has no file yet: ask for one, then save with saveAs
+};
+
 // The main window as data and actions: every rule of the window, with no widget. The window (or the batch
 // tool) turns user input into these actions and shows the state back; changed() says when to look again.
 class PrincipalSession : public QObject
@@ -63,6 +71,7 @@ public:
     const model::ArrayDesign& design() const { return m_design; }
     const model::Module1& module1() const { return m_module1; }
     const QLocale& locale() const { return m_locale; }
+    MessageSink& messages() { return m_messages; }
     const draw::SideView& sideView() const { return m_sideView; }
     draw::ImageSurface& Picture1() { return m_picture1; }
     draw::ImageSurface& Picture33() { return m_picture33; }
@@ -102,6 +111,22 @@ public:
     ActionResult menuLoad(const std::optional<QString>& path);
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
+
+    // The project file the design was last loaded from or saved into; empty for a design never saved.
+    const QString& projectPath() const { return m_projectPath; }
+    // Whether the design differs from what the last New, Load or Save left: what Save would write now
+    // is not what was written or read then.
+    bool isModified() const;
+    // The main window's caption: the project file's name, marked with "*" while modified.
+    QString windowTitle() const;
+    // Before New, Load or Exit: when the design is modified, asks whether to save it, and saves it into its
+    // file when the user says so.
+    UnsavedChanges askToKeepChanges();
+    // "Save" with the file the design came from, when it has one; false when there is none or the save
+    // failed (the failure has been shown).
+    bool saveToProjectFile();
+    // Saves into the chosen file (Save As, or Save of a design with no file yet); whether it was saved.
+    bool saveAs(const QString& path);
 
     // The side-view redraw every change ends in.
     void DibuixarGeneral();
@@ -162,6 +187,10 @@ signals:
     // The mechanical view's window is to be destroyed now; its state is already gone.
     void mecanicDestroyRequested();
     void inforHideRequested();
+    // "Ok" of the DATA window has started a new design; the distance to floor is the first input.
+    void designStarted();
+    // The design was saved: its file and its modified mark may have changed, nothing else.
+    void documentChanged();
 
 private:
     void startUp();
@@ -172,6 +201,9 @@ private:
     void warn(const QString& text);
     // Shows a file command's failure and refuses the command with it.
     ActionResult fileFailure(const QString& description);
+    // What the design is now, as Save would write it; the reference for isModified().
+    std::vector<QString> savedForm() const;
+    void markUnmodified();
     void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
@@ -189,6 +221,8 @@ private:
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;
     int m_redrawCount = 0;
+    QString m_projectPath;
+    std::vector<QString> m_unmodifiedForm;
     SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
 };
 

@@ -13,6 +13,9 @@ void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog->setNameFilter(projectFileFilter());
+    // A name typed without an extension is saved as a project file all the same.
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(QStringLiteral("ini"));
     dialog->setWindowModality(Qt::WindowModal);
     // finished() comes once for every way the dialog closes, so the command always hears back.
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {

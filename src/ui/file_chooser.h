@@ -23,8 +23,8 @@ public:
 };
 
 // The standard open and save dialogs, shown window-modal over their parent with the project files' filter.
-// Platform defaults otherwise: no title, start folder or default extension; the save dialog asks before
-// replacing a file.
+// The save dialog adds ".ini" to a name typed without an extension. Platform defaults otherwise: no title or
+// start folder; the save dialog asks before replacing a file.
 class FileDialogChooser final : public FileChooser
 {
 public:

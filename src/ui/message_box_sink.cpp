@@ -13,3 +13,23 @@ void MessageBoxSink::show(const session::Message& message)
 }
 
 } // namespace ui
+
+namespace ui {
+
+session::SaveAnswer MessageBoxSink::askToSave(const session::Message& question)
+{
+    QMessageBox box(QMessageBox::Question, question.title, question.text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return session::SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return session::SaveAnswer::Discard;
+    default:
+        return session::SaveAnswer::Cancel;
+    }
+}
+
+} // namespace ui

@@ -16,6 +16,7 @@ public:
     }
     void setOwner(QWidget* owner) { m_owner = owner; }
     void show(const session::Message& message) override;
+    session::SaveAnswer askToSave(const session::Message& question) override;
 
 private:
     QWidget* m_owner;

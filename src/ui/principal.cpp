@@ -10,15 +10,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Principal"));
-    setWindowTitle(QStringLiteral("SPL MAPPING v.1.0"));
+    setWindowTitle(m_session.windowTitle());
     QFont small = font();
     small.setPointSize(7);
     setFont(small);
@@ -71,6 +72,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     buildMenus();
     connectFileCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setAcceptDrops(true);
 
     connect(&m_session, &session::PrincipalSession::changed, this, &Principal::showState);
     connect(&m_session, &session::PrincipalSession::readoutChanged, this, [this] {
@@ -79,7 +81,19 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     });
     // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
     connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
-    connect(New, &QAction::triggered, &m_session, &session::PrincipalSession::menuNew);
+    connect(New, &QAction::triggered, this, [this] { whenChangesAreSafe([this] { m_session.menuNew(); }); });
+    // "Distance to floor", selected whole so that typing replaces its "0", as entering a field does.
+    // Once the DATA window has gone and its handler is done.
+    connect(&m_session, &session::PrincipalSession::designStarted, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            m_texts[12]->setFocus(Qt::OtherFocusReason);
+            m_texts[12]->selectAll();
+        });
+    });
+    connect(&m_session, &session::PrincipalSession::documentChanged, this, [this] {
+        setWindowTitle(m_session.windowTitle());
+        showRecentProjects();
+    });
     connect(&m_session, &session::PrincipalSession::dadesRequested, this, &Principal::showDades);
     connect(&m_session, &session::PrincipalSession::inforRequested, this, &Principal::showInfor);
     connect(&m_session, &session::PrincipalSession::mecanicRequested, this, &Principal::showMecanic);
@@ -95,6 +109,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
     connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
 
+    fitToScreen(central);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -131,6 +146,8 @@ void Principal::buildArraySettings(QWidget* central)
         ->setWordWrap(true);
     QLineEdit* tilt = makeField(14, frame, twipsRect(1080, 1320, 735, 285));
     tilt->setAlignment(Qt::AlignRight);
+    // Read-only: Tab goes past it; a click still enters it, so that its value can be copied.
+    tilt->setFocusPolicy(Qt::ClickFocus);
     QPalette cyan = tilt->palette();
     cyan.setColor(QPalette::Base, QColor(128, 255, 255));
     tilt->setPalette(cyan);
@@ -267,13 +284,13 @@ void Principal::buildRightColumn(QWidget* central)
 
     QGroupBox* mechanical =
         makeFrame(QStringLiteral("Mechanical View"), central, twipsRect(8160, 6360, 1695, 855));
-    Command1 = new QPushButton(QStringLiteral("VIEW"), mechanical);
+    Command1 = new QPushButton(QStringLiteral("&VIEW"), mechanical);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twipsRect(240, 300, 1215, 435));
     connect(Command1, &QPushButton::clicked, &m_session, &session::PrincipalSession::pressView);
 
     QGroupBox* spl = makeFrame(QStringLiteral("SPL Mapping"), central, twipsRect(8160, 7200, 1695, 855));
-    Command2 = new QPushButton(QStringLiteral("SPL CALCULATOR"), spl);
+    Command2 = new QPushButton(QStringLiteral("SPL &CALCULATOR"), spl);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(twipsRect(240, 240, 1215, 495));
     Command2->setDefault(true);
@@ -288,14 +305,24 @@ void Principal::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     New = file->addAction(QStringLiteral("&New"));
     New->setObjectName(QStringLiteral("New"));
+    New->setShortcut(QKeySequence::New);
     Load = file->addAction(QStringLiteral("&Load"));
     Load->setObjectName(QStringLiteral("Load"));
+    Load->setShortcut(QKeySequence::Open);
     Save = file->addAction(QStringLiteral("&Save"));
     Save->setObjectName(QStringLiteral("Save"));
+    Save->setShortcut(QKeySequence::Save);
+    m_saveAs = file->addAction(QStringLiteral("Save &As..."));
+    m_saveAs->setObjectName(QStringLiteral("SaveAs"));
+    m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_recentMenu = file->addMenu(QStringLiteral("&Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("Recent"));
+    m_recentMenu->setEnabled(false);
     file->addSeparator();
     Exit = file->addAction(QStringLiteral("&Exit"));
     Exit->setObjectName(QStringLiteral("Exit"));
-    connect(Exit, &QAction::triggered, &m_session, &session::PrincipalSession::menuExit);
+    Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(Exit, &QAction::triggered, this, &Principal::exitProgram);
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));
     Info->setObjectName(QStringLiteral("Info"));
@@ -342,6 +369,7 @@ void Principal::showState()
     New->setEnabled(controls.New.enabled);
     Load->setEnabled(controls.Load.enabled);
     Save->setEnabled(controls.Save.enabled);
+    m_saveAs->setEnabled(controls.Save.enabled);
     Exit->setEnabled(controls.Exit.enabled);
     Info->setEnabled(controls.Info.enabled);
     Label46->setText(controls.Label46);
@@ -356,18 +384,9 @@ void Principal::showState()
     Picture1->update();
     Picture33->update();
     Picture44->update();
-}
-
-void Principal::closeEvent(QCloseEvent* event)
-{
-    // A spontaneous close comes from the window system: the window's own close command, which the window
-    // refuses. The program's own end (quit) sends a close that is not spontaneous and goes ahead.
-    const session::CloseSource source =
-        event->spontaneous() ? session::CloseSource::WindowCommand : session::CloseSource::Other;
-    if (m_session.acceptsClose(source))
-        event->accept();
-    else
-        event->ignore();
+    setWindowTitle(m_session.windowTitle());
+    if (m_session.projectPath() != m_lastRecorded)
+        showRecentProjects();
 }
 
 void Principal::keyPressEvent(QKeyEvent* event)

@@ -5,8 +5,10 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +16,8 @@ class QPushButton;
 
 namespace session {
 class PrincipalSession;
-}
+class RecentProjects;
+} // namespace session
 
 namespace ui {
 
@@ -42,10 +45,17 @@ public:
     // Where "&Load" and "&Save" ask for their file; the standard file dialogs unless replaced. The chooser
     // must outlive the window.
     void setFileChooser(FileChooser& chooser);
+    // Where File > Recent keeps its list; none unless set. The list must outlive the window.
+    void setRecentProjects(session::RecentProjects& recent);
+
+    // Opens a project as File > Load does with that file, asking first about unsaved changes.
+    void openProject(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildArraySettings(QWidget* central);
@@ -60,6 +70,13 @@ private:
     // Creates the mechanical view on the first "VIEW", then only brings it forward.
     void showMecanic();
     void destroyMecanic();
+    // Runs the action once unsaved changes are safe: saved, discarded, or none; never after Cancel.
+    void whenChangesAreSafe(const std::function<void()>& action);
+    void saveWithChosenFile(const std::function<void()>& then);
+    void exitProgram();
+    void showRecentProjects();
+    // Puts the window's content in a scroll area and the window within the screen, where it would not fit.
+    void fitToScreen(QWidget* central);
 
     session::PrincipalSession& m_session;
 
@@ -81,10 +98,14 @@ private:
     QAction* New = nullptr;
     QAction* Load = nullptr;
     QAction* Save = nullptr;
+    QAction* m_saveAs = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
+    session::RecentProjects* m_recent = nullptr;
+    QString m_lastRecorded; // the project file last put on the recent list
     FieldFocus* m_fieldFocus = nullptr;
     Dades* m_dades = nullptr;     // created on the first "&New", then only hidden
     Infor* m_infor = nullptr;     // created on the first "&Info", then only hidden

@@ -15,13 +15,17 @@ void Principal::connectFileCommands()
 {
     m_fileChooser = &m_fileDialogs;
     connect(Load, &QAction::triggered, this, [this] {
-        m_fileChooser->chooseFileToLoad(
-            this, [this](const std::optional<QString>& path) { m_session.menuLoad(path); });
+        whenChangesAreSafe([this] {
+            m_fileChooser->chooseFileToLoad(
+                this, [this](const std::optional<QString>& path) { m_session.menuLoad(path); });
+        });
     });
+    // A design that came from a file, or was saved into one, is saved there again; Save As asks.
     connect(Save, &QAction::triggered, this, [this] {
-        m_fileChooser->chooseFileToSave(
-            this, [this](const std::optional<QString>& path) { m_session.menuSave(path); });
+        if (!m_session.saveToProjectFile() && m_session.projectPath().isEmpty())
+            saveWithChosenFile({});
     });
+    connect(m_saveAs, &QAction::triggered, this, [this] { saveWithChosenFile({}); });
 }
 
 } // namespace ui

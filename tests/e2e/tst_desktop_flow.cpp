@@ -561,8 +561,8 @@ void TestDesktopFlow::newDesignOpensTheDistanceField()
 
 void TestDesktopFlow::distanceToFloorOpensTheDesign()
 {
+    // "Ok" of the new design put the focus into "Distance to floor", its "0" selected: typing replaces it.
     focusMain();
-    clickAt(distanceField);
     QVERIFY(m_display.type(QStringLiteral("6")));
     QVERIFY(m_display.key(QStringLiteral("Tab")));
     // One box hangs from 6 m.

@@ -9,7 +9,10 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-XDisplay::XDisplay() = default;
+XDisplay::XDisplay(QSize screen)
+    : m_screen(screen)
+{
+}
 
 XDisplay::~XDisplay()
 {
@@ -27,8 +30,9 @@ QString XDisplay::start()
     endWithThisProcess(m_server);
     m_server.setProgram(QStringLiteral("Xvfb"));
     m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+                           QStringLiteral("0"),
+                           QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     m_server.start();
     if (!m_server.waitForStarted(5000))
         return QStringLiteral("Xvfb did not start: ") + m_server.errorString();
@@ -58,8 +62,11 @@ QProcessEnvironment XDisplay::environment() const
           "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
           "XDG_SESSION_TYPE", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
         env.remove(QString::fromLatin1(name));
-    if (m_runtime.isValid())
+    if (m_runtime.isValid()) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        // Nothing the programs remember (recent files and the like) reaches the user's own settings.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtime.filePath(QStringLiteral("config")));
+    }
     return env;
 }
 

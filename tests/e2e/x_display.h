@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,7 +15,8 @@
 class XDisplay
 {
 public:
-    XDisplay();
+    // A screen of that many pixels.
+    explicit XDisplay(QSize screen = {1280, 1024});
     ~XDisplay();
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
@@ -54,8 +56,9 @@ private:
     std::optional<QByteArray> windowDump(const QString& which, const QString& window) const;
 
     QProcess m_server;
+    QSize m_screen;
     QString m_name;
-    // The clients' own runtime folder, as a desktop session would give them.
+    // The clients' own runtime folder, as a desktop session would give them; their settings live in it too.
     QTemporaryDir m_runtime;
 };
 

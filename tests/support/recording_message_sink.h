@@ -9,6 +9,12 @@
 struct RecordingMessageSink final : session::MessageSink
 {
     void show(const session::Message& message) override { shown << message; }
+    // Each question takes the next prepared answer; Cancel when none is left.
+    session::SaveAnswer askToSave(const session::Message& question) override
+    {
+        asked << question;
+        return answers.isEmpty() ? session::SaveAnswer::Cancel : answers.takeFirst();
+    }
 
     QStringList texts() const
     {
@@ -19,4 +25,6 @@ struct RecordingMessageSink final : session::MessageSink
     }
 
     QList<session::Message> shown;
+    QList<session::Message> asked;
+    QList<session::SaveAnswer> answers;
 };

@@ -106,12 +106,21 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
     QAction* save = f.find<QAction>("Save");
     QVERIFY(save->isEnabled());
 
+    // Save As asks for the file; Save of a loaded design writes into the file it came from.
     const QString copy = dir.filePath(QStringLiteral("copy.ini"));
     f.chooser.answer = copy;
-    save->trigger();
+    f.find<QAction>("SaveAs")->trigger();
     QCOMPARE(f.chooser.requests, QStringList({"load", "save"}));
     QCOMPARE(f.messages.texts(), QStringList());
     QCOMPARE(readBytes(copy), readBytes(original));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("copy.ini \u2013 SPL MAPPING v.1.0"));
+
+    f.session.typeText(QStringLiteral("Text15"), QStringLiteral("Sala Gran"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("*copy.ini \u2013 SPL MAPPING v.1.0"));
+    save->trigger();
+    QCOMPARE(f.chooser.requests, QStringList({"load", "save"}));
+    QVERIFY(readBytes(copy).contains("Text15=Sala Gran"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("copy.ini \u2013 SPL MAPPING v.1.0"));
 }
 
 void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
@@ -131,9 +140,14 @@ void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
     f.session.typeText(QStringLiteral("Text13"), QStringLiteral("9"));
 
     f.chooser.answer.reset();
-    f.find<QAction>("Save")->trigger();
+    f.find<QAction>("SaveAs")->trigger();
+    // The changed design is kept when the question before Load is answered Cancel, or Discard and then
+    // the dialog is cancelled.
+    f.messages.answers = {session::SaveAnswer::Cancel, session::SaveAnswer::Discard};
+    f.find<QAction>("Load")->trigger();
     f.find<QAction>("Load")->trigger();
     QCOMPARE(f.chooser.requests, QStringList({"load", "save", "load"}));
+    QCOMPARE(f.messages.asked.size(), 2);
     QCOMPARE(f.messages.shown.size(), 0);
     QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("9"));
     QCOMPARE(f.design.distanciaterra, QStringLiteral("9"));

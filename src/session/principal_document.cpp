@@ -1,0 +1,79 @@
+// The design as a document: its file, whether it holds unsaved changes, and the question before they are
+// lost.
+#include "io/project_file.h"
+#include "session/principal_session.h"
+
+#include <QFileInfo>
+
+namespace session {
+
+namespace {
+
+QString documentName(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+}
+
+} // namespace
+
+std::vector<QString> PrincipalSession::savedForm() const
+{
+    std::vector<QString> values;
+    for (const io::ProjectEntry& entry : io::projectEntries(m_design, m_module1, m_locale))
+        values.push_back(entry.value);
+    for (const io::ProjectEntry& entry : io::mapOptionEntries(m_spl.mapOptions(), m_locale))
+        values.push_back(entry.key + QLatin1Char('=') + entry.value);
+    return values;
+}
+
+void PrincipalSession::markUnmodified()
+{
+    m_unmodifiedForm = savedForm();
+}
+
+bool PrincipalSession::isModified() const
+{
+    return savedForm() != m_unmodifiedForm;
+}
+
+QString PrincipalSession::windowTitle() const
+{
+    const QString caption = QStringLiteral("SPL MAPPING v.1.0");
+    if (m_projectPath.isEmpty())
+        return caption;
+    return QStringLiteral("%1%2 \u2013 %3")
+        .arg(isModified() ? QStringLiteral("*") : QString(), documentName(m_projectPath), caption);
+}
+
+UnsavedChanges PrincipalSession::askToKeepChanges()
+{
+    if (!isModified())
+        return UnsavedChanges::Kept;
+    const QString name =
+        m_projectPath.isEmpty() ? QStringLiteral("the new design") : documentName(m_projectPath);
+    const SaveAnswer answer = m_messages.askToSave(
+        {applicationTitle(), QStringLiteral("Save changes to %1?").arg(name), MessageIcon::None});
+    switch (answer) {
+    case SaveAnswer::Discard:
+        return UnsavedChanges::Kept;
+    case SaveAnswer::Cancel:
+        return UnsavedChanges::Cancelled;
+    case SaveAnswer::Save:
+        break;
+    }
+    if (m_projectPath.isEmpty())
+        return UnsavedChanges::ChooseFile;
+    return saveToProjectFile() ? UnsavedChanges::Kept : UnsavedChanges::Cancelled;
+}
+
+bool PrincipalSession::saveToProjectFile()
+{
+    return !m_projectPath.isEmpty() && saveAs(m_projectPath);
+}
+
+bool PrincipalSession::saveAs(const QString& path)
+{
+    return menuSave(path).isDone();
+}
+
+} // namespace session

@@ -1,0 +1,244 @@
+#include "x_display.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// What a desktop user expects of the program, driven from outside with real input under a private X server:
+// a project named on the command line opens with its name in the title, a change marks it, Exit asks before
+// changes are lost (Cancel keeps the program, Save saves and ends), and on a small screen at 200 % every
+// button can still be reached.
+//
+// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
+class TestDesktopConventions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void commandLineFileOpensWithItsNameInTheTitle();
+    void changeMarksTheTitle();
+    void exitAsksAndCancelKeepsTheProgram();
+    void saveAnswerSavesAndEnds();
+    void largeScaleScreenReachesEveryButton();
+
+private:
+    // Starts the program on the display with these arguments and extra environment, in the test's folder.
+    void startProgram(QProcess& program, const XDisplay& display, const QStringList& arguments,
+                      const QMap<QString, QString>& extra = {});
+    QString waitForWindow(const XDisplay& display, const QString& name, int timeoutMs = 20000);
+    // A point of the main window's central area (in pixels at 1x) on the screen.
+    QPoint at(QPoint central) const;
+    void shoot(const XDisplay& display, const QString& name);
+
+    XDisplay m_display;
+    QProcess m_program;
+    QTemporaryDir m_folder;
+    QString m_project;
+    QString m_window;
+    QPoint m_origin;
+    QString m_shots;
+    bool m_failed = false;
+};
+
+namespace {
+
+constexpr int centralHeight = 539;
+const QString caption = QStringLiteral("SPL MAPPING v.1.0");
+const QString dash = QStringLiteral(" \u2013 ");
+
+QPoint twipsCentre(int left, int top, int width, int height)
+{
+    return {(left + width / 2) / 15, (top + height / 2) / 15};
+}
+
+const QPoint projectField = twipsCentre(2040 + 1200, 7080 + 240, 4680, 285); // Text15 in "Data"
+const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);    // Command1
+const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);     // Command2
+
+QString exactName(const QString& name)
+{
+    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+}
+
+} // namespace
+
+void TestDesktopConventions::initTestCase()
+{
+    m_shots = QStringLiteral(E2E_SHOTS_DIR) + QStringLiteral("/conventions");
+    QDir(m_shots).removeRecursively();
+    QDir().mkpath(m_shots);
+    QVERIFY(m_folder.isValid());
+    m_project = m_folder.filePath(QStringLiteral("hall.ini"));
+    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/arena.ini"), m_project));
+    QFile::setPermissions(m_project, QFile::ReadOwner | QFile::WriteOwner);
+    const QString failure = m_display.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Named as a user names it in the folder it lies in.
+    startProgram(m_program, m_display, {QStringLiteral("hall.ini")});
+}
+
+void TestDesktopConventions::init()
+{
+    if (m_failed)
+        QSKIP("an earlier step failed");
+}
+
+void TestDesktopConventions::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        m_failed = true;
+        shoot(m_display, QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
+    }
+}
+
+void TestDesktopConventions::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(3000);
+    }
+    if (!m_failed)
+        QDir(m_shots).removeRecursively();
+}
+
+void TestDesktopConventions::startProgram(QProcess& program, const XDisplay& display,
+                                          const QStringList& arguments, const QMap<QString, QString>& extra)
+{
+    endWithThisProcess(program);
+    QProcessEnvironment env = display.environment();
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        env.insert(it.key(), it.value());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setWorkingDirectory(m_folder.path());
+    program.start(QStringLiteral(SPLMAPPING_PATH), arguments);
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+}
+
+QString TestDesktopConventions::waitForWindow(const XDisplay& display, const QString& name, int timeoutMs)
+{
+    return display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
+}
+
+QPoint TestDesktopConventions::at(QPoint central) const
+{
+    return m_origin + central;
+}
+
+void TestDesktopConventions::shoot(const XDisplay& display, const QString& name)
+{
+    display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+}
+
+void TestDesktopConventions::commandLineFileOpensWithItsNameInTheTitle()
+{
+    // The title names the file only once it has loaded.
+    m_window = waitForWindow(m_display, QStringLiteral("hall.ini") + dash + caption, 60000);
+    QVERIFY2(!m_window.isEmpty(), "no window \"hall.ini – SPL MAPPING v.1.0\" appeared");
+    const std::optional<QRect> place = m_display.geometry(m_window);
+    QVERIFY(place);
+    m_origin = QPoint(place->x(), place->y() + place->height() - centralHeight);
+}
+
+void TestDesktopConventions::changeMarksTheTitle()
+{
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.click(at(projectField)));
+    QVERIFY(m_display.key(QStringLiteral("End")));
+    QVERIFY(m_display.type(QStringLiteral(" North")));
+    QVERIFY2(!waitForWindow(m_display, QStringLiteral("*hall.ini") + dash + caption).isEmpty(),
+             "the title did not mark the change");
+}
+
+void TestDesktopConventions::exitAsksAndCancelKeepsTheProgram()
+{
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+q")));
+    const QString question = waitForWindow(m_display, QStringLiteral("SPL MAPPING"));
+    QVERIFY2(!question.isEmpty(), "Exit asked nothing");
+    QVERIFY(m_display.focus(question));
+    QVERIFY(m_display.key(QStringLiteral("Escape")));
+    QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("SPL MAPPING"))));
+    // Still running, the change still marked.
+    QVERIFY(!m_program.waitForFinished(1000));
+    QVERIFY(!waitForWindow(m_display, QStringLiteral("*hall.ini") + dash + caption).isEmpty());
+}
+
+void TestDesktopConventions::saveAnswerSavesAndEnds()
+{
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+q")));
+    const QString question = waitForWindow(m_display, QStringLiteral("SPL MAPPING"));
+    QVERIFY2(!question.isEmpty(), "Exit asked nothing");
+    QVERIFY(m_display.focus(question));
+    // Save is the question's default button.
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY2(m_program.waitForFinished(20000), "the program did not end after Save");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QFile file(m_project);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY2(saved.contains("North\r\n"), "the project name typed was not saved into hall.ini");
+}
+
+void TestDesktopConventions::largeScaleScreenReachesEveryButton()
+{
+    // 1600 x 1000 pixels at 200 %: 800 x 500 for the program, less than the window's own height.
+    XDisplay small(QSize(1600, 1000));
+    const QString failure = small.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QProcess program;
+    startProgram(program, small, {QStringLiteral("hall.ini")}, {{QStringLiteral("QT_SCALE_FACTOR"), "2"}});
+    const QString window = waitForWindow(small, QStringLiteral("hall.ini") + dash + caption, 60000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    std::optional<QRect> place;
+    // The window settles at its size once mapped.
+    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100))
+        if ((place = small.geometry(window)) && place->height() > 100)
+            break;
+    QVERIFY(place);
+    const QRect screen(0, 0, 1600, 1000);
+    QVERIFY2(screen.contains(*place),
+             qPrintable(QStringLiteral("the window lies at %1,%2 %3x%4, off the screen")
+                            .arg(place->x())
+                            .arg(place->y())
+                            .arg(place->width())
+                            .arg(place->height())));
+    QVERIFY(small.focus(window));
+    // Paged down with clicks into the vertical scroll bar's trough, near its bottom, until the content's
+    // bottom lies at the window's bottom.
+    const QPoint trough(place->right() - 8, place->bottom() - 60);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(small.click(trough));
+    QTest::qWait(300);
+    // The content's bottom edge is at the window's bottom: each point counts twice, up from there.
+    auto fromBottom = [&](QPoint central) {
+        return QPoint(place->x() + 2 * central.x(), place->bottom() + 1 - 2 * (centralHeight - central.y()));
+    };
+    QVERIFY(small.click(fromBottom(splButton)));
+    QVERIFY2(!waitForWindow(small, QStringLiteral("SPL Mapping")).isEmpty(),
+             "\"SPL CALCULATOR\" could not be reached");
+    shoot(small, QStringLiteral("scaled-calculator"));
+    QVERIFY(small.key(QStringLiteral("Escape")));
+    QVERIFY(small.waitForNoWindow(exactName(QStringLiteral("SPL Mapping"))));
+    QVERIFY(small.focus(window));
+    QVERIFY(small.click(fromBottom(viewButton)));
+    QVERIFY2(!waitForWindow(small, QStringLiteral("Mechanical View")).isEmpty(),
+             "\"VIEW\" could not be reached");
+    program.kill();
+    program.waitForFinished(3000);
+}
+
+QTEST_GUILESS_MAIN(TestDesktopConventions)
+#include "tst_desktop_conventions.moc"
