@@ -70,18 +70,20 @@ struct Pictures
 };
 
 // Steps 5 to 7.
-void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, Pictures& pictures)
+void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, Pictures& pictures,
+                  spl::LevelPath path = spl::LevelPath::Fastest)
 {
     spl::CasInclinacio(state, request);
     if (spl::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
         qFatal("no grid");
-    spl::computeCellLevels(state, request);
+    spl::computeCellLevels(state, request, path);
 }
 
 } // namespace
 
-// The level map's costs: computing the cells (one thread and all cores), the air's absorption, painting (at
-// once and box by box, and cell by cell), turning, and a whole run from "START CALCULATOR".
+// The level map's costs: computing the cells (one thread and all cores, and the plain reference), the air's
+// absorption, painting (at once and box by box, and cell by cell), turning, and a whole run from "START
+// CALCULATOR".
 class BenchSpl : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,8 @@ private slots:
     void compute();
     void computeOneThread_data() { cases_data(); }
     void computeOneThread();
+    void computeReference_data() { cases_data(); }
+    void computeReference();
     void paint_data() { cases_data(); }
     void paint();
     void paintBoxByBox_data() { cases_data(); }
@@ -106,7 +110,7 @@ private slots:
     void wholeRun();
 
 private:
-    void computeWith(QThreadPool* pool);
+    void computeWith(QThreadPool* pool, spl::LevelPath path = spl::LevelPath::Fastest);
     void paintWith(spl::Painter painter);
 };
 
@@ -125,7 +129,7 @@ void BenchSpl::cases_data()
 }
 
 // Steps 5 to 7 of a map, from the second map on (the grid's memory and any threads already in place).
-void BenchSpl::computeWith(QThreadPool* pool)
+void BenchSpl::computeWith(QThreadPool* pool, spl::LevelPath path)
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
@@ -134,9 +138,9 @@ void BenchSpl::computeWith(QThreadPool* pool)
     request.rowThreads = pool;
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
-    computeCells(state, request, pictures);
+    computeCells(state, request, pictures, path);
     QBENCHMARK {
-        computeCells(state, request, pictures);
+        computeCells(state, request, pictures, path);
     }
 }
 
@@ -151,6 +155,12 @@ void BenchSpl::compute()
 void BenchSpl::computeOneThread()
 {
     computeWith(nullptr);
+}
+
+// The cells one by one through the plain routines, on one thread: what the vector paths are measured against.
+void BenchSpl::computeReference()
+{
+    computeWith(nullptr, spl::LevelPath::Reference);
 }
 
 void BenchSpl::paintWith(spl::Painter painter)

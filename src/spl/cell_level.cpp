@@ -1,7 +1,9 @@
 #include "spl/cell_level.h"
 
+#include "spl/level_model.h"
 #include "spl/levels.h"
 #include "spl/parallel_rows.h"
+#include "spl/vector_levels.h"
 
 #include <cmath>
 #include <optional>
@@ -12,24 +14,7 @@ namespace {
 
 constexpr double pi = model::pi;
 
-// The values the level of every cell depends on, read once from the state.
-struct LevelModel
-{
-    bool curved;
-    float yCentre;      // metres: ycerclefresnel
-    double lambda;      // metres: the wavelength, in single precision
-    double height;      // metres: alturarray
-    double total;       // dB: the array's total level
-    double border;      // metres: distanciaborder
-    double boxesHeight; // metres: all boxes' height, (numcaixes + 1) x alturacaixa
-    int caixescorbes;
-    float anglemigcorbat; // degrees
-    // Leading factors of the curved sum, formed exactly as the full products begin.
-    double phiScale; // radi x 360 / lambda
-    double boxScale; // 56.52 / lambda
-    double jScale;   // pi x 0.314 / lambda
-    double arc;      // metres: the curved part's length, in single precision
-};
+} // namespace
 
 LevelModel levelModel(const CalculatorState& state, qint16 numcaixes)
 {
@@ -49,6 +34,8 @@ LevelModel levelModel(const CalculatorState& state, qint16 numcaixes)
     m.arc = model::toSingle(static_cast<double>(state.radi) * state.anglecorbat * pi / 180);
     return m;
 }
+
+namespace {
 
 float cellAngle(const LevelModel& m, float X, float Y)
 {
@@ -160,10 +147,19 @@ void CalculardBFarField(CalculatorState& state, qint16 numcaixes, float SPL, flo
         state.matriudB(indy, indx) = *level;
 }
 
-void computeCellLevels(CalculatorState& state, const MapRequest& request)
+bool levelPathAvailable(LevelPath path)
+{
+    return path != LevelPath::Avx2 || avx2Available();
+}
+
+void computeCellLevels(CalculatorState& state, const MapRequest& request, LevelPath path)
 {
     const LevelModel m = levelModel(state, request.design.numcaixes);
     const int columns = state.numcolumnes;
+    if (path == LevelPath::Fastest)
+        path = avx2Available() ? LevelPath::Avx2 : LevelPath::Baseline;
+    if (!levelPathAvailable(path))
+        path = LevelPath::Baseline;
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         const float* x = state.matriuX.row(row);
         const float* y = state.matriuY.row(row);
@@ -172,6 +168,14 @@ void computeCellLevels(CalculatorState& state, const MapRequest& request)
         const qint16* beside = state.matriuforaarray.row(row);
         float* angle = state.matriuangle.row(row);
         float* level = state.matriudB.row(row);
+        if (path != LevelPath::Reference) {
+            const LevelRow cells{columns, x, y, initial, nField, beside, angle, level};
+            if (path == LevelPath::Avx2)
+                vectorRowLevelsAvx2(m, cells);
+            else
+                vectorRowLevelsBaseline(m, cells);
+            return;
+        }
         for (int i = 0; i < columns; ++i) {
             if (nField[i] == 0)
                 angle[i] = cellAngle(m, x[i], y[i]);

@@ -16,8 +16,26 @@ void Calculargraus(CalculatorState& state, float X, float Y, int a, int b, qint1
 void CalculardBFarField(CalculatorState& state, qint16 numcaixes, float SPL, float angle, float X, float Y,
                         int indy, int indx, qint16 NField);
 
+// Which code computes the cells of a whole grid.
+enum class LevelPath {
+    // The fastest this processor runs: Avx2 where it can, else Baseline.
+    Fastest,
+    // Several cells at a time through the vector maths library, in 256-bit registers (AVX2 and FMA).
+    Avx2,
+    // The same in the 128-bit registers every x86-64 processor has.
+    Baseline,
+    // Cell by cell through Calculargraus and CalculardBFarField: what the vector forms are measured against.
+    // Every level of the vector forms is within 0.001 dB of it and in the same level class.
+    Reference,
+};
+
+// Whether this processor runs the path (Avx2 needs AVX2 and FMA; the others run everywhere).
+bool levelPathAvailable(LevelPath path);
+
 // The angle and then the level of every cell of the grid. Rows are computed side by side on the request's
-// row threads; the result is the same bit for bit for any number of threads.
-void computeCellLevels(CalculatorState& state, const MapRequest& request);
+// row threads; the result is the same bit for bit for any number of threads. A path this processor does
+// not run falls back to Baseline.
+void computeCellLevels(CalculatorState& state, const MapRequest& request,
+                       LevelPath path = LevelPath::Fastest);
 
 } // namespace spl

@@ -1,6 +1,7 @@
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
+#include "spl/map_painting.h"
 #include "support/map_designs.h"
 #include "support/recording_surface.h"
 
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,14 +49,15 @@ struct Pictures
 // Steps 5 to 7 of a run.
 struct Map
 {
-    Map(const spl::MapRequest& mapRequest, qint16 frequencia, bool levels = true)
+    Map(const spl::MapRequest& mapRequest, qint16 frequencia, bool levels = true,
+        spl::LevelPath path = spl::LevelPath::Reference)
         : request(mapRequest)
         , state(stateAt(frequencia))
     {
         spl::CasInclinacio(state, request);
         problem = spl::CalcularNearField(state, request, pictures.map());
         if (levels && problem == spl::MapProblem::None)
-            spl::computeCellLevels(state, request);
+            spl::computeCellLevels(state, request, path);
     }
 
     spl::MapRequest request;
@@ -207,6 +210,7 @@ std::vector<Cell> workedMap(const spl::CalculatorState& arrayCase, const spl::Ma
 } // namespace
 
 Q_DECLARE_METATYPE(spl::MapRequest)
+Q_DECLARE_METATYPE(spl::LevelPath)
 
 // Each cell's angle and level: the worked values, the choices at the formulas' singular points, and the whole
 // grid against a computation of its own.
@@ -224,7 +228,10 @@ private slots:
     void fresnelCellsBesideTheArrayHeightKeepTheirLevel();
     void everyCellAsWorkedOut_data();
     void everyCellAsWorkedOut();
+    void threadsGiveTheSameBits_data();
     void threadsGiveTheSameBits();
+    void vectorLevelsFollowTheReference_data();
+    void vectorLevelsFollowTheReference();
 };
 
 void TestCellLevel::workedLevels_data()
@@ -395,21 +402,106 @@ void TestCellLevel::everyCellAsWorkedOut()
     QVERIFY2(differences == 0, qPrintable(QStringLiteral("%1 cells differ; %2").arg(differences).arg(first)));
 }
 
+void TestCellLevel::threadsGiveTheSameBits_data()
+{
+    QTest::addColumn<spl::LevelPath>("path");
+    QTest::newRow("reference") << spl::LevelPath::Reference;
+    QTest::newRow("vector, 128-bit") << spl::LevelPath::Baseline;
+    QTest::newRow("vector, AVX2") << spl::LevelPath::Avx2;
+}
+
 void TestCellLevel::threadsGiveTheSameBits()
 {
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
     spl::MapRequest request = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
-    const Map alone(request, 10000);
+    const Map alone(request, 10000, true, path);
     for (int threads : {2, 7, QThread::idealThreadCount()}) {
         QThreadPool pool;
         pool.setMaxThreadCount(threads);
         request.rowThreads = &pool;
-        const Map shared(request, 10000);
+        const Map shared(request, 10000, true, path);
         QVERIFY(shared.state.matriudB == alone.state.matriudB);
         QVERIFY(shared.state.matriuangle == alone.state.matriuangle);
         QVERIFY(shared.state.matriuSPL == alone.state.matriuSPL);
         QVERIFY(shared.state.matriuY == alone.state.matriuY);
         QVERIFY(shared.state.matriuNField == alone.state.matriuNField);
     }
+}
+
+void TestCellLevel::vectorLevelsFollowTheReference_data()
+{
+    QTest::addColumn<spl::MapRequest>("request");
+    QTest::addColumn<int>("frequencia");
+    QTest::addColumn<spl::LevelPath>("path");
+    struct Grid
+    {
+        const char* name;
+        spl::MapRequest request;
+        int frequencia;
+    };
+    spl::MapRequest fineCurved = mapRequest({0, 2, 2, 2}, 2, 2, 15);
+    fineCurved.Text1 = QStringLiteral("0.1");
+    spl::MapRequest fineStraight = mapRequest(straightArray(8), 4, 3, 20);
+    fineStraight.Text1 = QStringLiteral("0.1");
+    spl::MapRequest midStraight = mapRequest(straightArray(16, 4), 8, 8, 40);
+    midStraight.Text1 = QStringLiteral("0.2");
+    spl::MapRequest midCurved = mapRequest({0, 0, 5, 5}, 5, 5, 25);
+    midCurved.Text1 = QStringLiteral("0.2");
+    const BoxAngles curved16 = {5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6};
+    const std::vector<Grid> grids = {
+        {"straight 1 at 10000 Hz", mapRequest(straightArray(1), 3, 4, 20), 10000},
+        {"straight 8 at 100 Hz, no near field", mapRequest(straightArray(8, 4), 6, 8, 25), 100},
+        {"straight 8 at 1000 Hz, rows of 0.1 m", fineStraight, 1000},
+        {"straight 16 tilted at 4000 Hz, rows of 0.2 m", midStraight, 4000},
+        {"curved 0, 2, 2 at 1000 Hz", mapRequest({0, 0, 2, 2}, 6, 6, 25), 1000},
+        {"curved 0, 5, 5 at 2500 Hz, rows of 0.2 m", midCurved, 2500},
+        {"curved 4 at 4000 Hz, rows of 0.1 m", fineCurved, 4000},
+        {"curved 16 at 100 Hz, no near field", mapRequest(curved16, 8, 8, 40), 100},
+        {"curved 16 at 10000 Hz", mapRequest(curved16, 10, 10, 40), 10000},
+    };
+    for (const Grid& grid : grids) {
+        QTest::addRow("%s, 128-bit", grid.name)
+            << grid.request << grid.frequencia << spl::LevelPath::Baseline;
+        QTest::addRow("%s, AVX2", grid.name) << grid.request << grid.frequencia << spl::LevelPath::Avx2;
+    }
+}
+
+void TestCellLevel::vectorLevelsFollowTheReference()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(int, frequencia);
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
+    const Map grid(request, static_cast<qint16>(frequencia), false);
+    QCOMPARE(grid.problem, spl::MapProblem::None);
+    spl::CalculatorState reference = grid.state;
+    spl::computeCellLevels(reference, request, spl::LevelPath::Reference);
+    spl::CalculatorState vector = grid.state;
+    spl::computeCellLevels(vector, request, path);
+    int farOff = 0;
+    int otherClass = 0;
+    double largest = 0;
+    for (int r = 1; r <= reference.numfiles; ++r) {
+        for (int c = 1; c <= reference.numcolumnes; ++c) {
+            const float expected = reference.matriudB(r, c);
+            const float actual = vector.matriudB(r, c);
+            const double difference = std::fabs(double(actual) - expected);
+            largest = std::max(largest, difference);
+            farOff += !(difference <= 0.001);
+            otherClass += spl::levelClass(actual) != spl::levelClass(expected);
+        }
+    }
+    QVERIFY2(farOff == 0 && otherClass == 0,
+             qPrintable(QStringLiteral("%1 cells more than 0.001 dB off (largest %2 dB), %3 in another class")
+                            .arg(farOff)
+                            .arg(largest)
+                            .arg(otherClass)));
+    // Only the levels may differ, and only in the last bits: the grid and the cell kinds are the same.
+    QVERIFY(vector.matriuNField == reference.matriuNField);
+    QVERIFY(vector.matriuSPL == reference.matriuSPL);
 }
 
 QTEST_GUILESS_MAIN(TestCellLevel)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "spl/level_model.h"
+
+#include <QtGlobal>
+
+namespace spl {
+
+// A run of cells as the cell routines read and write them: a row of the grid, or cells chosen from anywhere.
+struct LevelRow
+{
+    int columns;
+    const float* x;
+    const float* y;
+    const float* initial;
+    const qint16* nField;
+    const qint16* beside;
+    float* angle;
+    float* level;
+};
+
+// The angle and the level of every cell of the run, as the plain cell routines compute them but several
+// cells at a time through the vector maths library. Every level is within thousandths of a decibel of the
+// plain routines' (the vector sines and cosines differ from the scalar ones in the last bits); what a cell
+// gets depends neither on the thread that computes it nor on the cells beside it. The AVX2 form needs a
+// processor with AVX2 and FMA.
+void vectorRowLevelsAvx2(const LevelModel& levels, const LevelRow& row);
+void vectorRowLevelsBaseline(const LevelModel& levels, const LevelRow& row);
+
+// Whether this processor runs vectorRowLevelsAvx2.
+bool avx2Available();
+
+} // namespace spl
