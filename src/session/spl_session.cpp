@@ -76,6 +76,7 @@ SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& s
         m_controls.Combo4.items << QString::fromLatin1(band.text);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
     m_controls.Text1 = model::formatGeneral(defaultResolution, m_locale);
+    showOptions();
 }
 
 void SplSession::open()
@@ -93,12 +94,6 @@ void SplSession::chooseBand(int index)
         if (m_controls.Combo4Text == QLatin1String(band.text))
             m_state.frequencia = band.frequencia;
     m_state.landamig = model::toSingle(static_cast<double>(m_state.velso) / (2.0 * m_state.frequencia));
-    emit changed();
-}
-
-void SplSession::setMapOptions(const model::MapOptions& options)
-{
-    m_options = options;
     emit changed();
 }
 
@@ -125,7 +120,7 @@ QString SplSession::resolutionRefusal() const
 bool SplSession::validateResolution()
 {
     const QString refusal = resolutionRefusal();
-    m_controls.Command1.enabled = refusal.isEmpty();
+    m_controls.Command1.enabled = refusal.isEmpty() && optionFieldsAccepted();
     emit changed();
     if (!refusal.isEmpty())
         warn(refusal);
@@ -158,6 +153,13 @@ ActionResult SplSession::pressStart()
 {
     if (!m_controls.Command1.enabled)
         return ActionResult::refused(QStringLiteral("\"START CALCULATOR\" is not available"));
+    // Enter presses the button while an option's field may still hold what was typed: nothing is computed
+    // on a bad value.
+    if (const QString refusal = firstOptionRefusal(); !refusal.isEmpty()) {
+        warn(refusal);
+        return ActionResult::refused(refusal);
+    }
+    takeOptionFields();
     spl::MapRequest mapRequest = request();
     mapRequest.rowThreads = &m_rowThreads;
     // 1

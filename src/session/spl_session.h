@@ -4,6 +4,7 @@
 #include "coverage/map_frame.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
+#include "session/map_option_controls.h"
 #include "spl/calculator_state.h"
 #include "spl/map_colours.h"
 #include "spl/map_request.h"
@@ -32,6 +33,7 @@ struct SplControls
     QString Text1;                                 // metres: the row height, the locale's form of 0.3
     QString Text2 = QStringLiteral("500 W");       // the amplifier power, read-only
     ControlState Command1;                         // "START CALCULATOR"
+    MapOptionControls options;                     // the map's style, palette, air and ear height
 };
 
 // The index in the band list of the band centred on hz, empty when no band is.
@@ -56,7 +58,10 @@ public:
     // lines; empty without a map.
     std::vector<coverage::AudienceLevel> audienceLevels(double listenerHeight) const;
     // The same at the listeners' ear height of the design's options.
-    std::vector<coverage::AudienceLevel> audienceLevels() const { return audienceLevels(m_options.earHeight); }
+    std::vector<coverage::AudienceLevel> audienceLevels() const
+    {
+        return audienceLevels(m_options.earHeight);
+    }
 
     // Whether the window is showing (modally, over the main window).
     bool shown() const { return m_shown; }
@@ -87,8 +92,21 @@ public:
     const model::MapOptions& mapOptions() const { return m_options; }
     // The palette and level range of the map last painted: the classes until a map is painted.
     const spl::ColourScale& mapScale() const { return m_scale; }
-    // Options a loaded design or the batch tool brings, already checked.
+    // Options a loaded design or the batch tool brings, already checked; the fields show them.
     void setMapOptions(const model::MapOptions& options);
+    // An item picked in the "Map" list (index 0 "Class bands", 1 "Level at each point"); the bands take
+    // the classes' colours alone.
+    void chooseMapStyle(int index);
+    // An item picked in the "Palette" list (index into its items).
+    void choosePalette(int index);
+    // The check box "Air absorption".
+    void checkAirAbsorption(bool on);
+    // The user typed into one of the options' fields.
+    void typeOption(OptionField which, const QString& text);
+    // The focus leaves an option's field: false keeps it there (a text that is not a number). A value out
+    // of its range is refused with a message naming the range, and "START CALCULATOR" is disabled until
+    // every field holds a good value.
+    bool validateOption(OptionField which);
 
     // The request a run would make of the current design; the run lends it the calculator's row threads.
     spl::MapRequest request() const;
@@ -101,6 +119,15 @@ private:
     spl::MapProblem computeMap(const spl::MapRequest& request);
     // The resolution field's refusal, empty for a resolution of 0.1 to 1 m.
     QString resolutionRefusal() const;
+    // The options' fields as the options hold them.
+    void showOptions();
+    // An option field's refusal, empty for a good value or a disabled field.
+    QString optionRefusal(OptionField which) const;
+    bool optionFieldsAccepted() const;
+    // The first refusal of any option field, or of a level range with one end only.
+    QString firstOptionRefusal() const;
+    // The values of the fields that hold good ones into the options.
+    void takeOptionFields();
     void warn(const QString& text);
 
     const model::ArrayDesign& m_design;

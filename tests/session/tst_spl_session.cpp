@@ -5,6 +5,7 @@
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 #include "support/recording_message_sink.h"
+#include "support/spl_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,52 +14,6 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 constexpr QRgb white = 0xffffffff;
-
-// Writes down each change of the pointer.
-struct RecordingPointer final : session::BusyPointer
-{
-    void showBusy() override { log << QStringLiteral("busy"); }
-    void showDefault() override { log << QStringLiteral("default"); }
-    QStringList log;
-};
-
-// Eight straight boxes hanging from 6 m over one area from 5 m to 25 m rising to 2 m: the values a redraw
-// of this design leaves are set as it would set them.
-void eightBoxDesign(model::ArrayDesign& design)
-{
-    design.numcaixes = 7;
-    design.boxCountText = QStringLiteral("8");
-    design.distanciaterra = QStringLiteral("6");
-    design.arees(1).distancia = QStringLiteral("5");
-    design.arees(1).llargada = QStringLiteral("20");
-    design.arees(1).elevacioz2 = QStringLiteral("2");
-    design.alturamax = 6;
-    design.offsetmax = 25;
-    design.inclinaciomax = QStringLiteral("13");
-}
-
-// A calculator session over pictures of its own, as the main window's session holds it.
-struct Fixture
-{
-    explicit Fixture(const QLocale& locale = english)
-        : spl(design, sideView, {Picture1, Picture33, Picture44}, messages, locale)
-    {
-        eightBoxDesign(design);
-        spl.setBusyPointer(&pointer);
-        // The main window switches retained drawing on before it opens the calculator.
-        for (draw::DrawingSurface* picture : {&Picture1, &Picture33, &Picture44})
-            picture->setAutoRedraw(true);
-    }
-
-    model::ArrayDesign design;
-    draw::SideView sideView;
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    RecordingMessageSink messages;
-    RecordingPointer pointer;
-    session::SplSession spl;
-};
 
 // The share of a picture's pixels that are not white.
 double paintedShare(const QImage& image)
@@ -97,7 +52,7 @@ private slots:
 
 void TestSplSession::startState()
 {
-    Fixture f;
+    SplFixture f;
     const session::SplControls& c = f.spl.controls();
     QCOMPARE(c.Combo4.items,
              QStringList({"100 Hz",  "125 Hz",  "160 Hz",  "200 Hz",  "250 Hz",  "315 Hz",  "400 Hz",
@@ -125,7 +80,7 @@ void TestSplSession::resolutionInTheLocalesForm()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
-    Fixture f(locale);
+    SplFixture f(locale);
     QCOMPARE(f.spl.controls().Text1, text);
     QVERIFY(f.spl.validateResolution());
     QVERIFY(f.messages.shown.isEmpty());
@@ -151,7 +106,7 @@ void TestSplSession::choosingABand()
     QFETCH(int, index);
     QFETCH(QString, text);
     QFETCH(int, frequencia);
-    Fixture f;
+    SplFixture f;
     f.spl.chooseBand(5);
     f.spl.chooseBand(index);
     QCOMPARE(f.spl.controls().Combo4Text, text);
@@ -187,7 +142,7 @@ void TestSplSession::resolutionCheck()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(bool, focusMayLeave);
-    Fixture f;
+    SplFixture f;
     f.spl.typeResolution(text);
     QCOMPARE(f.spl.validateResolution(), focusMayLeave);
     QCOMPARE(f.spl.controls().Command1.enabled, message.isEmpty());
@@ -206,7 +161,7 @@ void TestSplSession::resolutionCheck()
 
 void TestSplSession::startPaintsTheMapAndHides()
 {
-    Fixture f;
+    SplFixture f;
     f.spl.chooseBand(10);
     f.spl.open();
     QVERIFY(f.spl.shown());
@@ -235,7 +190,7 @@ void TestSplSession::startPaintsTheMapAndHides()
 
 void TestSplSession::startTurnsTheMapToTheTilt()
 {
-    Fixture f;
+    SplFixture f;
     f.design.angleTexts(1) = QStringLiteral("13");
     f.spl.open();
     f.spl.pressStart();
@@ -248,7 +203,7 @@ void TestSplSession::startTurnsTheMapToTheTilt()
 
 void TestSplSession::maximumTiltZeroLeavesTheMapUnturned()
 {
-    Fixture f;
+    SplFixture f;
     f.design.angleTexts(1) = QStringLiteral("10");
     f.design.inclinaciomax = QStringLiteral("0");
     f.spl.open();
@@ -284,7 +239,7 @@ void TestSplSession::refusedRunsComputeNothing()
     QFETCH(QString, text);
     QFETCH(float, alturamax);
     QFETCH(QString, message);
-    Fixture f;
+    SplFixture f;
     if (field == QLatin1String("Text13"))
         f.design.distanciaterra = text;
     else
@@ -303,7 +258,7 @@ void TestSplSession::refusedRunsComputeNothing()
 
 void TestSplSession::disabledStartDoesNothing()
 {
-    Fixture f;
+    SplFixture f;
     f.spl.typeResolution(QStringLiteral("2"));
     f.spl.validateResolution();
     f.spl.open();
@@ -315,7 +270,7 @@ void TestSplSession::disabledStartDoesNothing()
 
 void TestSplSession::closingKeepsTheBand()
 {
-    Fixture f;
+    SplFixture f;
     f.spl.open();
     f.spl.chooseBand(20);
     f.spl.pressClose();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "session/control_state.h"
+
+#include <QString>
+
+namespace session {
+
+// The calculator window's fields for the map's options.
+enum class OptionField {
+    LowestLevel,  // dB, the bottom of a continuous palette's range; empty with the highest: automatic
+    HighestLevel, // dB, its top
+    Temperature,  // degrees Celsius of the air
+    Humidity,     // percent relative humidity of the air
+    EarHeight,    // metres of the listeners' ears above the areas
+};
+
+// A field of the window: its text and whether it takes input.
+struct OptionText
+{
+    QString text;
+    bool enabled = true;
+};
+
+// What the calculator window shows of the map's options.
+struct MapOptionControls
+{
+    ListState mapStyle; // "Class bands", "Level at each point"
+    QString mapStyleText;
+    ListState palette; // "Classes", and with the points "Inferno" and "Cividis"
+    QString paletteText;
+    OptionText lowestLevel;
+    OptionText highestLevel;
+    bool airAbsorption = false; // the check box "Air absorption"
+    OptionText temperature;
+    OptionText humidity;
+    OptionText earHeight;
+
+    OptionText& field(OptionField which);
+    const OptionText& field(OptionField which) const;
+};
+
+} // namespace session

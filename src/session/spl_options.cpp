@@ -1,0 +1,216 @@
+#include "model/locale_number.h"
+#include "session/spl_session.h"
+
+#include <algorithm>
+
+namespace session {
+
+namespace {
+
+const QStringList mapStyleItems = {QStringLiteral("Class bands"), QStringLiteral("Level at each point")};
+const QStringList paletteItems = {QStringLiteral("Classes"), QStringLiteral("Inferno"),
+                                  QStringLiteral("Cividis")};
+
+constexpr OptionField optionFields[] = {OptionField::LowestLevel, OptionField::HighestLevel,
+                                        OptionField::Temperature, OptionField::Humidity,
+                                        OptionField::EarHeight};
+
+constexpr model::MapStyle mapStyles[] = {model::MapStyle::ClassBands, model::MapStyle::PointLevels};
+constexpr model::MapPalette palettes[] = {model::MapPalette::Classes, model::MapPalette::Inferno,
+                                          model::MapPalette::Cividis};
+
+// A field's number within [low, high]; empty when the text is no such number.
+std::optional<float> numberWithin(const QString& text, const QLocale& locale, float low, float high)
+{
+    const std::optional<float> value = model::parseSingle(text, locale);
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+OptionText& MapOptionControls::field(OptionField which)
+{
+    return const_cast<OptionText&>(static_cast<const MapOptionControls*>(this)->field(which));
+}
+
+const OptionText& MapOptionControls::field(OptionField which) const
+{
+    switch (which) {
+    case OptionField::LowestLevel:
+        return lowestLevel;
+    case OptionField::HighestLevel:
+        return highestLevel;
+    case OptionField::Temperature:
+        return temperature;
+    case OptionField::Humidity:
+        return humidity;
+    case OptionField::EarHeight:
+        break;
+    }
+    return earHeight;
+}
+
+void SplSession::showOptions()
+{
+    MapOptionControls& c = m_controls.options;
+    c.mapStyle.items = mapStyleItems;
+    const bool points = m_options.style == model::MapStyle::PointLevels;
+    c.mapStyleText = mapStyleItems.at(points ? 1 : 0);
+    // The bands are painted in the classes alone.
+    c.palette.items = points ? paletteItems : QStringList{paletteItems.first()};
+    c.paletteText = paletteItems.at(static_cast<int>(
+        std::find(std::begin(palettes), std::end(palettes), m_options.palette) - std::begin(palettes)));
+    const bool continuous = points && m_options.palette != model::MapPalette::Classes;
+    c.lowestLevel = {m_options.levels ? model::formatGeneral(m_options.levels->min, m_locale) : QString(),
+                     continuous};
+    c.highestLevel = {m_options.levels ? model::formatGeneral(m_options.levels->max, m_locale) : QString(),
+                      continuous};
+    c.airAbsorption = m_options.air;
+    c.temperature = {model::formatGeneral(m_options.celsius, m_locale), m_options.air};
+    c.humidity = {model::formatGeneral(m_options.humidity, m_locale), m_options.air};
+    c.earHeight = {model::formatGeneral(m_options.earHeight, m_locale), true};
+}
+
+void SplSession::setMapOptions(const model::MapOptions& options)
+{
+    m_options = options;
+    showOptions();
+    m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
+    emit changed();
+}
+
+void SplSession::chooseMapStyle(int index)
+{
+    if (index < 0 || index >= mapStyleItems.size())
+        return;
+    m_options.style = mapStyles[index];
+    if (m_options.style == model::MapStyle::ClassBands) {
+        m_options.palette = model::MapPalette::Classes;
+        m_options.levels.reset();
+    }
+    showOptions();
+    emit changed();
+}
+
+void SplSession::choosePalette(int index)
+{
+    if (index < 0 || index >= m_controls.options.palette.items.size())
+        return;
+    m_options.palette = palettes[index];
+    if (m_options.palette == model::MapPalette::Classes)
+        m_options.levels.reset();
+    showOptions();
+    emit changed();
+}
+
+void SplSession::checkAirAbsorption(bool on)
+{
+    MapOptionControls& c = m_controls.options;
+    c.airAbsorption = on;
+    c.temperature.enabled = on;
+    c.humidity.enabled = on;
+    // The climate is taken when the fields hold one; the fields keep what was typed either way.
+    m_options.air = on;
+    emit changed();
+}
+
+void SplSession::typeOption(OptionField which, const QString& text)
+{
+    m_controls.options.field(which).text = text;
+    emit changed();
+}
+
+QString SplSession::optionRefusal(OptionField which) const
+{
+    const MapOptionControls& c = m_controls.options;
+    const OptionText& field = c.field(which);
+    if (!field.enabled)
+        return {};
+    switch (which) {
+    case OptionField::LowestLevel:
+    case OptionField::HighestLevel: {
+        // Both empty: the range follows the map. One end alone is refused when the map is started.
+        if (field.text.trimmed().isEmpty())
+            return {};
+        if (!numberWithin(field.text, m_locale, model::lowestLevel, model::highestLevel))
+            return which == OptionField::LowestLevel
+                       ? QStringLiteral("The lowest level must be a number from 0 to 200 dB")
+                       : QStringLiteral("The highest level must be a number from 0 to 200 dB");
+        const OptionText& other = which == OptionField::LowestLevel ? c.highestLevel : c.lowestLevel;
+        const std::optional<float> otherValue =
+            numberWithin(other.text, m_locale, model::lowestLevel, model::highestLevel);
+        if (otherValue &&
+            !model::parseLevelRange(c.lowestLevel.text + QLatin1Char(':') + c.highestLevel.text, m_locale))
+            return QStringLiteral("The lowest level must be below the highest");
+        return {};
+    }
+    case OptionField::Temperature:
+        if (!numberWithin(field.text, m_locale, model::lowestCelsius, model::highestCelsius))
+            return QStringLiteral("The temperature must be a number from -20 to 50 \u00b0C");
+        return {};
+    case OptionField::Humidity:
+        if (!numberWithin(field.text, m_locale, model::lowestHumidity, model::highestHumidity))
+            return QStringLiteral("The humidity must be a number from 0 to 100 %");
+        return {};
+    case OptionField::EarHeight:
+        break;
+    }
+    if (!model::parseEarHeight(field.text, m_locale))
+        return QStringLiteral("The ear height must be a number from 0 to 3 m");
+    return {};
+}
+
+bool SplSession::optionFieldsAccepted() const
+{
+    for (const OptionField which : optionFields)
+        if (!optionRefusal(which).isEmpty())
+            return false;
+    return true;
+}
+
+QString SplSession::firstOptionRefusal() const
+{
+    for (const OptionField which : optionFields)
+        if (const QString refusal = optionRefusal(which); !refusal.isEmpty())
+            return refusal;
+    // A range needs both ends.
+    const MapOptionControls& c = m_controls.options;
+    if (c.lowestLevel.enabled &&
+        c.lowestLevel.text.trimmed().isEmpty() != c.highestLevel.text.trimmed().isEmpty())
+        return QStringLiteral(
+            "Give both the lowest and the highest level, or neither for the map's own range");
+    return {};
+}
+
+void SplSession::takeOptionFields()
+{
+    const MapOptionControls& c = m_controls.options;
+    if (c.lowestLevel.enabled)
+        m_options.levels =
+            model::parseLevelRange(c.lowestLevel.text + QLatin1Char(':') + c.highestLevel.text, m_locale);
+    if (c.airAbsorption) {
+        m_options.celsius = model::parseSingle(c.temperature.text, m_locale).value_or(m_options.celsius);
+        m_options.humidity = model::parseSingle(c.humidity.text, m_locale).value_or(m_options.humidity);
+    }
+    m_options.earHeight = model::parseEarHeight(c.earHeight.text, m_locale).value_or(m_options.earHeight);
+}
+
+bool SplSession::validateOption(OptionField which)
+{
+    const QString refusal = optionRefusal(which);
+    m_controls.Command1.enabled =
+        refusal.isEmpty() && optionFieldsAccepted() && resolutionRefusal().isEmpty();
+    if (refusal.isEmpty())
+        takeOptionFields();
+    emit changed();
+    if (!refusal.isEmpty())
+        warn(refusal);
+    // Only a text that is not a number at all keeps the focus, as in the resolution field; an empty level
+    // field lets it go.
+    const QString& text = m_controls.options.field(which).text;
+    return refusal.isEmpty() || text.trimmed().isEmpty() || model::parseNumber(text, m_locale).has_value();
+}
+
+} // namespace session
