@@ -38,8 +38,10 @@ bool PrincipalSession::validateField(int n)
     if (!isNumberField(n) || fieldHoldsNumber(n))
         return true;
     warn(refusalMessage(n));
-    if (guardsCalculator(n))
+    if (guardsCalculator(n)) {
+        m_calculatorTakenByRefusal = m_calculatorTakenByRefusal || m_controls.Command2.enabled;
         m_controls.Command2.enabled = false;
+    }
     emit changed();
     return false;
 }
@@ -51,6 +53,10 @@ ActionResult PrincipalSession::leaveField(int n)
         return ActionResult::refused(refusalMessage(n));
     if (n != 13) {
         DibuixarGeneral();
+        if (guardsCalculator(n) && m_calculatorTakenByRefusal && stackClearance() > 0) {
+            m_controls.Command2.enabled = true;
+            m_calculatorTakenByRefusal = false;
+        }
         emit changed();
         return ActionResult::done();
     }

@@ -112,13 +112,17 @@ void PrincipalSession::typeText(const QString& control, const QString& text)
         if (n >= 1 && n <= 16 && n != 14)
             m_design.text(n) = text;
     } else if (control == QLatin1String("Combo1")) {
+        rememberListText(control, m_design.areaCountText);
         m_design.areaCountText = text;
     } else if (control == QLatin1String("Combo2")) {
+        rememberListText(control, m_design.boxCountText);
         m_design.boxCountText = text;
     } else if (const QRegularExpressionMatch m = angleList.match(control); m.hasMatch()) {
         const int index = m.captured(1).toInt();
-        if (index >= 0 && index < 16)
+        if (index >= 0 && index < 16) {
+            rememberListText(control, m_design.angleTexts(index + 1));
             m_design.angleTexts(index + 1) = text;
+        }
     }
     emit changed();
 }
@@ -127,6 +131,7 @@ void PrincipalSession::chooseAreaCount(int index)
 {
     if (index < 0 || index >= m_controls.Combo1.items.size())
         return;
+    m_listTextBeforeTyping.remove(QStringLiteral("Combo1"));
     m_design.areaCountText = m_controls.Combo1.items.at(index);
     m_design.seleccio = static_cast<float>(index);
     setArea2Enabled(index >= 1);
@@ -139,6 +144,7 @@ ActionResult PrincipalSession::chooseBoxCount(int index)
 {
     if (index < 0 || index >= m_controls.Combo2.items.size())
         return ActionResult::refused(QStringLiteral("There is no such box count"));
+    m_listTextBeforeTyping.remove(QStringLiteral("Combo2"));
     m_design.boxCountText = m_controls.Combo2.items.at(index);
     m_design.numcaixes = static_cast<qint16>(index);
     const int n = model::parseInt16(m_design.boxCountText, m_locale).value_or(index + 1);
@@ -158,6 +164,7 @@ void PrincipalSession::chooseAngle(int box, int index)
     if (index < 0 || index >= items.size())
         return;
     const QString chosen = items.at(index);
+    m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
     m_design.angleTexts(box) = chosen;
     const float v = model::parseSingle(chosen, m_locale).value_or(0);
     const float old = m_module1.LastAngle(box);
@@ -185,14 +192,20 @@ void PrincipalSession::chooseAngle(int box, int index)
     emit changed();
 }
 
-ActionResult PrincipalSession::clearanceCheck()
+float PrincipalSession::stackClearance() const
 {
     const std::optional<double> distance = model::parseNumber(m_design.distanciaterra, m_locale);
     const double stack = (m_design.numcaixes + 1) * static_cast<double>(model::Module1::alturacaixa);
     // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
-    m_clearance = distance ? model::toSingle(*distance - stack) : 0.0f;
+    return distance ? model::toSingle(*distance - stack) : 0.0f;
+}
+
+ActionResult PrincipalSession::clearanceCheck()
+{
+    m_clearance = stackClearance();
     if (m_clearance > 0) {
         m_controls.Command2.enabled = true;
+        m_calculatorTakenByRefusal = false;
         return ActionResult::done();
     }
     missatge();

@@ -11,6 +11,7 @@
 #include "session/message_sink.h"
 #include "session/spl_session.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointF>
@@ -85,6 +86,9 @@ public:
     // The user typed into a field or a list: only its shown text changes. Names are the controls' own
     // ("Text13", "Combo2", "Combo3(0)").
     void typeText(const QString& control, const QString& text);
+    // The focus left a list the user typed into (or Enter was pressed in it): a text that is one of its items
+    // is a pick of that item, its handler runs; any other text is put back to what the list showed before.
+    void leaveList(const QString& control);
 
     // An item picked in "Number of areas" (index 0..2), in "Num. of Boxes" (index 0..15), or in box j's
     // angle list (j = 1..16, item index into that list).
@@ -204,6 +208,10 @@ private:
     // What the design is now, as Save would write it; the reference for isModified().
     std::vector<QString> savedForm() const;
     void markUnmodified();
+    // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
+    float stackClearance() const;
+    // What a list showed when the user began to type into it, kept until the list is left.
+    void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
@@ -223,6 +231,10 @@ private:
     int m_redrawCount = 0;
     QString m_projectPath;
     std::vector<QString> m_unmodifiedForm;
+    QHash<QString, QString> m_listTextBeforeTyping;
+    // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back
+    // when the stack still fits.
+    bool m_calculatorTakenByRefusal = false;
     SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
 };
 

@@ -1,8 +1,11 @@
 #include "ui/pick_list.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <utility>
 
 namespace ui {
 
@@ -14,7 +17,27 @@ PickList::PickList(QWidget* parent)
     setCompleter(nullptr);
     setMaxVisibleItems(21);
     connect(this, &QComboBox::activated, this, &PickList::onActivated);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &PickList::typed);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typed = true;
+        emit typed(text);
+    });
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &PickList::leaving);
+}
+
+void PickList::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // The list's own popup, a menu or another window taking the keyboard is no leaving.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::MenuBarFocusReason)
+        leaving();
+}
+
+void PickList::leaving()
+{
+    if (std::exchange(m_typed, false))
+        emit left();
 }
 
 void PickList::hidePopup()

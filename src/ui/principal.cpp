@@ -102,6 +102,8 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     std::array<QLineEdit*, 13> numberFields{};
     std::copy_n(m_texts.begin(), numberFields.size(), numberFields.begin());
     m_fieldFocus = new FieldFocus(*this, m_session, numberFields);
+    for (PickList* list : findChildren<PickList*>())
+        connect(list, &PickList::left, this, [this, list] { m_session.leaveList(list->objectName()); });
     showState();
 
     // The calculator window, created once; the map it paints shows in this window's pictures.

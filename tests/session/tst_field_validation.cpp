@@ -24,7 +24,8 @@ private slots:
     void validate();
     void leavingAnAreaFieldRedraws();
     void leaveIgnoresATextThatIsNotANumber();
-    void refusalKeepsCalculatorOffUntilAClearanceCheckPasses();
+    void correctedRefusalBringsTheCalculatorBack();
+    void correctionDoesNotBringBackACalculatorTheStackKeepsOff();
     void distanceToFloor_data();
     void distanceToFloor();
     void distanceFailingAfterPassingTakesOnlyTheCalculator();
@@ -105,7 +106,7 @@ void TestFieldValidation::leaveIgnoresATextThatIsNotANumber()
     QVERIFY(f.messages.shown.isEmpty());
 }
 
-void TestFieldValidation::refusalKeepsCalculatorOffUntilAClearanceCheckPasses()
+void TestFieldValidation::correctedRefusalBringsTheCalculatorBack()
 {
     SessionFixture f;
     f.openDesign();
@@ -114,24 +115,37 @@ void TestFieldValidation::refusalKeepsCalculatorOffUntilAClearanceCheckPasses()
     QVERIFY(!f.session.validateField(1));
     QVERIFY(!f.session.controls().Command2.enabled);
 
+    // Corrected and left: the stack still fits, so the calculator is back without leaving the distance.
     const int redraws = f.session.redrawCount();
     f.session.typeText(QStringLiteral("Text1"), QStringLiteral("5"));
     QVERIFY(f.session.validateField(1));
     f.session.leaveField(1);
     QCOMPARE(f.session.redrawCount(), redraws + 1);
-    QVERIFY(!f.session.controls().Command2.enabled);
-
-    f.session.chooseBoxCount(0);
     QVERIFY(f.session.controls().Command2.enabled);
 
     f.session.typeText(QStringLiteral("Text4"), QString());
     QVERIFY(!f.session.validateField(4));
     QVERIFY(!f.session.controls().Command2.enabled);
+    // Another field left meanwhile brings nothing back; only the refused one's correction does.
+    f.session.leaveField(6);
+    QVERIFY(!f.session.controls().Command2.enabled);
     f.session.typeText(QStringLiteral("Text4"), QStringLiteral("20"));
     f.session.leaveField(4);
-    QVERIFY(!f.session.controls().Command2.enabled);
-    f.session.leaveField(13);
     QVERIFY(f.session.controls().Command2.enabled);
+    QCOMPARE(f.messages.texts(), QStringList({" The value must be a number", " The value must be a number"}));
+}
+
+void TestFieldValidation::correctionDoesNotBringBackACalculatorTheStackKeepsOff()
+{
+    SessionFixture f;
+    f.openDesign(QStringLiteral("3"));
+    f.session.chooseBoxCount(9); // ten boxes, 3.2 m, under a 3 m distance
+    QVERIFY(!f.session.controls().Command2.enabled);
+    f.session.typeText(QStringLiteral("Text1"), QStringLiteral("abc"));
+    QVERIFY(!f.session.validateField(1));
+    f.session.typeText(QStringLiteral("Text1"), QStringLiteral("5"));
+    f.session.leaveField(1);
+    QVERIFY(!f.session.controls().Command2.enabled);
 }
 
 void TestFieldValidation::distanceToFloor_data()

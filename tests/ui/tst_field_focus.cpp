@@ -330,7 +330,8 @@ void TestFieldFocus::correctedFieldLeavesAndRedraws()
     QTest::keyClick(t.field, Qt::Key_Tab);
     QVERIFY(!t.field->hasFocus());
     QCOMPARE(t.f.session.redrawCount(), redraws + 1);
-    QVERIFY(!t.f.find<QPushButton>("Command2")->isEnabled());
+    // The refusal took the calculator away; the correction brings it back, the stack still fitting.
+    QVERIFY(t.f.find<QPushButton>("Command2")->isEnabled());
     QCOMPARE(t.f.messages.shown.size(), 1);
 }
 

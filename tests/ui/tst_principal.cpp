@@ -27,7 +27,8 @@ class TestPrincipal : public QObject
 private slots:
     void startsWithDesignInputsDisabled();
     void pickingWithArrowKeysRunsTheHandler();
-    void typedTextMatchingAnItemIsNotAPick();
+    void typedListTextIsAPickOrPutBack_data();
+    void typedListTextIsAPickOrPutBack();
     void enterPressesSplCalculator();
     void programCloseGoesAhead();
     void exitEndsTheEventLoop();
@@ -78,22 +79,57 @@ void TestPrincipal::pickingWithArrowKeysRunsTheHandler()
     QCOMPARE(f.module1.anglescaixes(16).number(QLocale::c()), std::optional<double>(2.0));
 }
 
-void TestPrincipal::typedTextMatchingAnItemIsNotAPick()
+void TestPrincipal::typedListTextIsAPickOrPutBack_data()
 {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leaveKey");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("lastAngle2");
+    QTest::addColumn<int>("boxes");
+    // Box 2's angle list holds 0..6; the box count list 1..16. Four boxes at the start.
+    QTest::newRow("item typed, Tab") << "Combo3(1)"
+                                     << "5" << int(Qt::Key_Tab) << "5" << 5.0f << 4;
+    QTest::newRow("item typed, Enter") << "Combo3(1)"
+                                       << "3" << int(Qt::Key_Return) << "3" << 3.0f << 4;
+    QTest::newRow("not an item") << "Combo3(1)"
+                                 << "8" << int(Qt::Key_Tab) << "0" << 0.0f << 4;
+    QTest::newRow("not a number") << "Combo3(1)"
+                                  << "x" << int(Qt::Key_Tab) << "0" << 0.0f << 4;
+    // Typing 8 boxes drew 1 and saved numcaixes=8 once: now the typed count is the count.
+    QTest::newRow("box count typed") << "Combo2"
+                                     << "8" << int(Qt::Key_Tab) << "8" << 0.0f << 8;
+    QTest::newRow("box count beyond the list") << "Combo2"
+                                               << "17" << int(Qt::Key_Tab) << "4" << 0.0f << 4;
+}
+
+void TestPrincipal::typedListTextIsAPickOrPutBack()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(int, leaveKey);
+    QFETCH(QString, shown);
+    QFETCH(float, lastAngle2);
+    QFETCH(int, boxes);
     Fixture f;
-    f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
-    f.session.chooseBoxCount(4);
+    f.openDesign();
+    f.session.chooseBoxCount(3);
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    auto* list = f.find<QComboBox>("Combo3(1)");
-    list->setFocus();
-    list->lineEdit()->selectAll();
-    QTest::keyClicks(list->lineEdit(), QStringLiteral("5"));
-    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
-    QCOMPARE(f.design.angleTexts(2), QStringLiteral("5"));
-    QCOMPARE(f.module1.LastAngle(2), 0.0f);
-    QCOMPARE(f.module1.anglescaixes(2).number(QLocale::c()), std::optional<double>(0.0));
-    QCOMPARE(list->count(), 7); // typed text is never added as an item
+    auto* combo = f.find<QComboBox>(list);
+    QVERIFY(combo->isEnabled());
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::keyClick(combo->lineEdit(), Qt::Key(leaveKey));
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(list == QLatin1String("Combo2") ? f.design.boxCountText : f.design.angleTexts(2), shown);
+    QCOMPARE(f.module1.LastAngle(2), lastAngle2);
+    QCOMPARE(f.module1.anglescaixes(16).number(QLocale::c()), std::optional<double>(lastAngle2));
+    QCOMPARE(f.design.boxCount(), boxes);
+    QCOMPARE(f.find<QComboBox>("Combo3(7)")->isEnabled(), boxes >= 8);
+    QCOMPARE(combo->count(),
+             list == QLatin1String("Combo2") ? 16 : 7); // typed text is never added as an item
 }
 
 void TestPrincipal::enterPressesSplCalculator()
