@@ -1,6 +1,7 @@
 #include "session/batch_export.h"
 
 #include "io/output_file.h"
+#include "session/coverage_session.h"
 #include "spl/calculator_state.h"
 
 #include <algorithm>
@@ -57,18 +58,44 @@ io::Status writeGridCsv(const spl::CalculatorState& state, const QString& path)
     });
 }
 
-io::Status writeAudienceCsv(const std::vector<coverage::AudienceLevel>& levels, const QString& path)
+io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
+                            const std::vector<coverage::AudienceLevel>& average, const QString& path)
 {
-    return writeLines(path, "area,x,y,level_db\n", [&levels](io::OutputFile& file) {
-        for (const coverage::AudienceLevel& l : levels) {
-            const QByteArray line = QByteArray::number(l.point.area) + ',' + number(l.point.x) + ',' +
-                                    number(l.point.y) + ',' + (l.level ? number(*l.level) : QByteArray()) +
-                                    '\n';
-            if (const io::Status written = file.write(line); !written)
+    const auto lines = [](const QByteArray& band, const std::vector<coverage::AudienceLevel>& levels) {
+        QByteArray text;
+        for (const coverage::AudienceLevel& l : levels)
+            text += band + ',' + QByteArray::number(l.point.area) + ',' + number(l.point.x) + ',' +
+                    number(l.point.y) + ',' + (l.level ? number(*l.level) : QByteArray()) + '\n';
+        return text;
+    };
+    return writeLines(path, "band_hz,area,x,y,level_db\n", [&](io::OutputFile& file) {
+        for (const coverage::BandLevels& band : bands)
+            if (const io::Status written = file.write(lines(QByteArray::number(band.hz), band.levels));
+                !written)
                 return written;
-        }
-        return io::Status::success();
+        return file.write(lines("average", average));
     });
+}
+
+io::Status writeCoverageTableCsv(const std::vector<CoverageRow>& rows, const QString& path)
+{
+    return writeLines(path, "area,band_hz,points,min_db,max_db,mean_db,spread_db,beyond\n",
+                      [&rows](io::OutputFile& file) {
+                          QByteArray text;
+                          for (const CoverageRow& row : rows) {
+                              const coverage::AreaStatistics& f = row.figures;
+                              // An area wholly beyond the map has no figures to give.
+                              const auto figure = [&f](double value) {
+                                  return f.points > 0 ? number(value) : QByteArray();
+                              };
+                              text += QByteArray::number(row.area) + ',' +
+                                      (row.hz > 0 ? QByteArray::number(row.hz) : QByteArray("average")) +
+                                      ',' + QByteArray::number(f.points) + ',' + figure(f.minimum) + ',' +
+                                      figure(f.maximum) + ',' + figure(f.mean) + ',' + figure(f.spread()) +
+                                      ',' + QByteArray::number(f.beyond) + '\n';
+                          }
+                          return file.write(text);
+                      });
 }
 
 } // namespace session

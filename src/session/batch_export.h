@@ -1,6 +1,6 @@
 #pragma once
 
-#include "coverage/audience.h"
+#include "coverage/band_average.h"
 #include "io/status.h"
 
 #include <QString>
@@ -13,11 +13,19 @@ struct CalculatorState;
 
 namespace session {
 
+struct CoverageRow;
+
 // The grid as "row,column,x,y,level_db" lines in the C form whatever the locale (a point, no grouping),
 // each number with enough digits to read back the same single. Written through io::OutputFile, so a
 // failure leaves the path as it was and says why.
 io::Status writeGridCsv(const spl::CalculatorState& state, const QString& path);
-// The audience's levels as "area,x,y,level_db" lines, level_db empty for a point beyond the map.
-io::Status writeAudienceCsv(const std::vector<coverage::AudienceLevel>& levels, const QString& path);
+// The levels as "band_hz,area,x,y,level_db" lines band after band, then the average's with band_hz
+// "average"; level_db empty for a point beyond the map.
+io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
+                            const std::vector<coverage::AudienceLevel>& average, const QString& path);
+
+// The coverage table as "area,band_hz,points,min_db,max_db,mean_db,spread_db,beyond" lines, band_hz
+// "average" for the average's rows and the figures empty for an area wholly beyond the map.
+io::Status writeCoverageTableCsv(const std::vector<CoverageRow>& rows, const QString& path);
 
 } // namespace session

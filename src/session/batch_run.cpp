@@ -1,6 +1,7 @@
 #include "session/batch_run.h"
 
 #include "io/output_file.h"
+#include "session/band_list.h"
 #include "session/batch_export.h"
 #include "session/picture_area.h"
 #include "session/principal_session.h"
@@ -162,12 +163,15 @@ ActionResult BatchRunner::map()
 
 void BatchRunner::printSummary()
 {
-    const std::vector<coverage::AreaStatistics> figures =
-        coverage::summarise(m_principal.spl().audienceLevels());
-    const int hz = m_principal.spl().state().frequencia;
+    printFigures(QStringLiteral("Area %2 at %1 Hz: ").arg(m_principal.spl().state().frequencia),
+                 coverage::summarise(m_principal.spl().audienceLevels()));
+}
+
+void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures)
+{
     bool any = false;
     for (const coverage::AreaStatistics& s : figures) {
-        QString line = QStringLiteral("Area %1 at %2 Hz: ").arg(s.area).arg(hz);
+        QString line = QString(lead).arg(s.area);
         if (s.points > 0) {
             any = true;
             line += QStringLiteral("%1 points, min %2 dB, max %3 dB, mean %4 dB, spread %5 dB")
@@ -187,14 +191,41 @@ void BatchRunner::printSummary()
         m_out << "No audience area lies within the map." << Qt::endl;
 }
 
+ActionResult BatchRunner::sweep(const std::vector<int>& bands)
+{
+    // Each band as the user would run it: chosen in the calculator, then the whole run with its summary.
+    std::vector<coverage::BandLevels> swept;
+    for (const int hz : bands) {
+        if (const ActionResult chosen = chooseBand(hz); !chosen)
+            return chosen;
+        if (const ActionResult mapped = map(); !mapped)
+            return mapped;
+        if (!m_mapped)
+            return ActionResult::done();
+        swept.push_back({hz, m_principal.spl().audienceLevels()});
+    }
+    CoverageSession& coverage = m_principal.coverage();
+    coverage.showSweep(std::move(swept));
+    printFigures(QStringLiteral("Average over %1 bands (%2): Area %3: ")
+                     .arg(bands.size())
+                     .arg(bandRange(bands))
+                     .arg(QStringLiteral("%1")),
+                 coverage::summarise(coverage.average()));
+    return ActionResult::done();
+}
+
 ActionResult BatchRunner::exportMap(const BatchAction& action)
 {
     if (!m_mapped)
         return refuse(QStringLiteral("%1 needs a map: give --map first").arg(action.option));
-    const spl::CalculatorState& state = m_principal.spl().state();
-    const io::Status written = action.kind == BatchAction::Kind::Csv
-                                   ? writeGridCsv(state, action.text)
-                                   : writeAudienceCsv(m_principal.spl().audienceLevels(), action.text);
+    const CoverageSession& coverage = m_principal.coverage();
+    io::Status written = io::Status::success();
+    if (action.kind == BatchAction::Kind::Csv)
+        written = writeGridCsv(m_principal.spl().state(), action.text);
+    else if (action.kind == BatchAction::Kind::AudienceCsv)
+        written = coverage.writeLevels(action.text);
+    else
+        written = coverage.writePlot(action.text);
     if (!written)
         return refuse(written.description());
     return ActionResult::done();
@@ -205,8 +236,8 @@ ActionResult BatchRunner::apply(const BatchAction& action)
     using Kind = BatchAction::Kind;
     // The exports read the last map only while nothing has been changed and redrawn since.
     const bool keepsMap = action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
-                          action.kind == Kind::AudienceCsv || action.kind == Kind::Project ||
-                          action.kind == Kind::Customer;
+                          action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
+                          action.kind == Kind::Project || action.kind == Kind::Customer;
     if (!keepsMap)
         m_mapped = false;
     switch (action.kind) {
@@ -238,7 +269,10 @@ ActionResult BatchRunner::apply(const BatchAction& action)
         return writePng(action.text);
     case Kind::Csv:
     case Kind::AudienceCsv:
+    case Kind::Plot:
         return exportMap(action);
+    case Kind::Bands:
+        return sweep(action.bands);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

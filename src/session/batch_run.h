@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coverage/audience.h"
 #include "session/action_result.h"
 #include "session/batch_script.h"
 #include "session/message_sink.h"
@@ -55,7 +56,9 @@ private:
     ActionResult chooseBand(int hz);
     ActionResult map();
     ActionResult exportMap(const BatchAction& action);
+    ActionResult sweep(const std::vector<int>& bands);
     void printSummary();
+    void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
     PrincipalSession& m_principal;
     QTextStream& m_out;

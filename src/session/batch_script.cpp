@@ -1,5 +1,6 @@
 #include "session/batch_script.h"
 
+#include "session/band_list.h"
 #include "session/spl_session.h"
 
 #include <QLocale>
@@ -103,6 +104,23 @@ std::optional<QString> readBand(BatchAction& action, const QString& value)
     return std::nullopt;
 }
 
+std::optional<QString> readBandList(BatchAction& action, const QString& value)
+{
+    const BandList list = parseBandList(value);
+    if (!list.error.isEmpty())
+        return QStringLiteral("--bands: ") + list.error;
+    action.bands = list.bands;
+    return std::nullopt;
+}
+
+std::optional<QString> readPlotName(BatchAction& action, const QString& value)
+{
+    if (!value.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&
+        !value.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return QStringLiteral("--plot writes a .png or .svg file, not %1").arg(value);
+    return readFileName(action, value);
+}
+
 struct OptionForm
 {
     const char* name;
@@ -129,6 +147,8 @@ const OptionForm options[] = {
     {"--png", BatchAction::Kind::Png, readFileName},
     {"--csv", BatchAction::Kind::Csv, readFileName},
     {"--audience-csv", BatchAction::Kind::AudienceCsv, readFileName},
+    {"--bands", BatchAction::Kind::Bands, readBandList},
+    {"--plot", BatchAction::Kind::Plot, readPlotName},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -172,7 +192,7 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
             command.version = true;
             continue;
         }
-        BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument};
+        BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument, {}};
         // A bare argument is a project file to load.
         if (argument.startsWith(QLatin1String("--"))) {
             action.text.clear();
@@ -211,6 +231,10 @@ QString batchHelp()
         "  --png FILE               the side view (and map) as shown      --png hall.png\n"
         "  --csv FILE               after --map: every grid cell's level  --csv grid.csv\n"
         "  --audience-csv FILE      after --map: levels along the areas   --audience-csv areas.csv\n"
+        "  --bands LIST             one map per band, and their average:\n"
+        "                           octaves, thirds or a list of bands    --bands 250,1000,4000\n"
+        "  --plot FILE              after --map: level along the areas,\n"
+        "                           .png or .svg                          --plot areas.svg\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

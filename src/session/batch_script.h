@@ -27,13 +27,16 @@ struct BatchAction
         Png,         // the picture area as the user sees it
         Csv,         // the level grid
         AudienceCsv, // the levels along the audience areas
+        Bands,       // a sweep: one map per band of a list, and their average
+        Plot,        // the level-along-audience plot of the last map or sweep
     };
 
     Kind kind;
-    QString text;      // the typed text, or the file name
-    int number = 0;    // a count, a box or area number, a band in Hz
-    QStringList parts; // an area's four texts: distance, length, Z1, Z2
-    QString option;    // the option as given, for messages
+    QString text;           // the typed text, or the file name
+    int number = 0;         // a count, a box or area number, a band in Hz
+    QStringList parts;      // an area's four texts: distance, length, Z1, Z2
+    QString option;         // the option as given, for messages
+    std::vector<int> bands; // a sweep's bands, Hz
 };
 
 // The command line read into actions, or what is wrong with it.

@@ -287,6 +287,7 @@ void PrincipalSession::DibuixarGeneral()
                                m_controls.captions, m_locale, [this](const QString& text) { warn(text); });
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
         spl::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight, *picture);
+    m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
 }
 

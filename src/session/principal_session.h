@@ -6,6 +6,7 @@
 #include "model/array_design.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
+#include "session/coverage_session.h"
 #include "session/dades_controls.h"
 #include "session/mecanic_session.h"
 #include "session/message_sink.h"
@@ -80,6 +81,8 @@ public:
     // The calculator window's session, created once with this one.
     SplSession& spl() { return m_spl; }
     const SplSession& spl() const { return m_spl; }
+    // The coverage window's session, following the calculator's maps.
+    CoverageSession& coverage() { return m_coverage; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
 
@@ -236,6 +239,7 @@ private:
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
     SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
+    CoverageSession m_coverage{m_spl, m_messages};
 };
 
 } // namespace session

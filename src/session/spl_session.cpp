@@ -55,6 +55,14 @@ QString problemText(spl::MapProblem problem)
 
 } // namespace
 
+std::vector<int> bandTable()
+{
+    std::vector<int> table;
+    for (const Band& band : bands)
+        table.push_back(band.frequencia);
+    return table;
+}
+
 std::optional<int> bandIndexOf(int hz)
 {
     for (std::size_t i = 0; i < bands.size(); ++i)
@@ -186,37 +194,55 @@ ActionResult SplSession::pressStart()
     return ActionResult::done();
 }
 
-spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
+spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                               draw::Pictures pictures, spl::ColourScale& scale,
+                               std::optional<coverage::MapFrame>& frame)
 {
-    m_mapFrame.reset();
+    frame.reset();
     if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
         return problem;
     // 5
-    spl::CasInclinacio(m_state, request);
+    spl::CasInclinacio(state, request);
     // 6
-    if (const spl::MapProblem problem = spl::CalcularNearField(m_state, request, m_pictures);
+    if (const spl::MapProblem problem = spl::CalcularNearField(state, request, pictures);
         problem != spl::MapProblem::None)
         return problem;
     // 7
-    spl::computeCellLevels(m_state, request);
-    spl::applyAirAbsorption(m_state, request);
+    spl::computeCellLevels(state, request);
+    spl::applyAirAbsorption(state, request);
     // 8
-    spl::OmplirMatriusGradient(m_state);
+    spl::OmplirMatriusGradient(state);
     // 9
-    m_scale = spl::colourScale(request.options, m_state);
+    scale = spl::colourScale(request.options, state);
     if (request.options.style == model::MapStyle::PointLevels)
-        spl::paintLevelPoints(m_state, request, m_pictures, m_scale);
+        spl::paintLevelPoints(state, request, pictures, scale);
     else
-        spl::FerDistribucionsSPL(m_state, request, m_pictures, m_state.numfiles, m_state.resoluciox,
-                                 m_state.resolucioy);
+        spl::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
+                                 state.resolucioy);
     // 10
     const double angle = spl::rotationAngle(request);
     // 11
-    spl::Rotate(m_state, request, m_pictures.Picture1, m_pictures.Picture44, m_pictures.Picture33, angle);
-    m_mapFrame = coverage::mapFrameOf(request, m_pictures, angle);
+    spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+    frame = coverage::mapFrameOf(request, pictures, angle);
     // 12
-    spl::RepintarAreas(request, m_pictures);
+    spl::RepintarAreas(request, pictures);
     return spl::MapProblem::None;
+}
+
+spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
+{
+    const spl::MapProblem problem = computeMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);
+    if (problem == spl::MapProblem::None)
+        emit mapComputed();
+    return problem;
+}
+
+void SplSession::forgetMap()
+{
+    if (!m_mapFrame)
+        return;
+    m_mapFrame.reset();
+    emit mapCleared();
 }
 
 std::vector<coverage::AudienceLevel> SplSession::audienceLevels(double listenerHeight) const

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <optional>
+#include <vector>
 
 namespace draw {
 class SideView;
@@ -36,6 +37,17 @@ struct SplControls
     MapOptionControls options;                     // the map's style, palette, air and ear height
 };
 
+// The centres (Hz) of the band list's bands, in the list's order.
+std::vector<int> bandTable();
+
+// Steps 5 to 12 of a run into the given state and pictures: the map computed, painted and turned, and the
+// colour scale it was painted in and the frame it was turned by (empty when it was not computed). The
+// calculator's own run and a sweep's worker share it, so a sweep's maps are the run's maps bit for bit. Why
+// the map was not computed, if so.
+spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                               draw::Pictures pictures, spl::ColourScale& scale,
+                               std::optional<coverage::MapFrame>& frame);
+
 // The index in the band list of the band centred on hz, empty when no band is.
 std::optional<int> bandIndexOf(int hz);
 
@@ -52,6 +64,8 @@ public:
 
     const SplControls& controls() const { return m_controls; }
     const spl::CalculatorState& state() const { return m_state; }
+    // The main window's pictures the run paints into.
+    const draw::Pictures& pictures() const { return m_pictures; }
     // How the last map computed was turned onto the shown picture; empty until a run has computed one.
     const std::optional<coverage::MapFrame>& mapFrame() const { return m_mapFrame; }
     // The audience's levels read from the last map computed, listenerHeight metres above the areas'
@@ -111,8 +125,15 @@ public:
     // The request a run would make of the current design; the run lends it the calculator's row threads.
     spl::MapRequest request() const;
 
+    // The side view was drawn again over the map: the map is no longer shown.
+    void forgetMap();
+
 signals:
     void changed();
+    // A run has computed a map and shown it.
+    void mapComputed();
+    // The shown map was drawn over.
+    void mapCleared();
 
 private:
     // Steps 5 to 12 of the run; why the map was not computed, if so.

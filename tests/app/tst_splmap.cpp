@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <cmath>
 #include <functional>
 #include <sys/sysmacros.h>
 
@@ -85,6 +86,10 @@ private slots:
     void untiltedFiguresAreTheGridsOwn_data();
     void untiltedFiguresAreTheGridsOwn();
     void tiltMovesTheFigures();
+    void sweepPrintsEachBandAndTheAverage();
+    void plotIsWrittenInTheNamedForm_data();
+    void plotIsWrittenInTheNamedForm();
+    void exportsNeedAMap_data();
     void exportsNeedAMap();
     void pictureShowsTheMap();
     void refusalsExitOneAndStop_data();
@@ -114,6 +119,9 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("area with three values") << QStringList{"--area", "1=5:20:0"};
     QTest::newRow("area number 4") << QStringList{"--area", "4=5:20:0:2"};
     QTest::newRow("line break in a text") << QStringList{"--project", "Hall\nB"};
+    QTest::newRow("sweep of an unknown band") << QStringList{"--bands", "125,1100"};
+    QTest::newRow("sweep of no band") << QStringList{"--bands", ","};
+    QTest::newRow("plot of an unknown kind") << QStringList{"--plot", "levels.pdf"};
 }
 
 void TestSplmap::usageErrors()
@@ -149,9 +157,9 @@ void TestSplmap::helpListsEveryAction()
 {
     const Outcome outcome = splmap({"--help"});
     QCOMPARE(outcome.status, 0);
-    for (const char* option :
-         {"--new", "--load", "--distance", "--boxes", "--angle", "--areas", "--area", "--project",
-          "--customer", "--band", "--resolution", "--map", "--save", "--png", "--csv", "--audience-csv"})
+    for (const char* option : {"--new", "--load", "--distance", "--boxes", "--angle", "--areas", "--area",
+                               "--project", "--customer", "--band", "--resolution", "--map", "--save",
+                               "--png", "--csv", "--audience-csv", "--bands", "--plot"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -288,7 +296,9 @@ void TestSplmap::mapExportsMatchTheCalculator()
     // Box 1 tilts the map, so every level is read through the turn: the file holds the session's reading.
     const std::vector<coverage::AudienceLevel> samples = principal.spl().audienceLevels();
     const QList<QByteArray> audienceLines = readBytes(audience).split('\n');
-    QCOMPARE(audienceLines.first(), QByteArray("area,x,y,level_db"));
+    QCOMPARE(audienceLines.first(), QByteArray("band_hz,area,x,y,level_db"));
+    QVERIFY(audienceLines.at(1).startsWith("1000,1,"));
+    // The band's rows, and no average after one map.
     QCOMPARE(std::size_t(audienceLines.size() - 2), samples.size());
     // The area runs from 5 to 25 m and rises from 0 to 2 m: about 107 columns of 0.186 m.
     QVERIFY(samples.size() > 100 && samples.size() < 110);
@@ -340,14 +350,79 @@ void TestSplmap::tiltMovesTheFigures()
     }
 }
 
-void TestSplmap::exportsNeedAMap()
+void TestSplmap::sweepPrintsEachBandAndTheAverage()
 {
     QTemporaryDir folder;
+    const QString audience = folder.filePath(QStringLiteral("audience.csv"));
     QStringList arguments = smallDesign;
-    arguments << "--csv" << folder.filePath(QStringLiteral("grid.csv"));
+    arguments << "--bands"
+              << "500,2000"
+              << "--audience-csv" << audience;
+    const Outcome outcome = splmap(arguments);
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Area 1 at 500 Hz: 107 points, min ")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Area 1 at 2000 Hz: 107 points, min ")),
+             qPrintable(lines[1]));
+    QVERIFY2(
+        lines[2].startsWith(QStringLiteral("Average over 2 bands (500\u20132000 Hz): Area 1: 107 points, ")),
+        qPrintable(lines[2]));
+    // Each band's rows, then the average's, each naming its band.
+    const QList<QByteArray> rows = readBytes(audience).split('\n');
+    QCOMPARE(rows.size(), 1 + 3 * 107 + 1);
+    QVERIFY(rows[1].startsWith("500,1,"));
+    QVERIFY(rows[108].startsWith("2000,1,"));
+    QVERIFY(rows[215].startsWith("average,1,"));
+    // The average of a point is the energy mean of its two levels.
+    const auto level = [&rows](int i) { return rows[i].split(',').last().toDouble(); };
+    const double mean = 10 * std::log10((std::pow(10, level(1) / 10) + std::pow(10, level(108) / 10)) / 2);
+    QVERIFY(std::abs(level(215) - mean) < 1e-4);
+}
+
+void TestSplmap::plotIsWrittenInTheNamedForm_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("png") << "plot.png" << QByteArray("\x89PNG");
+    QTest::newRow("svg") << "plot.svg" << QByteArray("<?xml");
+}
+
+void TestSplmap::plotIsWrittenInTheNamedForm()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir folder;
+    QStringList arguments = smallDesign;
+    arguments << "--map"
+              << "--plot" << folder.filePath(name);
+    QCOMPARE(splmap(arguments).status, 0);
+    QVERIFY(readBytes(folder.filePath(name)).startsWith(start));
+}
+
+void TestSplmap::exportsNeedAMap_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("grid") << "--csv"
+                          << "grid.csv";
+    QTest::newRow("audience") << "--audience-csv"
+                              << "audience.csv";
+    QTest::newRow("plot") << "--plot"
+                          << "plot.svg";
+}
+
+void TestSplmap::exportsNeedAMap()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QTemporaryDir folder;
+    QStringList arguments = smallDesign;
+    arguments << option << folder.filePath(file);
     const Outcome outcome = splmap(arguments);
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.err.contains(QStringLiteral("--map")), qPrintable(outcome.err));
+    QVERIFY(!QFileInfo::exists(folder.filePath(file)));
 }
 
 void TestSplmap::pictureShowsTheMap()
@@ -569,7 +644,7 @@ void TestSplmap::csvUsesTheCFormUnderEveryLocale()
                                        env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
                                    });
     QCOMPARE(outcome.status, 0);
-    for (const auto& [path, fields] : {std::pair{grid, 5}, std::pair{audience, 4}}) {
+    for (const auto& [path, fields] : {std::pair{grid, 5}, std::pair{audience, 5}}) {
         const QList<QByteArray> lines = readBytes(path).split('\n');
         QVERIFY(lines.size() > 100);
         for (qsizetype i = 1; i < lines.size() - 1; i += 97) {

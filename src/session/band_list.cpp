@@ -1,0 +1,58 @@
+#include "session/band_list.h"
+
+#include "session/spl_session.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace session {
+
+BandList parseBandList(const QString& text)
+{
+    const QString list = text.trimmed();
+    BandList result;
+    if (list.compare(QLatin1String("octaves"), Qt::CaseInsensitive) == 0) {
+        result.bands = {125, 250, 500, 1000, 2000, 4000, 8000};
+        return result;
+    }
+    if (list.compare(QLatin1String("thirds"), Qt::CaseInsensitive) == 0) {
+        result.bands = bandTable();
+        return result;
+    }
+    const std::vector<int> table = bandTable();
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        const QString band = part.trimmed();
+        bool isNumber = false;
+        const int hz = band.toInt(&isNumber);
+        if (band.isEmpty())
+            continue;
+        if (!isNumber || std::find(table.begin(), table.end(), hz) == table.end()) {
+            result.error =
+                QStringLiteral("there is no band \"%1\": give octaves, thirds or bands in Hz from 100 "
+                               "to 10000, such as 125,1000,4000")
+                    .arg(band);
+            result.bands.clear();
+            return result;
+        }
+        result.bands.push_back(hz);
+    }
+    if (result.bands.empty())
+        result.error =
+            QStringLiteral("the list of bands \"%1\" is empty: give octaves, thirds or bands in Hz, "
+                           "such as 125,1000,4000")
+                .arg(text);
+    return result;
+}
+
+QString bandRange(const std::vector<int>& bands)
+{
+    if (bands.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(bands.begin(), bands.end());
+    if (*low == *high)
+        return QStringLiteral("%1 Hz").arg(*low);
+    return QStringLiteral("%1\u2013%2 Hz").arg(*low).arg(*high);
+}
+
+} // namespace session

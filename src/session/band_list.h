@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace session {
+
+// A list of bands as the user writes it, read against the band list.
+struct BandList
+{
+    std::vector<int> bands; // Hz, in the order given
+    QString error;          // what is wrong, naming it; empty when the list is sound
+};
+
+// "octaves" (125 to 8000 Hz), "thirds" (all 21 bands) or a comma list of bands in Hz ("125, 1000, 4000").
+BandList parseBandList(const QString& text);
+
+// "125–8000 Hz" for a sweep's bands.
+QString bandRange(const std::vector<int>& bands);
+
+} // namespace session

@@ -1,0 +1,265 @@
+#include "session/coverage_session.h"
+
+#include "coverage/grid_layout.h"
+#include "draw/image_surface.h"
+#include "io/output_file.h"
+#include "session/band_list.h"
+#include "session/batch_export.h"
+#include "session/message_sink.h"
+#include "session/spl_session.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSvgGenerator>
+#include <QThread>
+
+namespace session {
+
+namespace {
+
+QString bandText(int hz)
+{
+    return QStringLiteral("%1 Hz").arg(hz);
+}
+
+// A picture of the same size and scale as one of the main window's, for a worker's private run.
+std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
+{
+    const QImage* image = picture.retainedImage();
+    auto copy = std::make_shared<draw::ImageSurface>(image ? image->size() : QSize(1, 1),
+                                                     QSizeF(picture.ScaleWidth(), picture.ScaleHeight()),
+                                                     QSizeF(picture.Width(), picture.Height()));
+    copy->setScale(picture.ScaleLeft(), picture.ScaleTop(), picture.ScaleWidth(), picture.ScaleHeight());
+    copy->setAutoRedraw(picture.AutoRedraw());
+    return copy;
+}
+
+} // namespace
+
+CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
+    : m_spl(spl)
+    , m_messages(messages)
+{
+    connect(&m_spl, &SplSession::mapComputed, this, &CoverageSession::showMap);
+    connect(&m_spl, &SplSession::mapCleared, this, &CoverageSession::clear);
+}
+
+CoverageSession::~CoverageSession()
+{
+    if (m_worker) {
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void CoverageSession::showMap()
+{
+    // Within a sweep the last band's run is collected by finishSweep.
+    if (m_inSweep)
+        return;
+    m_bands = {{m_spl.state().frequencia, m_spl.audienceLevels()}};
+    m_average.clear();
+    m_plotChoice = 0;
+    emit changed();
+}
+
+void CoverageSession::clear()
+{
+    if (m_inSweep || m_bands.empty())
+        return;
+    m_bands.clear();
+    m_average.clear();
+    m_plotChoice = 0;
+    emit changed();
+}
+
+std::vector<CoverageRow> CoverageSession::table() const
+{
+    std::vector<CoverageRow> rows;
+    for (const coverage::BandLevels& band : m_bands)
+        for (const coverage::AreaStatistics& figures : coverage::summarise(band.levels))
+            rows.push_back({figures.area, band.hz, bandText(band.hz), figures});
+    for (const coverage::AreaStatistics& figures : coverage::summarise(m_average))
+        rows.push_back({figures.area, 0, QStringLiteral("Average"), figures});
+    return rows;
+}
+
+QStringList CoverageSession::plotChoices() const
+{
+    QStringList choices;
+    if (m_average.empty()) {
+        for (const coverage::BandLevels& band : m_bands)
+            choices << bandText(band.hz);
+        return choices;
+    }
+    choices << QStringLiteral("All bands");
+    for (const coverage::BandLevels& band : m_bands)
+        choices << bandText(band.hz);
+    choices << QStringLiteral("Average");
+    return choices;
+}
+
+void CoverageSession::choosePlot(int index)
+{
+    if (index < 0 || index >= plotChoices().size() || index == m_plotChoice)
+        return;
+    m_plotChoice = index;
+    emit changed();
+}
+
+coverage::LevelPlot CoverageSession::plot() const
+{
+    if (m_average.empty() || m_plotChoice == 0)
+        return coverage::levelPlot(m_bands, m_average);
+    const std::size_t band = static_cast<std::size_t>(m_plotChoice - 1);
+    if (band < m_bands.size())
+        return coverage::levelPlot({m_bands[band]}, {});
+    return coverage::levelPlot({}, m_average);
+}
+
+void CoverageSession::showSweep(std::vector<coverage::BandLevels> bands)
+{
+    m_average = coverage::energyAverage(bands);
+    m_bands = std::move(bands);
+    m_plotChoice = 0;
+    emit changed();
+}
+
+bool CoverageSession::startSweep(const QString& list)
+{
+    if (m_worker) {
+        warn(QStringLiteral("A sweep is running already"));
+        return false;
+    }
+    const BandList parsed = parseBandList(list);
+    if (!parsed.error.isEmpty()) {
+        warn(QStringLiteral("The sweep cannot start: ") + parsed.error);
+        return false;
+    }
+    if (!m_spl.mapFrame() || !m_spl.controls().Command1.enabled) {
+        warn(QStringLiteral("The sweep needs a map: start the calculator first"));
+        return false;
+    }
+    m_sweepBands = parsed.bands;
+    m_swept.clear();
+    m_cancel = false;
+    m_done = 0;
+    m_total = static_cast<int>(m_sweepBands.size());
+    // Every band but the last is computed on the worker, into a state and pictures of its own made like
+    // the window's; the last is the calculator's own run on this thread, which shows it.
+    spl::MapRequest request = m_spl.request();
+    request.rowThreads = &m_rowThreads;
+    spl::CalculatorState base = m_spl.state();
+    const auto Picture1 = likeness(m_spl.pictures().Picture1);
+    const auto Picture33 = likeness(m_spl.pictures().Picture33);
+    const auto Picture44 = likeness(m_spl.pictures().Picture44);
+    std::vector<int> workerBands(m_sweepBands.begin(), m_sweepBands.end() - 1);
+    m_worker = QThread::create([this, request, base, workerBands, Picture1, Picture33, Picture44] {
+        for (const int hz : workerBands) {
+            if (m_cancel)
+                return;
+            spl::CalculatorState state = base;
+            state.frequencia = static_cast<qint16>(hz);
+            state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
+            std::optional<coverage::MapFrame> frame;
+            spl::ColourScale scale;
+            if (computeMapInto(state, request, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
+                    spl::MapProblem::None ||
+                !frame)
+                return;
+            const coverage::GridLayout layout = coverage::GridLayout::of(state);
+            m_swept.push_back(
+                {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout),
+                                            *frame, layout, state.matriudB)});
+            const int done = static_cast<int>(m_swept.size());
+            QMetaObject::invokeMethod(
+                this,
+                [this, done] {
+                    m_done = done;
+                    emit sweepProgress(m_done, m_total);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    connect(m_worker, &QThread::finished, this, &CoverageSession::finishSweep);
+    m_worker->start();
+    emit changed();
+    emit sweepProgress(0, m_total);
+    return true;
+}
+
+void CoverageSession::cancelSweep()
+{
+    m_cancel = true;
+}
+
+void CoverageSession::finishSweep()
+{
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    const bool complete = !m_cancel && m_swept.size() + 1 == m_sweepBands.size();
+    if (complete) {
+        // The last band as a run of the calculator: it is the map shown afterwards.
+        m_inSweep = true;
+        const int last = m_sweepBands.back();
+        const std::optional<int> index = bandIndexOf(last);
+        bool shown = false;
+        if (index) {
+            m_spl.chooseBand(*index);
+            shown = m_spl.pressStart().isDone();
+        }
+        m_inSweep = false;
+        if (shown) {
+            m_swept.push_back({last, m_spl.audienceLevels()});
+            m_average = coverage::energyAverage(m_swept);
+            m_bands = std::move(m_swept);
+            m_plotChoice = 0;
+            m_done = m_total;
+        }
+    }
+    m_swept.clear();
+    emit sweepProgress(m_done, m_total);
+    emit changed();
+}
+
+io::Status CoverageSession::writePlot(const QString& path) const
+{
+    const coverage::LevelPlot levels = plot();
+    const QSize size(960, 600);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&bytes);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(QStringLiteral("Level along the audience"));
+        coverage::drawLevelPlot(generator, levels);
+    } else if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        coverage::drawLevelPlot(image, levels);
+        image.save(&bytes, "png");
+    } else {
+        return io::Status::failure(path + QStringLiteral(": the plot is written as .png or .svg"));
+    }
+    return io::writeOutputFile(path, bytes.data());
+}
+
+io::Status CoverageSession::writeTable(const QString& path) const
+{
+    return writeCoverageTableCsv(table(), path);
+}
+
+io::Status CoverageSession::writeLevels(const QString& path) const
+{
+    return writeAudienceCsv(m_bands, m_average, path);
+}
+
+void CoverageSession::warn(const QString& text)
+{
+    m_messages.show({warningTitle(), text, MessageIcon::Critical});
+}
+
+} // namespace session

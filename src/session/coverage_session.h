@@ -1,0 +1,108 @@
+#pragma once
+
+#include "coverage/band_average.h"
+#include "coverage/level_plot.h"
+#include "io/status.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QThread;
+
+namespace session {
+
+class MessageSink;
+class SplSession;
+
+// One row of the coverage table: an area at one band, or its average over a sweep.
+struct CoverageRow
+{
+    int area = 0;
+    int hz = 0;   // the band's centre; 0 for the average
+    QString band; // "2000 Hz", or "Average"
+    coverage::AreaStatistics figures;
+};
+
+// The coverage window as data and actions: the audience's levels of the shown map or of the last sweep,
+// the table and plot made of them, the band the plot shows, and the sweep itself, which computes its bands
+// on a worker thread. Owned beside the calculator's session; follows each map it computes and clears when
+// the map is drawn over.
+class CoverageSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    CoverageSession(SplSession& spl, MessageSink& messages);
+    ~CoverageSession() override;
+
+    // Whether a map or a sweep is shown.
+    bool available() const { return !m_bands.empty(); }
+    const std::vector<coverage::BandLevels>& bands() const { return m_bands; }
+    // The energy mean over the sweep's bands; empty for a single map.
+    const std::vector<coverage::AudienceLevel>& average() const { return m_average; }
+
+    // One row per area and band, then per area for the average.
+    std::vector<CoverageRow> table() const;
+
+    // What the band list offers: for a sweep "All bands", each band, "Average"; for one map its band.
+    QStringList plotChoices() const;
+    int plotChoice() const { return m_plotChoice; }
+    void choosePlot(int index);
+    // The plot of the chosen entry.
+    coverage::LevelPlot plot() const;
+
+    // Shows a sweep whose bands were run one by one on this thread (the batch tool's way): each band's
+    // levels, in the order run, and their average.
+    void showSweep(std::vector<coverage::BandLevels> bands);
+    // The same on a worker thread: progress as sweepProgress(), the last band shown when it ends. False,
+    // with a message, when a sweep is running already or there is no map to sweep.
+    bool startSweep(const QString& list);
+    // Stops the running sweep after its current band; what was shown stays.
+    void cancelSweep();
+    bool sweeping() const { return m_worker != nullptr; }
+    int sweepDone() const { return m_done; }
+    int sweepTotal() const { return m_total; }
+
+    // The plot as an image (.png) or a drawing (.svg), by the extension; the table and the levels as CSV.
+    // Each through io::OutputFile: a failure leaves the path as it was and says why.
+    io::Status writePlot(const QString& path) const;
+    io::Status writeTable(const QString& path) const;
+    io::Status writeLevels(const QString& path) const;
+
+signals:
+    void changed();
+    void sweepProgress(int done, int total);
+
+private:
+    void showMap();
+    void clear();
+    void finishSweep();
+    void warn(const QString& text);
+
+    SplSession& m_spl;
+    MessageSink& m_messages;
+    std::vector<coverage::BandLevels> m_bands;
+    std::vector<coverage::AudienceLevel> m_average;
+    int m_plotChoice = 0;
+
+    // The running sweep: its bands, what the worker has read (touched by the GUI thread only once the
+    // worker has ended), and the cancel flag the worker watches.
+    std::vector<int> m_sweepBands;
+    std::vector<coverage::BandLevels> m_swept;
+    std::atomic<bool> m_cancel{false};
+    QThread* m_worker = nullptr;
+    // The worker's maps share their rows among these threads, as the calculator's runs share theirs.
+    QThreadPool m_rowThreads;
+    int m_done = 0;
+    int m_total = 0;
+    bool m_inSweep = false;
+};
+
+} // namespace session

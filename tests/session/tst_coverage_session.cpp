@@ -1,0 +1,197 @@
+#include "session/band_list.h"
+#include "session/coverage_session.h"
+#include "support/file_bytes.h"
+#include "support/session_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Eight boxes 6 m up, box 1 tilted by the list's sixth angle, one area from 5 m to 25 m rising to 2 m: the
+// design the batch tool's tests use, typed as a user types it.
+struct MappedDesign : SessionFixture
+{
+    MappedDesign()
+    {
+        openDesign(QStringLiteral("6"));
+        session.chooseBoxCount(7);
+        session.chooseAngle(1, 5);
+        for (const auto& [field, text] : {std::pair{1, "5"}, {4, "20"}, {2, "0"}, {3, "2"}}) {
+            session.typeText(QStringLiteral("Text%1").arg(field), QString::fromLatin1(text));
+            session.leaveField(field);
+        }
+    }
+
+    void map(int hz)
+    {
+        session.spl().chooseBand(*session::bandIndexOf(hz));
+        session.pressSplCalculator();
+        session.spl().pressStart();
+    }
+};
+
+std::vector<std::optional<float>> levelsOf(const std::vector<coverage::AudienceLevel>& levels)
+{
+    std::vector<std::optional<float>> only;
+    for (const coverage::AudienceLevel& l : levels)
+        only.push_back(l.level);
+    return only;
+}
+
+} // namespace
+
+// The coverage window's state: the shown map's figures, sweeps on a worker and the exports.
+class TestCoverageSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bandLists_data();
+    void bandLists();
+    void followsTheShownMap();
+    void workerSweepGivesTheRunsOwnLevels();
+    void cancelledSweepKeepsWhatWasShown();
+    void refusedSweepsSayWhy_data();
+    void refusedSweepsSayWhy();
+    void exportsWriteWhatIsShown();
+};
+
+void TestCoverageSession::bandLists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("bands");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("octaves") << "octaves" << std::vector<int>{125, 250, 500, 1000, 2000, 4000, 8000} << "";
+    QTest::newRow("a comma list with blanks")
+        << " 125, 1000 ,4000" << std::vector<int>{125, 1000, 4000} << "";
+    QTest::newRow("a band not in the list") << "125,1100" << std::vector<int>{} << "\"1100\"";
+    QTest::newRow("not a number") << "125,lots" << std::vector<int>{} << "\"lots\"";
+    QTest::newRow("empty list") << " , " << std::vector<int>{} << "empty";
+}
+
+void TestCoverageSession::bandLists()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, bands);
+    QFETCH(QString, named);
+    const session::BandList list = session::parseBandList(text);
+    QCOMPARE(list.bands, bands);
+    QCOMPARE(list.error.isEmpty(), named.isEmpty());
+    QVERIFY2(list.error.contains(named), qPrintable(list.error));
+    QCOMPARE(session::parseBandList(QStringLiteral("thirds")).bands, session::bandTable());
+}
+
+void TestCoverageSession::followsTheShownMap()
+{
+    MappedDesign f;
+    session::CoverageSession& coverage = f.session.coverage();
+    QVERIFY(!coverage.available());
+    f.map(1000);
+    QVERIFY(coverage.available());
+    QCOMPARE(coverage.bands().size(), std::size_t(1));
+    QCOMPARE(coverage.bands()[0].hz, 1000);
+    QCOMPARE(levelsOf(coverage.bands()[0].levels), levelsOf(f.session.spl().audienceLevels()));
+    QCOMPARE(coverage.plotChoices(), QStringList{QStringLiteral("1000 Hz")});
+    QCOMPARE(coverage.table().size(), std::size_t(1));
+    QCOMPARE(coverage.table()[0].figures.points, int(coverage.bands()[0].levels.size()));
+    // A redraw of the side view paints over the map: the figures go with it.
+    f.session.typeText(QStringLiteral("Text4"), QStringLiteral("22"));
+    f.session.leaveField(4);
+    QVERIFY(!coverage.available());
+    QVERIFY(coverage.table().empty());
+}
+
+void TestCoverageSession::workerSweepGivesTheRunsOwnLevels()
+{
+    MappedDesign swept;
+    swept.map(1000);
+    QVERIFY(swept.session.coverage().startSweep(QStringLiteral("500, 2000, 4000")));
+    QTRY_VERIFY_WITH_TIMEOUT(!swept.session.coverage().sweeping(), 60000);
+    const session::CoverageSession& coverage = swept.session.coverage();
+    QCOMPARE(coverage.bands().size(), std::size_t(3));
+    QCOMPARE(coverage.sweepDone(), 3);
+    // Each band's levels are those of a run of the calculator at that band, bit for bit, whether the
+    // worker computed it or the calculator did.
+    for (std::size_t i = 0; i < 3; ++i) {
+        MappedDesign single;
+        single.map(coverage.bands()[i].hz);
+        QCOMPARE(levelsOf(coverage.bands()[i].levels), levelsOf(single.session.spl().audienceLevels()));
+    }
+    // The shown map is the last band's.
+    QCOMPARE(swept.session.spl().controls().Combo4Text, QStringLiteral("4000 Hz"));
+    QCOMPARE(levelsOf(coverage.average()), levelsOf(coverage::energyAverage(coverage.bands())));
+    QCOMPARE(coverage.plotChoices(), (QStringList{"All bands", "500 Hz", "2000 Hz", "4000 Hz", "Average"}));
+    QCOMPARE(coverage.table().size(), std::size_t(4));
+    QCOMPARE(coverage.table().back().band, QStringLiteral("Average"));
+}
+
+void TestCoverageSession::cancelledSweepKeepsWhatWasShown()
+{
+    MappedDesign f;
+    f.map(1000);
+    session::CoverageSession& coverage = f.session.coverage();
+    QVERIFY(coverage.startSweep(QStringLiteral("thirds")));
+    coverage.cancelSweep();
+    QTRY_VERIFY_WITH_TIMEOUT(!coverage.sweeping(), 60000);
+    QCOMPARE(coverage.bands().size(), std::size_t(1));
+    QCOMPARE(coverage.bands()[0].hz, 1000);
+    QCOMPARE(f.session.spl().controls().Combo4Text, QStringLiteral("1000 Hz"));
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TestCoverageSession::refusedSweepsSayWhy_data()
+{
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no map yet") << false << "octaves"
+                                << "needs a map";
+    QTest::newRow("unknown band") << true << "125,99"
+                                  << "\"99\"";
+    QTest::newRow("empty list") << true << ""
+                                << "empty";
+}
+
+void TestCoverageSession::refusedSweepsSayWhy()
+{
+    QFETCH(bool, mapped);
+    QFETCH(QString, list);
+    QFETCH(QString, said);
+    MappedDesign f;
+    if (mapped)
+        f.map(1000);
+    QVERIFY(!f.session.coverage().startSweep(list));
+    QVERIFY(!f.session.coverage().sweeping());
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY2(f.messages.shown[0].text.contains(said), qPrintable(f.messages.shown[0].text));
+}
+
+void TestCoverageSession::exportsWriteWhatIsShown()
+{
+    MappedDesign f;
+    f.map(1000);
+    const session::CoverageSession& coverage = f.session.coverage();
+    QTemporaryDir folder;
+    const QString svg = folder.filePath(QStringLiteral("plot.svg"));
+    QCOMPARE(coverage.writePlot(svg).description(), QString());
+    const QByteArray drawing = readBytes(svg);
+    QVERIFY(drawing.contains("<svg") && drawing.contains("<path"));
+    const QString png = folder.filePath(QStringLiteral("plot.png"));
+    QCOMPARE(coverage.writePlot(png).description(), QString());
+    QCOMPARE(QImage(png).size(), QSize(960, 600));
+    const QString table = folder.filePath(QStringLiteral("table.csv"));
+    QCOMPARE(coverage.writeTable(table).description(), QString());
+    const QList<QByteArray> rows = readBytes(table).split('\n');
+    QCOMPARE(rows[0], QByteArray("area,band_hz,points,min_db,max_db,mean_db,spread_db,beyond"));
+    QVERIFY2(rows[1].startsWith("1,1000,107,"), rows[1].constData());
+    // A folder in the file's place: the error names the path, and nothing is left behind.
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("taken.svg")));
+    const io::Status failure = coverage.writePlot(folder.filePath(QStringLiteral("taken.svg")));
+    QVERIFY(!failure && failure.description().contains(QStringLiteral("taken.svg")));
+    QVERIFY(!coverage.writePlot(folder.filePath(QStringLiteral("plot.pdf"))));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("plot.pdf"))));
+}
+
+QTEST_MAIN(TestCoverageSession)
+#include "tst_coverage_session.moc"
