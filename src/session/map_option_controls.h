@@ -2,7 +2,10 @@
 
 #include "session/control_state.h"
 
+#include <QRgb>
 #include <QString>
+
+#include <vector>
 
 namespace session {
 
@@ -38,6 +41,22 @@ struct MapOptionControls
 
     OptionText& field(OptionField which);
     const OptionText& field(OptionField which) const;
+};
+
+// One mark of the main window's colour bar.
+struct LegendTick
+{
+    double fraction = 0; // 0 at the bar's foot (its lowest level), 1 at its head
+    QString text;        // "110dB"
+};
+
+// What the main window's legend shows: the level classes' swatches, or for a map painted in a continuous
+// palette a colour bar over its range, the loudest colour at the head.
+struct MapLegend
+{
+    bool bar = false;
+    std::vector<QRgb> colours; // foot to head
+    std::vector<LegendTick> ticks;
 };
 
 } // namespace session

@@ -2,6 +2,7 @@
 #include "session/spl_session.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace session {
 
@@ -211,6 +212,30 @@ bool SplSession::validateOption(OptionField which)
     // field lets it go.
     const QString& text = m_controls.options.field(which).text;
     return refusal.isEmpty() || text.trimmed().isEmpty() || model::parseNumber(text, m_locale).has_value();
+}
+
+MapLegend SplSession::mapLegend() const
+{
+    MapLegend legend;
+    if (!m_scale.continuous())
+        return legend;
+    legend.bar = true;
+    for (int i = 0; i < 256; ++i)
+        legend.colours.push_back(spl::paletteColour(m_scale.palette, i));
+    const double low = m_scale.min;
+    const double span = static_cast<double>(m_scale.max) - low;
+    // Marks every 10 dB over a wide range, closer over a narrow one; the ends alone under 1 dB.
+    const double step = span >= 30 ? 10 : span >= 10 ? 5 : 1;
+    if (span < 1) {
+        legend.ticks = {{0, model::formatGeneral(m_scale.min, m_locale) + QStringLiteral("dB")},
+                        {1, model::formatGeneral(m_scale.max, m_locale) + QStringLiteral("dB")}};
+        return legend;
+    }
+    for (double level = std::ceil(low / step) * step; level <= m_scale.max; level += step)
+        legend.ticks.push_back(
+            {(level - low) / span,
+             model::formatWhole(static_cast<qint64>(level), m_locale) + QStringLiteral("dB")});
+    return legend;
 }
 
 } // namespace session

@@ -106,6 +106,8 @@ public:
     const model::MapOptions& mapOptions() const { return m_options; }
     // The palette and level range of the map last painted: the classes until a map is painted.
     const spl::ColourScale& mapScale() const { return m_scale; }
+    // The main window's legend for the map last painted.
+    MapLegend mapLegend() const;
     // Options a loaded design or the batch tool brings, already checked; the fields show them.
     void setMapOptions(const model::MapOptions& options);
     // An item picked in the "Map" list (index 0 "Class bands", 1 "Level at each point"); the bands take

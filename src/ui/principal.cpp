@@ -2,6 +2,8 @@
 
 #include "session/principal_session.h"
 #include "ui/field_focus.h"
+#include "ui/legend_bar.h"
+#include "ui/list_view.h"
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
@@ -275,7 +277,11 @@ void Principal::buildRightColumn(QWidget* central)
     Label47 = makeLabel(QString(), coordinates, twipsRect(420, 600, 960, 255));
     Label47->setObjectName(QStringLiteral("Label47"));
 
-    addLegend(central, 9960, 10560, 4800);
+    m_legendSwatches = addLegend(central, 9960, 10560, 4800);
+    m_legendBar = new LegendBar(central);
+    m_legendBar->setObjectName(QStringLiteral("legendBar"));
+    m_legendBar->setGeometry(twipsRect(9960, 4800, 1275, 1695));
+    m_legendBar->hide();
 
     auto* logo1 = new QLabel(central);
     logo1->setGeometry(twipsRect(8160, 4680, 1695, 420));
@@ -333,6 +339,11 @@ void Principal::buildMenus()
 
 void Principal::showState()
 {
+    const session::MapLegend legend = m_session.spl().mapLegend();
+    m_legendBar->setLegend(legend);
+    m_legendBar->setVisible(legend.bar);
+    for (QWidget* swatch : m_legendSwatches)
+        swatch->setVisible(!legend.bar);
     const session::PrincipalControls& controls = m_session.controls();
     const model::ArrayDesign& design = m_session.design();
     for (int n = 1; n <= 16; ++n) {
@@ -344,20 +355,7 @@ void Principal::showState()
         field->setReadOnly(state.readOnly);
     }
     auto showList = [](PickList* list, const session::ListState& state, const QString& text) {
-        if (list->count() != state.items.size()) {
-            const QSignalBlocker blocker(list);
-            list->clear();
-            list->addItems(state.items);
-        }
-        // The list's own current item follows its text, so that the arrow keys step on from what it shows.
-        const int shown = list->findText(text);
-        if (list->currentIndex() != shown) {
-            const QSignalBlocker blocker(list);
-            list->setCurrentIndex(shown);
-        }
-        if (list->currentText() != text)
-            list->setEditText(text);
-        list->setEnabled(state.enabled);
+        showListState(*list, state, text);
     };
     showList(Combo1, controls.Combo1, design.areaCountText);
     showList(Combo2, controls.Combo2, design.boxCountText);

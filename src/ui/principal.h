@@ -24,6 +24,7 @@ namespace ui {
 class Dades;
 class FieldFocus;
 class Infor;
+class LegendBar;
 class Mecanic;
 class PickList;
 class PictureWidget;
@@ -94,6 +95,8 @@ private:
     PictureWidget* Picture44 = nullptr;
     QLabel* Label46 = nullptr;
     QLabel* Label47 = nullptr;
+    QList<QWidget*> m_legendSwatches;         // the level classes' swatches and captions
+    LegendBar* m_legendBar = nullptr;         // in their place for a map in a continuous palette
     std::array<QLabel*, 11> m_axisCaptions{}; // Label34.. in the order of draw::AxisCaptions
     QAction* New = nullptr;
     QAction* Load = nullptr;

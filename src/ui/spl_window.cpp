@@ -1,8 +1,10 @@
 #include "ui/spl_window.h"
 
 #include "session/spl_session.h"
+#include "ui/list_view.h"
 #include "ui/window_look.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -39,7 +41,8 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     setFont(small);
     setAutoFillBackground(true);
     setColour(*this, QPalette::Window, windowGrey());
-    setFixedSize(twipsToPixels(4845), twipsToPixels(2190));
+    // The original client of 4845 x 2190 twips, and the map's options below it.
+    setFixedSize(twipsToPixels(4845), twipsToPixels(4110));
 
     makeLabel(QStringLiteral("Frequency (1/3 Octave) :"), this, twipsRect(1440, 240, 1920, 315));
     Combo4 = new QComboBox(this);
@@ -67,9 +70,71 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     Command2->setGeometry(twipsRect(3240, 1440, 1215, 375));
     connect(Command2, &QPushButton::clicked, &m_session, &session::SplSession::pressClose);
 
+    buildOptions();
+
     m_session.setBusyPointer(&m_busyCursor);
     connect(&m_session, &session::SplSession::changed, this, &SplWindow::showState);
     showState();
+}
+
+void SplWindow::buildOptions()
+{
+    using session::OptionField;
+    makeLabel(QStringLiteral("Map"), this, twipsRect(120, 2160, 840, 315));
+    m_mapStyle = new QComboBox(this);
+    m_mapStyle->setObjectName(QStringLiteral("mapStyle"));
+    m_mapStyle->setGeometry(twipsRect(960, 2160, 1815, 315));
+    connect(m_mapStyle, &QComboBox::activated, &m_session, &session::SplSession::chooseMapStyle);
+    makeLabel(QStringLiteral("Palette"), this, twipsRect(2880, 2160, 720, 315));
+    m_palette = new QComboBox(this);
+    m_palette->setObjectName(QStringLiteral("palette"));
+    m_palette->setGeometry(twipsRect(3600, 2160, 1095, 315));
+    connect(m_palette, &QComboBox::activated, &m_session, &session::SplSession::choosePalette);
+
+    makeLabel(QStringLiteral("Levels (dB)"), this, twipsRect(120, 2580, 1200, 285));
+    makeOptionField(OptionField::LowestLevel, QStringLiteral("lowestLevel"), twipsRect(1320, 2580, 615, 285));
+    makeLabel(QStringLiteral("to"), this, twipsRect(2010, 2580, 300, 285));
+    makeOptionField(OptionField::HighestLevel, QStringLiteral("highestLevel"),
+                    twipsRect(2340, 2580, 615, 285));
+
+    m_air = new QCheckBox(QStringLiteral("Air absorption"), this);
+    m_air->setObjectName(QStringLiteral("airAbsorption"));
+    m_air->setGeometry(twipsRect(120, 3000, 1800, 285));
+    connect(m_air, &QCheckBox::clicked, &m_session, &session::SplSession::checkAirAbsorption);
+    makeLabel(QStringLiteral("Temperature (\u00b0C)"), this, twipsRect(120, 3360, 1440, 285));
+    makeOptionField(OptionField::Temperature, QStringLiteral("temperature"), twipsRect(1560, 3360, 615, 285));
+    makeLabel(QStringLiteral("Humidity (%)"), this, twipsRect(2400, 3360, 1200, 285));
+    makeOptionField(OptionField::Humidity, QStringLiteral("humidity"), twipsRect(3600, 3360, 615, 285));
+
+    makeLabel(QStringLiteral("Ear height"), this, twipsRect(120, 3720, 1440, 285));
+    makeOptionField(OptionField::EarHeight, QStringLiteral("earHeight"), twipsRect(1560, 3720, 615, 285));
+}
+
+QLineEdit* SplWindow::makeOptionField(session::OptionField which, const QString& name, const QRect& where)
+{
+    auto* field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setGeometry(where);
+    field->setAlignment(Qt::AlignRight);
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this,
+            [this, which](const QString& text) { m_session.typeOption(which, text); });
+    m_optionFields.emplace_back(field, which);
+    return field;
+}
+
+void SplWindow::showOptions()
+{
+    const session::MapOptionControls& options = m_session.controls().options;
+    showListState(*m_mapStyle, options.mapStyle, options.mapStyleText);
+    showListState(*m_palette, options.palette, options.paletteText);
+    m_air->setChecked(options.airAbsorption);
+    for (const auto& [field, which] : m_optionFields) {
+        const session::OptionText& state = options.field(which);
+        if (field->text() != state.text)
+            field->setText(state.text);
+        field->setEnabled(state.enabled);
+    }
 }
 
 SplWindow::~SplWindow()
@@ -104,6 +169,7 @@ void SplWindow::showState()
     if (Text2->text() != controls.Text2)
         Text2->setText(controls.Text2);
     Command1->setEnabled(controls.Command1.enabled);
+    showOptions();
     if (m_session.shown() && !isVisible()) {
         // Centred on the owner, as a tool window over the main window.
         if (const QWidget* owner = parentWidget())
@@ -128,14 +194,21 @@ void SplWindow::closeEvent(QCloseEvent* event)
 
 bool SplWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Only a move to another control of this window validates: not a message box or another window
-        // taking the focus.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible() &&
-            !m_session.validateResolution())
-            QTimer::singleShot(0, Text1, [field = Text1] { field->setFocus(Qt::OtherFocusReason); });
-    }
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Only a move to another control of this window validates: not a message box or another window taking
+    // the focus.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    auto keepFocus = [](QLineEdit* field) {
+        QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    };
+    if (watched == Text1 && !m_session.validateResolution())
+        keepFocus(Text1);
+    for (const auto& [field, which] : m_optionFields)
+        if (watched == field && !m_session.validateOption(which))
+            keepFocus(field);
     return QDialog::eventFilter(watched, event);
 }
 

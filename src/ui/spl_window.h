@@ -4,13 +4,18 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace session {
 class SplSession;
-}
+enum class OptionField;
+} // namespace session
 
 namespace ui {
 
@@ -37,6 +42,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The map's options below the original controls.
+    void buildOptions();
+    QLineEdit* makeOptionField(session::OptionField which, const QString& name, const QRect& where);
+    void showOptions();
+
     session::SplSession& m_session;
     BusyCursor m_busyCursor;
     QComboBox* Combo4 = nullptr;
@@ -44,6 +54,11 @@ private:
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    QComboBox* m_mapStyle = nullptr;
+    QComboBox* m_palette = nullptr;
+    QCheckBox* m_air = nullptr;
+    // The options' fields, each with the field it stands for.
+    std::vector<std::pair<QLineEdit*, session::OptionField>> m_optionFields;
 };
 
 } // namespace ui

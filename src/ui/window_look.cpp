@@ -21,8 +21,9 @@ void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
     widget.setPalette(palette);
 }
 
-void addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop)
+QList<QWidget*> addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop)
 {
+    QList<QWidget*> widgets;
     const struct
     {
         QColor colour;
@@ -38,8 +39,11 @@ void addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop)
         swatch->setGeometry(twipsRect(swatchLeft, top, 615, 255));
         swatch->setAutoFillBackground(true);
         setColour(*swatch, QPalette::Window, legend[i].colour);
-        makeLabel(QString::fromLatin1(legend[i].caption), parent, twipsRect(captionLeft, top, 675, 255));
+        widgets << swatch
+                << makeLabel(QString::fromLatin1(legend[i].caption), parent,
+                             twipsRect(captionLeft, top, 675, 255));
     }
+    return widgets;
 }
 
 void setUpSmallWindow(QWidget& window, QSize clientPixels)

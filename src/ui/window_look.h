@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QRect>
 #include <QString>
@@ -41,8 +42,8 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const QRect& where);
 void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
 
 // The legend of the level classes: seven swatches in the classes' colours, 615 x 255 twips every 240 twips
-// from firstTop, each with its caption; places in twips inside parent.
-void addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop);
+// from firstTop, each with its caption; places in twips inside parent. Returns the swatches and captions.
+QList<QWidget*> addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop);
 
 // A thin title bar only: no close, minimise or maximise box, no button in the task bar.
 constexpr Qt::WindowFlags fixedToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

@@ -1,10 +1,12 @@
 #include "model/array_design.h"
 #include "session/principal_session.h"
+#include "spl/map_colours.h"
 #include "support/recording_message_sink.h"
 #include "ui/busy_cursor.h"
 #include "ui/principal.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -82,6 +84,9 @@ private slots:
     void startPaintsTheMapAndHides();
     void closingOnlyHides();
     void busyCursorIsTheWaitCursor();
+    void optionsThroughTheWidgets();
+    void badOptionFieldKeepsOrLetsTheFocus();
+    void continuousPaletteShowsTheColourBar();
 };
 
 void TestSplWindow::looksAsDesigned()
@@ -92,7 +97,8 @@ void TestSplWindow::looksAsDesigned()
     QCOMPARE(f.spl->windowTitle(), QStringLiteral("SPL Mapping"));
     QVERIFY(!(f.spl->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(f.spl->windowFlags() & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(f.spl->size(), QSize(323, 146));
+    // The original 4845 x 2190 twips with the map's options below.
+    QCOMPARE(f.spl->size(), QSize(323, 274));
     auto* bands = f.find<QComboBox>("Combo4");
     QCOMPARE(bands->count(), 21);
     QVERIFY(!bands->isEditable());
@@ -199,6 +205,100 @@ void TestSplWindow::closingOnlyHides()
     QVERIFY(!f.session.spl().shown());
     QCOMPARE(f.session.spl().state().numfiles, qint16(0));
     QCOMPARE(f.window.findChild<QDialog*>(QStringLiteral("SPL")), f.spl);
+}
+
+void TestSplWindow::optionsThroughTheWidgets()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    auto* style = f.find<QComboBox>("mapStyle");
+    auto* palette = f.find<QComboBox>("palette");
+    QCOMPARE(style->currentText(), QStringLiteral("Class bands"));
+    QCOMPARE(palette->count(), 1);
+    style->setFocus();
+    QTest::keyClick(style, Qt::Key_Down);
+    QCOMPARE(f.session.spl().mapOptions().style, model::MapStyle::PointLevels);
+    QCOMPARE(palette->count(), 3);
+    QVERIFY(!f.find<QLineEdit>("lowestLevel")->isEnabled());
+    palette->setFocus();
+    QTest::keyClick(palette, Qt::Key_End);
+    QCOMPARE(f.session.spl().mapOptions().palette, model::MapPalette::Cividis);
+    QVERIFY(f.find<QLineEdit>("lowestLevel")->isEnabled());
+
+    auto* air = f.find<QCheckBox>("airAbsorption");
+    auto* temperature = f.find<QLineEdit>("temperature");
+    QVERIFY(!temperature->isEnabled());
+    QTest::mouseClick(air, Qt::LeftButton);
+    QVERIFY(f.session.spl().mapOptions().air);
+    QVERIFY(temperature->isEnabled());
+    temperature->setFocus();
+    temperature->selectAll();
+    QTest::keyClicks(temperature, QStringLiteral("35"));
+    auto* ear = f.find<QLineEdit>("earHeight");
+    QTest::mouseClick(ear, Qt::LeftButton);
+    QCOMPARE(f.session.spl().mapOptions().celsius, 35.0f);
+    ear->selectAll();
+    QTest::keyClicks(ear, QStringLiteral("1.2"));
+    QTest::keyClick(ear, Qt::Key_Tab);
+    QCOMPARE(f.session.spl().mapOptions().earHeight, 1.2f);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TestSplWindow::badOptionFieldKeepsOrLetsTheFocus()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    auto* ear = f.find<QLineEdit>("earHeight");
+    ear->setFocus();
+    ear->selectAll();
+    QTest::keyClicks(ear, QStringLiteral("high"));
+    QTest::keyClick(ear, Qt::Key_Tab);
+    QCOMPARE(f.messages.texts(),
+             QStringList{QStringLiteral("The ear height must be a number from 0 to 3 m")});
+    QTRY_VERIFY(ear->hasFocus());
+    QVERIFY(!f.find<QPushButton>("Command1")->isEnabled());
+    // Out of range: the message, and the focus may go.
+    ear->selectAll();
+    QTest::keyClicks(ear, QStringLiteral("4"));
+    QTest::keyClick(ear, Qt::Key_Tab);
+    QCOMPARE(f.messages.shown.size(), 2);
+    QTRY_VERIFY(!ear->hasFocus());
+    QVERIFY(!f.find<QPushButton>("Command1")->isEnabled());
+    ear->setFocus();
+    ear->selectAll();
+    QTest::keyClicks(ear, QStringLiteral("3"));
+    QTest::keyClick(ear, Qt::Key_Tab);
+    QCOMPARE(f.messages.shown.size(), 2);
+    QVERIFY(f.find<QPushButton>("Command1")->isEnabled());
+}
+
+void TestSplWindow::continuousPaletteShowsTheColourBar()
+{
+    Fixture f;
+    auto* bar = f.window.findChild<QWidget*>(QStringLiteral("legendBar"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(f.openCalculator());
+    f.session.spl().chooseMapStyle(1);
+    f.session.spl().choosePalette(1);
+    QTest::mouseClick(f.find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(bar->isVisible());
+    // The swatches give way to the bar in the same place.
+    for (const QLabel* label : f.window.findChildren<QLabel*>())
+        QVERIFY2(label->text() != QStringLiteral("110dB") || !label->isVisible(), "a swatch caption shows");
+    const QImage legend = bar->grab().toImage();
+    // Inferno: bright at the head, dark at the foot.
+    QCOMPARE(legend.pixel(5, 0), spl::paletteColour(model::MapPalette::Inferno, 255));
+    QCOMPARE(legend.pixel(5, legend.height() - 1), spl::paletteColour(model::MapPalette::Inferno, 0));
+    const session::MapLegend marks = f.session.spl().mapLegend();
+    QCOMPARE(marks.ticks.size(), std::size_t(5)); // every 10 dB over 40 dB
+    QCOMPARE(marks.ticks.back().fraction, 1.0);
+    QCOMPARE(marks.ticks.back().text, QStringLiteral("%1dB").arg(f.session.spl().mapScale().max));
+    // Back to the bands: the swatches again after the next map.
+    QVERIFY(f.openCalculator());
+    f.session.spl().chooseMapStyle(0);
+    QTest::mouseClick(f.find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
 }
 
 void TestSplWindow::busyCursorIsTheWaitCursor()
