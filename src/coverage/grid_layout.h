@@ -4,7 +4,8 @@
 
 namespace spl {
 struct CalculatorState;
-}
+struct MapRequest;
+} // namespace spl
 
 namespace coverage {
 
@@ -23,6 +24,9 @@ struct GridLayout
     // The layout of a state whose grid has been laid out (its matriuX and matriuY filled); empty when
     // there is no grid.
     static GridLayout of(const spl::CalculatorState& state);
+    // The layout of a state whose grid has been laid but not filled (spl::prepareGrid), from the same
+    // values the filling would write.
+    static GridLayout laid(const spl::CalculatorState& state, const spl::MapRequest& request);
 };
 
 } // namespace coverage

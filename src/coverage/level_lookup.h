@@ -9,14 +9,7 @@ namespace coverage {
 struct GridLayout;
 struct MapFrame;
 
-// A cell of the map grid, counted from 1 as the grid counts.
-struct GridCell
-{
-    int row = 0;
-    int column = 0;
-
-    friend bool operator==(GridCell a, GridCell b) { return a.row == b.row && a.column == b.column; }
-};
+using spl::GridCell;
 
 // The one reading of the map at a point, which every figure the program shows comes from.
 //

@@ -1,20 +1,12 @@
 #pragma once
 
 #include "spl/calculator_state.h"
+#include "spl/grid.h"
 #include "spl/map_request.h"
 
 #include <vector>
 
 namespace spl {
-
-// One cell of the map grid by its row (1 at the top) and column (1 beside the array).
-struct GridCell
-{
-    int row = 0;
-    int column = 0;
-
-    friend bool operator==(GridCell a, GridCell b) { return a.row == b.row && a.column == b.column; }
-};
 
 // Steps 5 and 6 of a run without a single cell: the array's case and totals, the near-field border and the
 // grid's layout for the state's band (CasInclinacio, computeNearFieldBorder, layGrid). The state holds no

@@ -8,6 +8,15 @@
 
 namespace spl {
 
+// A cell of the map grid, counted from 1 as the grid counts: row 1 at the top, column 1 beside the array.
+struct GridCell
+{
+    int row = 0;
+    int column = 0;
+
+    friend bool operator==(GridCell a, GridCell b) { return a.row == b.row && a.column == b.column; }
+};
+
 // A block of cells counted from 1 in rows and columns, as the map's grids are, held row after row in one
 // flat array so that a row is contiguous and rows can be filled side by side.
 template <typename T> class Grid

@@ -104,12 +104,18 @@ float CellStarts::rowCentre(int row) const
     return model::toSingle(y0 + (y1 - y0) / 2);
 }
 
+float CellStarts::columnCentre(int column) const
+{
+    const double x0 = (column - 1) * m_resoluciox;
+    const double x1 = x0 + m_resoluciox;
+    return model::toSingle(x0 + (x1 - x0) / 2);
+}
+
 CellStart CellStarts::at(int row, int column) const
 {
     const float y = rowCentre(row);
     const double x0 = (column - 1) * m_resoluciox;
-    const double x1 = x0 + m_resoluciox;
-    const float x = model::toSingle(x0 + (x1 - x0) / 2);
+    const float x = columnCentre(column);
     if (m_border == 0 || x0 > m_border)
         return {x, y, m_total, 0, 0};
     if (y <= m_top && y >= m_bottom)

@@ -44,6 +44,8 @@ public:
 
     // Metres above the floor: the middle of row `row`, counted from the top.
     float rowCentre(int row) const;
+    // Metres from the array: the middle of column `column`, counted from the array.
+    float columnCentre(int column) const;
     CellStart at(int row, int column) const;
     // dB: the level of the boxes within the first Fresnel zone of the cell at X metres from the array and Y
     // metres above the floor.
