@@ -1,5 +1,6 @@
 #include "coverage/auto_splay.h"
 
+#include "coverage/band_average.h"
 #include "coverage/grid_layout.h"
 #include "coverage/level_lookup.h"
 #include "model/locale_number.h"
@@ -45,15 +46,6 @@ using Key = std::pair<int, std::vector<int>>;
 Key keyOf(const SplayAngles& angles)
 {
     return {angles.tilt, angles.splays};
-}
-
-// dB: the energy mean of one point's levels over the bands.
-double energyMean(const std::vector<float>& levels)
-{
-    double sum = 0;
-    for (const float level : levels)
-        sum += std::pow(10.0, level / 10.0);
-    return 10 * std::log10(sum / static_cast<double>(levels.size()));
 }
 
 } // namespace
@@ -194,41 +186,31 @@ std::optional<Evenness> AutoSplay::evennessFor(const spl::MapRequest& request, c
     if (m_settings.bands.empty())
         return std::nullopt;
     std::vector<AudiencePoint> points;
-    // Per point, its level in each band so far; a point the map does not reach in some band has none.
-    std::vector<std::vector<float>> levels;
-    std::vector<bool> reached;
-    for (std::size_t b = 0; b < m_settings.bands.size(); ++b) {
+    std::vector<BandLevels> bands;
+    for (const int hz : m_settings.bands) {
         spl::CalculatorState laid;
-        laid.frequencia = static_cast<qint16>(m_settings.bands[b]);
+        laid.frequencia = static_cast<qint16>(hz);
         laid.landamig = model::toSingle(static_cast<double>(laid.velso) / (2.0 * laid.frequencia));
         if (spl::prepareGrid(laid, request) != spl::MapProblem::None)
             return std::nullopt;
         const GridLayout layout = GridLayout::laid(laid, request);
-        if (b == 0) {
+        if (bands.empty())
             points = audiencePoints(request.design, request.locale, layout, request.options.earHeight);
-            levels.assign(points.size(), {});
-            reached.assign(points.size(), true);
-        }
         const std::vector<std::optional<GridCell>> located = locateAudience(points, frame, layout);
         std::vector<GridCell> cells;
-        std::vector<std::size_t> owners;
-        for (std::size_t i = 0; i < located.size(); ++i) {
-            if (located[i] && reached[i]) {
-                cells.push_back(*located[i]);
-                owners.push_back(i);
-            } else {
-                reached[i] = false;
-            }
-        }
+        for (const std::optional<GridCell>& cell : located)
+            if (cell)
+                cells.push_back(*cell);
         const std::vector<float> cellLevels = spl::levelsOfCells(laid, request, cells);
-        for (std::size_t j = 0; j < owners.size(); ++j)
-            levels[owners[j]].push_back(cellLevels[j]);
+        BandLevels band{hz, {}};
+        band.levels.reserve(points.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            band.levels.push_back(
+                {points[i], located[i] ? std::optional<float>(cellLevels[next++]) : std::nullopt});
+        bands.push_back(std::move(band));
     }
-    std::vector<AudienceLevel> means;
-    means.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        means.push_back({points[i], reached[i] ? std::optional<float>(energyMean(levels[i])) : std::nullopt});
-    return evennessOf(means);
+    return evennessOf(energyAverage(bands));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "coverage/audience.h"
 #include "coverage/auto_splay.h"
+#include "coverage/band_average.h"
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
 #include "draw/image_surface.h"
@@ -70,8 +71,7 @@ struct Hanging
 std::optional<coverage::Evenness> wholeMapEvenness(Hanging& hanging, const spl::MapRequest& request,
                                                    const std::vector<int>& bands)
 {
-    std::vector<std::vector<std::optional<float>>> byBand;
-    std::vector<coverage::AudienceLevel> points;
+    std::vector<coverage::BandLevels> byBand;
     for (const int band : bands) {
         spl::CalculatorState state = stateAt(static_cast<qint16>(band));
         spl::CasInclinacio(state, request);
@@ -83,28 +83,12 @@ std::optional<coverage::Evenness> wholeMapEvenness(Hanging& hanging, const spl::
         const coverage::GridLayout layout = coverage::GridLayout::of(state);
         const coverage::MapFrame frame =
             coverage::mapFrameOf(request, hanging.pictures(), spl::rotationAngle(request));
-        std::vector<std::optional<float>> levels;
-        points = coverage::readAudience(
-            coverage::audiencePoints(request.design, request.locale, layout, request.options.earHeight),
-            frame, layout, state.matriudB);
-        for (const coverage::AudienceLevel& read : points)
-            levels.push_back(read.level);
-        byBand.push_back(levels);
+        byBand.push_back(
+            {band, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout,
+                                                                   request.options.earHeight),
+                                          frame, layout, state.matriudB)});
     }
-    std::vector<coverage::AudienceLevel> means = points;
-    for (std::size_t i = 0; i < means.size(); ++i) {
-        double energy = 0;
-        bool everywhere = true;
-        for (const std::vector<std::optional<float>>& levels : byBand) {
-            everywhere = everywhere && levels[i];
-            if (levels[i])
-                energy += std::pow(10.0, *levels[i] / 10.0);
-        }
-        means[i].level = everywhere
-                             ? std::optional<float>(float(10 * std::log10(energy / double(byBand.size()))))
-                             : std::nullopt;
-    }
-    return coverage::evennessOf(means);
+    return coverage::evennessOf(coverage::energyAverage(byBand));
 }
 
 spl::MapRequest withAngles(spl::MapRequest request, const coverage::SplayAngles& angles)
