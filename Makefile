@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev locales
 
 # Locales the tests run the programs under (a decimal comma, digits of another script).
-LOCALES    := de_DE.UTF-8 fa_IR.UTF-8
+LOCALES    := de_DE.UTF-8 fa_IR.UTF-8 en_US.UTF-8 es_ES.UTF-8
 
 .PHONY: all deps deps-locales build run test test-asan test-tsan bench fuzz install clean
 

@@ -53,6 +53,8 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
     const double halfFace = wide(model::Module1::alturacaixa) / 2;
     const double offsetmax = wide(scale.offsetmax);
     const int n = values.boxCount;
+    for (int k = 1; k <= 16; ++k)
+        m_landings(k) = {};
     double Sx = 0; // running offsets from the hanging point down the front faces, metres
     double Sy = 0;
     double theta = 0; // degrees: the running sum of the angle lists, box k's absolute inclination
@@ -125,21 +127,27 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
     const bool noExtent = E(1) == 0 || toSingle(wide(E(2)) + wide(E(1))) == 0 ||
                           toSingle(wide(E(2)) + wide(E(1)) + wide(E(3))) == 0;
     for (int k = s; k <= n; ++k) {
+        Landing onArea1;    // this box's landing on area 1, when it had one
+        Landing afterArea2; // where the ray ended once area 2 had been tested
         auto backToArea1 = [&] {
             if (areas(1).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig2 && x2raig(k) > x2raigintermig &&
                 Heentrat) {
                 x2raig(k) = x2raigintermig;
                 y2raig(k) = y2raigintermig;
+                m_landings(k) = onArea1;
             }
         };
         for (int a = s; a <= N; ++a) {
             meet(k, areaGeometry.line(a));
             const bool landed = land(k, areas(a), E(a), x1raigmetres(k), scale);
+            if (landed)
+                m_landings(k) = {a, xtallraig(k), ytallraig(k)};
             if (a == 1 && landed) {
                 x2raigintermig = x2raig(k);
                 y2raigintermig = y2raig(k);
                 y2raigintermig2 = ytallraig(k);
                 Heentrat = true;
+                onArea1 = m_landings(k);
             } else if (a == 2) {
                 if (landed)
                     backToArea1();
@@ -147,11 +155,13 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
                 y2raigintermig3 = y2raig(k);
                 y2raigintermig4 = ytallraig(k);
                 Heentratarea2 = true;
+                afterArea2 = m_landings(k);
             } else if (a == 3 && landed) {
                 if (areas(2).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig4 &&
                     x2raig(k) > x2raigintermig3 && Heentratarea2) {
                     x2raig(k) = x2raigintermig3;
                     y2raig(k) = y2raigintermig3;
+                    m_landings(k) = afterArea2;
                 }
                 backToArea1();
             }

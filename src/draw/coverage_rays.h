@@ -16,10 +16,22 @@ namespace draw {
 class CoverageRays
 {
 public:
+    // Where a box's ray ended at the last redraw: the area it landed on (1..3), or 0 when it misses the
+    // audience (it meets the floor, or leaves the view); the point in metres, x from the hanging point.
+    struct Landing
+    {
+        int area = 0;
+        float x = 0;
+        float y = 0;
+    };
+
     // Casts and draws the rays of the first values.boxCount boxes against the areas shown, whose lines the
     // area routine of this redraw has just stored. Leaves a line width of 1 on all three pictures.
     void PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry, const SideViewScale& scale,
                     Pictures pictures);
+
+    // Box k's landing (k = 1..16) at the last call; boxes beyond that call's count miss.
+    const Landing& landing(int k) const { return m_landings(k); }
 
 private:
     template <typename T> using PerBox = model::IndexedFrom1<T, 16>;
@@ -56,6 +68,9 @@ private:
     float y2raigintermig3 = 0;
     float y2raigintermig4 = 0;
     bool Heentratarea2 = false; // set on each test of area 2 and never cleared
+
+    // Follows the map-frame end above through every landing and step back, in metres; anew at each call.
+    PerBox<Landing> m_landings;
 };
 
 } // namespace draw

@@ -33,6 +33,8 @@ public:
 
     const AreaLineEnds& areaLineEnds() const { return m_areaGeometry.ends(); }
     const AreaGeometry& areaGeometry() const { return m_areaGeometry; }
+    // Where each box's ray ended at the last redraw.
+    const CoverageRays& rays() const { return m_rays; }
 
 private:
     void PintarDivX(DrawingSurface& Picture1) const;

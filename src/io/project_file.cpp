@@ -210,39 +210,50 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     const QStringList values = readIniKeys(content, projectSection(), keys);
     qsizetype next = 0;
     auto read = [&] { return values.at(next++); };
-    auto isNumber = [&](const QString& text) { return model::parseNumber(text, locale).has_value(); };
+    // A value saved under another locale is taken in its C or comma-decimal form and shown in the reading
+    // locale's; false when it is no number in any of them.
+    auto takeNumber = [&](QString& text) {
+        const std::optional<QString> number = model::readStoredNumber(text, locale);
+        if (number)
+            text = *number;
+        return number.has_value();
+    };
 
     ProjectContents project;
     for (const int n : textKeyFields) {
         project.texts(n) = read();
-        if (n <= 13 && !isNumber(project.texts(n)))
+        if (n <= 13 && !takeNumber(project.texts(n)))
             return notANumber(keys.at(next - 1));
     }
 
     project.boxCountText = read();
-    const std::optional<qint16> boxes = model::parseInt16(project.boxCountText, locale);
+    const std::optional<qint16> boxes =
+        takeNumber(project.boxCountText) ? model::parseInt16(project.boxCountText, locale) : std::nullopt;
     if (!boxes || *boxes < 1 || *boxes > 16)
         return Status::failure(QStringLiteral("numcaixes is not a number of boxes from 1 to 16"));
     project.boxCount = *boxes;
 
     project.areaCountText = read();
-    const std::optional<qint16> areas = model::parseInt16(project.areaCountText, locale);
+    const std::optional<qint16> areas =
+        takeNumber(project.areaCountText) ? model::parseInt16(project.areaCountText, locale) : std::nullopt;
     if (!areas || *areas < 1 || *areas > 3)
         return Status::failure(QStringLiteral("numzones is not a number of areas from 1 to 3"));
     project.areaCount = *areas;
 
     for (int k = 1; k <= 16; ++k) {
         project.angleTexts(k) = read();
-        if (!isNumber(project.angleTexts(k)))
+        if (!takeNumber(project.angleTexts(k)))
             return notANumber(keys.at(next - 1));
     }
     for (int k = 1; k <= 16; ++k) {
-        project.anglescaixes(k) = read();
-        if (!isNumber(project.anglescaixes(k)))
+        QString inclination = read();
+        if (!takeNumber(inclination))
             return notANumber(keys.at(next - 1));
+        project.anglescaixes(k) = inclination;
     }
     for (int k = 1; k <= 16; ++k) {
-        const std::optional<float> angle = model::parseSingle(read(), locale);
+        QString last = read();
+        const std::optional<float> angle = takeNumber(last) ? model::parseSingle(last, locale) : std::nullopt;
         if (!angle)
             return notANumber(keys.at(next - 1));
         project.LastAngle(k) = *angle;

@@ -73,6 +73,21 @@ QString formatGeneral(double value, const QLocale& locale)
     return generalForm(value, 15, locale);
 }
 
+std::optional<QString> readStoredNumber(const QString& text, const QLocale& locale)
+{
+    if (parseNumber(text, locale))
+        return text;
+    QLocale pointForm = QLocale::c();
+    pointForm.setNumberOptions(QLocale::RejectGroupSeparator);
+    // German writes a decimal comma; with group separators refused it reads the plain comma form only.
+    QLocale commaForm(QLocale::German, QLocale::Germany);
+    commaForm.setNumberOptions(QLocale::RejectGroupSeparator);
+    for (const QLocale& form : {pointForm, commaForm})
+        if (const std::optional<double> value = parseNumber(text, form))
+            return formatGeneral(*value, locale);
+    return std::nullopt;
+}
+
 QString formatFixed2(double value, const QLocale& locale)
 {
     QLocale grouped = locale;

@@ -18,6 +18,13 @@ std::optional<float> parseSingle(const QString& text, const QLocale& locale);
 // A number whose text must be a whole 16-bit integer after rounding halves to even (list texts such as "16").
 std::optional<qint16> parseInt16(const QString& text, const QLocale& locale);
 
+// A number as a project file holds it, written under whatever locale saved it: the text itself when it is a
+// number by the reading locale (read exactly as always); otherwise, when it is a number in the C form (point
+// decimal, no grouping) or in the comma-decimal form (no grouping), that value in the reading locale's
+// general form (up to 15 digits); empty when it is none of these. A text such as "1.200" stays the reading
+// locale's (1200 in German): the one ambiguity left.
+std::optional<QString> readStoredNumber(const QString& text, const QLocale& locale);
+
 // General form of a single: up to 7 significant digits, no group separators, the locale's decimal separator.
 QString formatGeneral(float value, const QLocale& locale);
 

@@ -242,30 +242,53 @@ void TestProjectFile::decimalCommasAcrossLocales_data()
 {
     QTest::addColumn<QLocale>("writing");
     QTest::addColumn<QLocale>("reading");
+    QTest::addColumn<QString>("typed"); // Text1 as the user typed it under the writing locale
+    QTest::addColumn<QString>("shown"); // Text1 as the reading locale shows it after the load
     QTest::addColumn<QString>("failure");
-    QTest::newRow("comma to comma") << spanish << german << QString();
-    QTest::newRow("point to point") << english << QLocale::c() << QString();
-    QTest::newRow("comma read by a point locale") << spanish << english << "Text1 is not a number";
-    QTest::newRow("point read by a comma locale") << english << german << "Text1 is not a number";
+    QTest::newRow("comma to comma") << spanish << german << "2,5"
+                                    << "2,5" << QString();
+    QTest::newRow("point to point") << english << QLocale::c() << "2.5"
+                                    << "2.5" << QString();
+    // Once refused ("Text1 is not a number"); now the other form is read and shown in the reader's.
+    QTest::newRow("comma read by a point locale") << spanish << english << "2,5"
+                                                  << "2.5" << QString();
+    QTest::newRow("point read by a comma locale") << english << german << "2.5"
+                                                  << "2,5" << QString();
+    QTest::newRow("C form read by Spanish") << QLocale::c() << spanish << "-0.125"
+                                            << "-0,125" << QString();
+    // A number by the reading locale is read by it, as always: the ambiguity the README names.
+    QTest::newRow("grouped thousands stay the reader's") << english << german << "1.200"
+                                                         << "1.200" << QString();
+    QTest::newRow("grouping of another locale") << german << english << "1.200,5"
+                                                << "1.200,5"
+                                                << "Text1 is not a number";
+    QTest::newRow("no number in any form") << english << german << "2.5.1"
+                                           << "2.5.1"
+                                           << "Text1 is not a number";
 }
 
 void TestProjectFile::decimalCommasAcrossLocales()
 {
     QFETCH(QLocale, writing);
     QFETCH(QLocale, reading);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, failure);
     model::ArrayDesign design;
     model::Module1 module1;
-    design.text(1) = writing.toString(2.5);
+    design.text(1) = typed;
     module1.LastAngle(1) = 2.5f;
     module1.anglescaixes(1) = 2.5;
+    design.angleTexts(1) = writing.toString(2.5);
     const io::Result<QByteArray> content = io::writeProject({}, design, module1, writing);
     QVERIFY(content);
     const io::Result<io::ProjectContents> contents = io::readProject(content.value(), reading);
     QCOMPARE(contents.description(), failure);
     if (failure.isEmpty()) {
         QCOMPARE(contents.value().LastAngle(1), 2.5f);
-        QCOMPARE(contents.value().texts(1), writing.toString(2.5));
+        QCOMPARE(contents.value().texts(1), shown);
+        QCOMPARE(contents.value().angleTexts(1), reading.toString(2.5));
+        QCOMPARE(contents.value().anglescaixes(1), reading.toString(2.5));
     }
 }
 

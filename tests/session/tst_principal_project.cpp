@@ -261,7 +261,8 @@ void TestPrincipalProject::decimalCommasAcrossLocales_data()
     QTest::addColumn<QLocale>("reading");
     QTest::addColumn<QString>("failure");
     QTest::newRow("Spanish to German") << spanish << german << QString();
-    QTest::newRow("Spanish to English") << spanish << english << "Text1 is not a number";
+    // Refused once ("Text1 is not a number"); the comma form is now read and shown with a point.
+    QTest::newRow("Spanish to English") << spanish << english << QString();
 }
 
 void TestPrincipalProject::decimalCommasAcrossLocales()
@@ -281,7 +282,7 @@ void TestPrincipalProject::decimalCommasAcrossLocales()
     QCOMPARE(loading.messages.texts(), failure.isEmpty() ? QStringList() : QStringList{failure});
     if (failure.isEmpty()) {
         QCOMPARE(loading.module1.LastAngle, saving.module1.LastAngle);
-        QCOMPARE(loading.design.arees(1).distancia, QStringLiteral("1,5"));
+        QCOMPARE(loading.design.arees(1).distancia, reading.toString(1.5));
     }
 }
 
