@@ -47,8 +47,13 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	    echo "No display available (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the arena example instead."; \
+	@reason=""; \
+	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    reason="No display available (neither DISPLAY nor WAYLAND_DISPLAY is set)"; \
+	elif [ -z "$$WAYLAND_DISPLAY" ] && ! timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then \
+	    reason="The display $$DISPLAY cannot be reached"; fi; \
+	if [ -n "$$reason" ]; then \
+	    echo "$$reason: rendering the arena example instead."; \
 	    ./$(BUILD)/app/splmap examples/arena.ini --band 1000 --map --png $(BUILD)/arena.png && \
 	    echo "The arena design's side view with its 1000 Hz map is in $(BUILD)/arena.png"; \
 	else ./$(BUILD)/app/splmapping; fi

@@ -1,0 +1,106 @@
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTest>
+
+// What a packager and a user ask of both programs before any window: the version, the help, and man pages
+// that name every option the help names.
+class TestProgramInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionAndHelpNeedNoDisplay_data();
+    void versionAndHelpNeedNoDisplay();
+    void manPageNamesEveryOptionOfTheHelp_data();
+    void manPageNamesEveryOptionOfTheHelp();
+};
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+};
+
+Run run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Where no display is reachable at all.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// The options a help text lists: "--word" and "-x" at the start of its lines' first column.
+QStringList helpOptions(const QString& help)
+{
+    static const QRegularExpression option(QStringLiteral("^\\s{1,4}((?:-\\w, )?--[\\w-]+)"),
+                                           QRegularExpression::MultilineOption);
+    QStringList options;
+    for (auto it = option.globalMatch(help); it.hasNext();)
+        for (const QString& name : it.next().captured(1).split(QStringLiteral(", ")))
+            options << name;
+    return options;
+}
+
+} // namespace
+
+void TestProgramInfo::versionAndHelpNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << QStringLiteral(SPLMAPPING_PATH) << "splmapping";
+    QTest::newRow("batch tool") << QStringLiteral(SPLMAP_PATH) << "splmap";
+}
+
+void TestProgramInfo::versionAndHelpNeedNoDisplay()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    const Run version = run(program, {QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("%1 %2\n").arg(name, QStringLiteral(PROJECT_VERSION)));
+    const Run help = run(program, {QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith(QStringLiteral("Usage: %1 ").arg(name)));
+    QVERIFY(helpOptions(help.out).contains(QStringLiteral("--version")));
+}
+
+void TestProgramInfo::manPageNamesEveryOptionOfTheHelp_data()
+{
+    versionAndHelpNeedNoDisplay_data();
+}
+
+void TestProgramInfo::manPageNamesEveryOptionOfTheHelp()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    QFile page(QStringLiteral(MAN_DIR "/%1.1").arg(name));
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+    // roff writes a minus as "\-".
+    const QString man = QString::fromUtf8(page.readAll())
+                            .remove(QStringLiteral("\\fB"))
+                            .remove(QStringLiteral("\\fR"))
+                            .replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QVERIFY(man.contains(QStringLiteral(PROJECT_VERSION)));
+    const QStringList options = helpOptions(run(program, {QStringLiteral("--help")}).out);
+    QVERIFY(options.size() >= 2);
+    QStringList missing;
+    for (const QString& option : options)
+        if (!man.contains(option))
+            missing << option;
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the man page lacks %1").arg(missing.join(", "))));
+}
+
+QTEST_GUILESS_MAIN(TestProgramInfo)
+#include "tst_program_info.moc"
