@@ -1,6 +1,7 @@
 #include "io/project_file.h"
 #include "model/array_design.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,8 @@ private slots:
     void loadFromFile();
     void saveInMemory();
     void loadInMemory();
+    void saveOverALargeFile_data();
+    void saveOverALargeFile();
 };
 
 void BenchProjectFile::saveToFile()
@@ -80,6 +83,33 @@ void BenchProjectFile::loadInMemory()
     const QByteArray content = io::writeProject({}, d.design, d.module1, spanish).value();
     QBENCHMARK {
         QVERIFY(io::readProject(content, spanish));
+    }
+}
+
+void BenchProjectFile::saveOverALargeFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    // Every line a possible section end, or every line a key line the writes must look past.
+    QTest::newRow("40 MB of [ lines") << QByteArray("[\r");
+    QTest::newRow("40 MB of key lines") << QByteArray("Other=1234567890\r\n");
+}
+
+// Each save reads the file once, lays the 66 writes on it in one pass and replaces it: well under a second
+// for 40 MB (the writes one by one took half a minute).
+void BenchProjectFile::saveOverALargeFile()
+{
+    QFETCH(QByteArray, line);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.ini"));
+    QByteArray content = "[Default]\r\n";
+    content += line.repeated(40 * 1000 * 1000 / line.size());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    const Design d;
+    QBENCHMARK {
+        QVERIFY(io::saveProject(path, d.design, d.module1, spanish));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace io {
 
 // The INI key store of the project files. The writer and the reader do not parse a file into sections and
@@ -25,6 +27,19 @@ namespace io {
 // any bytes; a section, key or value holding a line break is the caller's to refuse (checkIniEntry).
 QByteArray writeIniKey(const QByteArray& content, const QString& section, const QString& key,
                        const QString& value);
+
+// One key and its value, for writing many at once.
+struct IniEntry
+{
+    QString key;
+    QString value;
+};
+
+// The bytes writeIniKey gives when it writes the entries one after the other, in order, worked out in one
+// pass over the content rather than one per entry, so saving over a large file costs one read of it. The
+// keys must be distinct and must not begin with "[" (a key line could then pass for a header).
+QByteArray writeIniKeys(const QByteArray& content, const QString& section,
+                        const std::vector<IniEntry>& entries);
 
 // The bytes of a file holding `content` with the key's line taken out of the section as a write finds it
 // (every such line, so that no later one is read instead), tidied as a write tidies. The content unchanged

@@ -50,8 +50,10 @@ QString keyEarHeight()
     return QStringLiteral("EarHeight");
 }
 
-Status notANumber(const QString& key)
+Status notANumber(const QString& key, const QString& text)
 {
+    if (text.size() > model::longestNumberText)
+        return Status::failure(QStringLiteral("%1 is too long to be a number").arg(key));
     return Status::failure(QStringLiteral("%1 is not a number").arg(key));
 }
 
@@ -166,9 +168,7 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDe
     for (const ProjectEntry& entry : entries)
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
-    QByteArray content = existing;
-    for (const ProjectEntry& entry : entries)
-        content = writeIniKey(content, projectSection(), entry.key, entry.value);
+    QByteArray content = writeIniKeys(existing, projectSection(), entries);
     // An option back at its default leaves the file, so that reading it gives the default again.
     for (const QString& key : mapOptionKeys()) {
         const bool written = std::any_of(optionEntries.begin(), optionEntries.end(),
@@ -176,6 +176,11 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDe
         if (!written)
             content = removeIniKey(content, projectSection(), key);
     }
+    // A file that load would refuse is no save at all.
+    if (content.size() > maximumIniFileBytes)
+        return Status::failure(QStringLiteral("The project would be too large to load again: a project file "
+                                              "may hold %1 MiB at most")
+                                   .arg(maximumIniFileBytes / (1024 * 1024)));
     return content;
 }
 
@@ -223,7 +228,7 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     for (const int n : textKeyFields) {
         project.texts(n) = read();
         if (n <= 13 && !takeNumber(project.texts(n)))
-            return notANumber(keys.at(next - 1));
+            return notANumber(keys.at(next - 1), project.texts(n));
     }
 
     project.boxCountText = read();
@@ -243,19 +248,19 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     for (int k = 1; k <= 16; ++k) {
         project.angleTexts(k) = read();
         if (!takeNumber(project.angleTexts(k)))
-            return notANumber(keys.at(next - 1));
+            return notANumber(keys.at(next - 1), project.angleTexts(k));
     }
     for (int k = 1; k <= 16; ++k) {
         QString inclination = read();
         if (!takeNumber(inclination))
-            return notANumber(keys.at(next - 1));
+            return notANumber(keys.at(next - 1), inclination);
         project.anglescaixes(k) = inclination;
     }
     for (int k = 1; k <= 16; ++k) {
         QString last = read();
         const std::optional<float> angle = takeNumber(last) ? model::parseSingle(last, locale) : std::nullopt;
         if (!angle)
-            return notANumber(keys.at(next - 1));
+            return notANumber(keys.at(next - 1), last);
         project.LastAngle(k) = *angle;
     }
     if (const Status options = readMapOptions(content, locale, project.mapOptions); !options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/ini_store.h"
 #include "io/status.h"
 #include "model/array_design.h"
 #include "model/map_options.h"
@@ -23,11 +24,7 @@ QString projectSection();
 // numcaixes, numzones, angle1..angle16, box1..box16, LastAngle1..LastAngle16.
 const QStringList& projectKeys();
 
-struct ProjectEntry
-{
-    QString key;
-    QString value;
-};
+using ProjectEntry = IniEntry;
 
 // The keys of the map's options, each written after the 66 only while its option differs from the default,
 // so a design with the default options keeps the file it always had: MapStyle, Palette, Levels ("MIN:MAX"),

@@ -32,6 +32,8 @@ QString generalForm(double value, int digits, const QLocale& locale)
 
 std::optional<double> parseNumber(const QString& text, const QLocale& locale)
 {
+    if (text.size() > longestNumberText)
+        return std::nullopt;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;

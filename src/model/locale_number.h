@@ -7,6 +7,11 @@
 
 namespace model {
 
+// Longer texts are not numbers, whatever they hold: the longest a number can usefully be written is some
+// forty characters, and a runaway text (a pasted file, a damaged project) is refused at once rather than
+// parsed for seconds.
+constexpr qsizetype longestNumberText = 1000;
+
 // The number test of the number fields: blanks around, a sign, digits with the locale's group separators, the
 // locale's decimal separator and an exponent. Empty and blank texts, infinities, NaN, hexadecimal forms and
 // values beyond the single-precision range are not numbers. A text is a number exactly when this says so.

@@ -27,6 +27,8 @@ class TestIniStore : public QObject
 private slots:
     void write_data();
     void write();
+    void manyWritesInOnePass_data();
+    void manyWritesInOnePass();
     void read_data();
     void read();
     void workedExample();
@@ -161,6 +163,52 @@ void TestIniStore::write()
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
     QCOMPARE(io::writeIniKey(before, section, key, value), after);
+}
+
+void TestIniStore::manyWritesInOnePass_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("another program's file") << QByteArray("[Other]\r\nA=1\r\n");
+    QTest::newRow("keys present in another order")
+        << QByteArray("[Default]\r\nC=old\r\nA=old\r\n[Next]\r\nB=elsewhere\r\n");
+    QTest::newRow("key only in a later section of the same name")
+        << QByteArray("[Default]\r\nX=1\r\n[Other]\r\nB=2\r\n[default]\r\nB=3\r\n");
+    QTest::newRow("lines joined by LF alone are one line to a rewrite")
+        << QByteArray("[Default]\r\nA=1\nB=2\nC=3\r\nD=4\r\n");
+    QTest::newRow("a later rewrite swallows an earlier one")
+        << QByteArray("[Default]\r\nB=1\nA=2\r\nC=3\r\n");
+    QTest::newRow("a section end swallowed by a rewrite")
+        << QByteArray("[Default]\r\nA=1\n[Next]\r\nB=2\r\n");
+    QTest::newRow("header hidden behind leading controls") << QByteArray("\t[Default]\r\nA=1\r\n");
+    QTest::newRow("header ended by a CR alone") << QByteArray("[Default]\rB=1\r\n");
+    // The first write appends a section; a later one inserts under the older header, so that the key line
+    // after its lone CR now follows an LF and is the one the next write of that key rewrites.
+    QTest::newRow("a key after a lone CR reached once a line is inserted")
+        << QByteArray("\r[Default]\rE=1\r\n");
+    QTest::newRow("last line rewritten with trailing controls") << QByteArray("[Default]\r\nX=1\r\nE=1");
+    QTest::newRow("empty lines and a bracket inside a value")
+        << QByteArray("\r\n\r\n\r\n[Default]\r\n\r\n\r\n\r\nV=Hall [B]\r\n\r\n\r\n[x]\r\n");
+    QTest::newRow("a key line before any header") << QByteArray("A=0\r\n[Default]\r\n");
+    QTest::newRow("letter case of keys and header") << QByteArray("[DEFAULT]\r\na=1\r\nc=2\r\n");
+}
+
+void TestIniStore::manyWritesInOnePass()
+{
+    QFETCH(QByteArray, before);
+    const QString section = QStringLiteral("Default");
+    const std::vector<io::IniEntry> entries = {{"A", "first"}, {"B", "second\t"}, {"C", ""},
+                                               {"D", "x=y"},   {"E", "tail\t\t"}, {"V", "[v]"}};
+    QByteArray oneByOne = before;
+    for (const io::IniEntry& entry : entries)
+        oneByOne = io::writeIniKey(oneByOne, section, entry.key, entry.value);
+    QCOMPARE(io::writeIniKeys(before, section, entries), oneByOne);
+    // The same entries in another order: the first write is not always the one that finds the header.
+    const std::vector<io::IniEntry> reversed(entries.rbegin(), entries.rend());
+    oneByOne = before;
+    for (const io::IniEntry& entry : reversed)
+        oneByOne = io::writeIniKey(oneByOne, section, entry.key, entry.value);
+    QCOMPARE(io::writeIniKeys(before, section, reversed), oneByOne);
 }
 
 void TestIniStore::read_data()

@@ -88,6 +88,7 @@ private slots:
     void optionsBackAtTheirDefaultsLeaveTheFile();
     void lineBreakInAValueRefusesTheWholeSave();
     void saveIntoReadOnlyFileFails();
+    void saveThatLoadWouldRefuseIsRefused();
 };
 
 void TestProjectFile::keysInTableOrder()
@@ -301,6 +302,10 @@ void TestProjectFile::firstBadKeyIsNamed_data()
         << QStringList({"Text15=x", "Text16=", "Text14=?"}) << QString();
     QTest::newRow("area field") << QStringList({"Text5=abc"}) << "Text5 is not a number";
     QTest::newRow("empty distance to floor") << QStringList({"Text13="}) << "Text13 is not a number";
+    QTest::newRow("a runaway number") << QStringList({"Text13=" + QString(2000000, QLatin1Char('1'))})
+                                      << "Text13 is too long to be a number";
+    QTest::newRow("a number just short of too long")
+        << QStringList({"box3=" + QString(999, QLatin1Char('0')) + "5"}) << QString();
     QTest::newRow("first of two bad keys in file order")
         << QStringList({"LastAngle1=x", "Text13=x"}) << "Text13 is not a number";
     QTest::newRow("box count above 16")
@@ -501,6 +506,23 @@ void TestProjectFile::saveIntoReadOnlyFileFails()
     QVERIFY(!status);
     QVERIFY(status.description().contains(QLatin1String("read-only")));
     QCOMPARE(readBytes(path), QByteArray("[Default]\r\nText1=old\r\n"));
+}
+
+void TestProjectFile::saveThatLoadWouldRefuseIsRefused()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.ini"));
+    // Just under what load takes; the keys a save adds carry it over.
+    QByteArray before = "[Default]\r\n";
+    before += QByteArray("x\r\n").repeated((io::maximumIniFileBytes - before.size() - 100) / 3);
+    writeBytes(path, before);
+    QVERIFY(io::loadProject(path, english).description().endsWith(QLatin1String("Text1 is not a number")));
+    const SampleDesign sample(english);
+    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    QVERIFY(!status);
+    QVERIFY2(status.description().contains(QLatin1String("too large to load again")),
+             qPrintable(status.description()));
+    QCOMPARE(QFileInfo(path).size(), before.size());
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)
