@@ -54,6 +54,8 @@ PrincipalSession::PrincipalSession(model::ArrayDesign& design, model::Module1& m
     , m_picture1(picture1Pixels, picture1Scale, picture1Outer)
     , m_picture33(mapPixels, mapScale, mapOuter)
     , m_picture44(mapPixels, mapScale, mapOuter)
+    , m_spl(design, m_sideView, pictures(), messages, locale)
+    , m_coverage(m_spl, messages)
 {
     startUp();
 }
@@ -283,8 +285,8 @@ bool PrincipalSession::acceptsClose(CloseSource source) const
 void PrincipalSession::DibuixarGeneral()
 {
     ++m_redrawCount;
-    m_sideView.DibuixarGeneral(m_design, m_module1, {m_picture1, m_picture33, m_picture44},
-                               m_controls.captions, m_locale, [this](const QString& text) { warn(text); });
+    m_sideView.DibuixarGeneral(m_design, m_module1, pictures(), m_controls.captions, m_locale,
+                               [this](const QString& text) { warn(text); });
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
         spl::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight, *picture);
     m_spl.forgetMap();

@@ -218,6 +218,7 @@ private:
     void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
+    draw::Pictures pictures() { return {m_picture1, m_picture33, m_picture44}; }
 
     model::ArrayDesign& m_design;
     model::Module1& m_module1;
@@ -228,6 +229,12 @@ private:
     draw::ImageSurface m_picture1;
     draw::ImageSurface m_picture33;
     draw::ImageSurface m_picture44;
+    // Made in the constructor's list from the constructor's own arguments; of the members it takes only
+    // references (the side view, the pictures), which it does not use before its first action, so it does not
+    // depend on the order of the members.
+    SplSession m_spl;
+    // Connects to m_spl's signals as it is made, so it is declared, and made, after it.
+    CoverageSession m_coverage;
     float m_clearance = 0;
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;
@@ -238,8 +245,6 @@ private:
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
-    SplSession m_spl{m_design, m_sideView, {m_picture1, m_picture33, m_picture44}, m_messages, m_locale};
-    CoverageSession m_coverage{m_spl, m_messages};
 };
 
 } // namespace session

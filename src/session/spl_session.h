@@ -59,6 +59,8 @@ class SplSession : public QObject
     Q_OBJECT
 
 public:
+    // Keeps references to the design, the side view, the pictures and the sink, and reads none of them
+    // before its first action, so they may still be under construction.
     SplSession(const model::ArrayDesign& design, const draw::SideView& sideView, draw::Pictures pictures,
                MessageSink& messages, const QLocale& locale);
 
