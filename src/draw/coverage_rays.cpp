@@ -37,28 +37,41 @@ double wide(float value)
 void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry,
                               const SideViewScale& scale, Pictures pictures)
 {
-    const double H = values.H;
     const auto& areas = values.areas;
     model::IndexedFrom1<float, 3> E; // far end of each area, metres
     for (int a = 1; a <= 3; ++a)
         E(a) = toSingle(wide(areas(a).D) + wide(areas(a).L));
     setDrawWidth(pictures, 1);
 
-    // This call's own working arrays, zero at every call; the ray's ends in metres before any landing.
-    PerBox<float> x1raigmetres;
-    PerBox<float> y1raigmetres;
-    PerBox<float> x2raigmetres;
-    PerBox<float> y2raigmetres;
-
-    const double halfFace = wide(model::Module1::alturacaixa) / 2;
-    const double offsetmax = wide(scale.offsetmax);
-    const int n = values.boxCount;
     for (int k = 1; k <= 16; ++k)
         m_landings(k) = {};
+    RayMetres metres;
+    aimRays(values, scale, metres);
+
+    // With every area on the floor, area 1 takes no part in the landing and box 1's ray is drawn as it is.
+    const double zSum = wide(areas(1).Z2) + wide(areas(1).Z1) + wide(areas(2).Z1) + wide(areas(2).Z2) +
+                        wide(areas(3).Z1) + wide(areas(3).Z2);
+    const int s = toSingle(zSum) != 0 ? 1 : 2;
+    if (s == 2)
+        drawRay(pictures, {x1raig(1), y1raig(1)}, {x2raig(1), y2raig(1)});
+
+    const bool noExtent = E(1) == 0 || toSingle(wide(E(2)) + wide(E(1))) == 0 ||
+                          toSingle(wide(E(2)) + wide(E(1)) + wide(E(3))) == 0;
+    for (int k = s; k <= values.boxCount; ++k) {
+        landRay(k, s, values, E, metres.x1(k), areaGeometry, scale);
+        drawLandedRay(k, noExtent, scale, pictures);
+    }
+}
+
+void CoverageRays::aimRays(const DesignValues& values, const SideViewScale& scale, RayMetres& metres)
+{
+    const double H = values.H;
+    const double halfFace = wide(model::Module1::alturacaixa) / 2;
+    const double offsetmax = wide(scale.offsetmax);
     double Sx = 0; // running offsets from the hanging point down the front faces, metres
     double Sy = 0;
     double theta = 0; // degrees: the running sum of the angle lists, box k's absolute inclination
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= values.boxCount; ++k) {
         theta += values.listAngles(k);
         const double radians = model::radians(theta);
         dxmigcaixa(k) = toSingle(halfFace * std::sin(radians));
@@ -68,116 +81,123 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
         // The centre of box k's front face is now (-Sx, H - Sy).
         const double t = Sx * std::tan(radians);
         caigudaraig(k) = toSingle((Sx + offsetmax) * std::tan(radians));
-        if (toSingle(H - Sy) >= caigudaraig(k)) {
-            // At or above the floor at the far edge: the ray leaves the view there.
-            const double height = H - Sy - wide(caigudaraig(k));
-            x2raig(k) = scale.W1;
-            x2raigmetres(k) = scale.offsetmax;
-            y2raigmetres(k) = toSingle(height);
-            y2raig(k) = toSingle(scale.mapY(height));
-        } else if (H != 0) {
-            // It meets the floor first. A level ray can only get here from a box below the floor; it is given
-            // a tenth of a degree so that it meets the floor somewhere.
-            const double floorAngle = theta == 0 ? 0.1 : theta;
-            const double xf = (H - Sy) / std::tan(model::radians(floorAngle)) - Sx;
-            x2raig(k) = toSingle(scale.mapX(xf));
-            x2raigmetres(k) = toSingle(xf);
-            y2raig(k) = scale.H44;
-            y2raigmetres(k) = 0;
-        }
-        // With the array at floor height the ray keeps the map-frame end of the previous redraw, and its
-        // metre end stays (0, 0), so its line counts as vertical at x = 0.
+        endRay(k, H, Sx, Sy, theta, scale, metres);
 
         // Where the ray crosses the plane of the hanging point.
         x1raig(k) = 0;
-        x1raigmetres(k) = 0;
-        y1raigmetres(k) = toSingle(H - Sy - t);
+        metres.x1(k) = 0;
+        metres.y1(k) = toSingle(H - Sy - t);
         y1raig(k) = toSingle(scale.mapY(H - Sy - t));
 
         Sy += wide(dymigcaixa(k));
         Sx += wide(dxmigcaixa(k));
 
-        if (x1raigmetres(k) == x2raigmetres(k)) {
-            xraigvertical(k) = x1raigmetres(k);
-            raigvertical(k) = true;
-            raighoritzontal(k) = false;
-        } else if (y1raigmetres(k) == y2raigmetres(k)) {
-            yraighoritzontal(k) = y2raigmetres(k);
-            raigvertical(k) = false;
-            raighoritzontal(k) = true;
-        } else {
-            pendentraig(k) = toSingle((wide(y2raigmetres(k)) - wide(y1raigmetres(k))) /
-                                      (wide(x2raigmetres(k)) - wide(x1raigmetres(k))));
-            ordenadaraig(k) = toSingle(wide(y1raigmetres(k)) - wide(pendentraig(k)) * wide(x1raigmetres(k)));
-            raigvertical(k) = false;
-            raighoritzontal(k) = false;
-        }
+        setRayLine(k, metres);
     }
+}
 
-    // With every area on the floor, area 1 takes no part in the landing and box 1's ray is drawn as it is.
-    const double zSum = wide(areas(1).Z2) + wide(areas(1).Z1) + wide(areas(2).Z1) + wide(areas(2).Z2) +
-                        wide(areas(3).Z1) + wide(areas(3).Z2);
-    const int s = toSingle(zSum) != 0 ? 1 : 2;
-    if (s == 2)
-        drawRay(pictures, {x1raig(1), y1raig(1)}, {x2raig(1), y2raig(1)});
+void CoverageRays::endRay(int k, double H, double Sx, double Sy, double theta, const SideViewScale& scale,
+                          RayMetres& metres)
+{
+    if (toSingle(H - Sy) >= caigudaraig(k)) {
+        // At or above the floor at the far edge: the ray leaves the view there.
+        const double height = H - Sy - wide(caigudaraig(k));
+        x2raig(k) = scale.W1;
+        metres.x2(k) = scale.offsetmax;
+        metres.y2(k) = toSingle(height);
+        y2raig(k) = toSingle(scale.mapY(height));
+    } else if (H != 0) {
+        // It meets the floor first. A level ray can only get here from a box below the floor; it is given a
+        // tenth of a degree so that it meets the floor somewhere.
+        const double floorAngle = theta == 0 ? 0.1 : theta;
+        const double xf = (H - Sy) / std::tan(model::radians(floorAngle)) - Sx;
+        x2raig(k) = toSingle(scale.mapX(xf));
+        metres.x2(k) = toSingle(xf);
+        y2raig(k) = scale.H44;
+        metres.y2(k) = 0;
+    }
+    // With the array at floor height the ray keeps the map-frame end of the previous redraw, and its metre
+    // end stays (0, 0), so its line counts as vertical at x = 0.
+}
 
-    // A later landing replaces an earlier one, except where the ray already met a nearer area standing
-    // higher than the later landing: then it stops at the nearer one.
-    const int N = values.areaCount;
-    const bool noExtent = E(1) == 0 || toSingle(wide(E(2)) + wide(E(1))) == 0 ||
-                          toSingle(wide(E(2)) + wide(E(1)) + wide(E(3))) == 0;
-    for (int k = s; k <= n; ++k) {
-        Landing onArea1;    // this box's landing on area 1, when it had one
-        Landing afterArea2; // where the ray ended once area 2 had been tested
-        auto backToArea1 = [&] {
-            if (areas(1).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig2 && x2raig(k) > x2raigintermig &&
-                Heentrat) {
-                x2raig(k) = x2raigintermig;
-                y2raig(k) = y2raigintermig;
-                m_landings(k) = onArea1;
-            }
-        };
-        for (int a = s; a <= N; ++a) {
-            meet(k, areaGeometry.line(a));
-            const bool landed = land(k, areas(a), E(a), x1raigmetres(k), scale);
+void CoverageRays::setRayLine(int k, const RayMetres& metres)
+{
+    if (metres.x1(k) == metres.x2(k)) {
+        xraigvertical(k) = metres.x1(k);
+        raigvertical(k) = true;
+        raighoritzontal(k) = false;
+    } else if (metres.y1(k) == metres.y2(k)) {
+        yraighoritzontal(k) = metres.y2(k);
+        raigvertical(k) = false;
+        raighoritzontal(k) = true;
+    } else {
+        pendentraig(k) =
+            toSingle((wide(metres.y2(k)) - wide(metres.y1(k))) / (wide(metres.x2(k)) - wide(metres.x1(k))));
+        ordenadaraig(k) = toSingle(wide(metres.y1(k)) - wide(pendentraig(k)) * wide(metres.x1(k)));
+        raigvertical(k) = false;
+        raighoritzontal(k) = false;
+    }
+}
+
+// A later landing replaces an earlier one, except where the ray already met a nearer area standing higher
+// than the later landing: then it stops at the nearer one.
+void CoverageRays::landRay(int k, int s, const DesignValues& values, const model::IndexedFrom1<float, 3>& E,
+                           float startX, const AreaGeometry& areaGeometry, const SideViewScale& scale)
+{
+    const auto& areas = values.areas;
+    Landing onArea1;    // this box's landing on area 1, when it had one
+    Landing afterArea2; // where the ray ended once area 2 had been tested
+    auto backToArea1 = [&] {
+        if (areas(1).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig2 && x2raig(k) > x2raigintermig &&
+            Heentrat) {
+            x2raig(k) = x2raigintermig;
+            y2raig(k) = y2raigintermig;
+            m_landings(k) = onArea1;
+        }
+    };
+    for (int a = s; a <= values.areaCount; ++a) {
+        meet(k, areaGeometry.line(a));
+        const bool landed = land(k, areas(a), E(a), startX, scale);
+        if (landed)
+            m_landings(k) = {a, xtallraig(k), ytallraig(k)};
+        if (a == 1 && landed) {
+            x2raigintermig = x2raig(k);
+            y2raigintermig = y2raig(k);
+            y2raigintermig2 = ytallraig(k);
+            Heentrat = true;
+            onArea1 = m_landings(k);
+        } else if (a == 2) {
             if (landed)
-                m_landings(k) = {a, xtallraig(k), ytallraig(k)};
-            if (a == 1 && landed) {
-                x2raigintermig = x2raig(k);
-                y2raigintermig = y2raig(k);
-                y2raigintermig2 = ytallraig(k);
-                Heentrat = true;
-                onArea1 = m_landings(k);
-            } else if (a == 2) {
-                if (landed)
-                    backToArea1();
-                x2raigintermig3 = x2raig(k);
-                y2raigintermig3 = y2raig(k);
-                y2raigintermig4 = ytallraig(k);
-                Heentratarea2 = true;
-                afterArea2 = m_landings(k);
-            } else if (a == 3 && landed) {
-                if (areas(2).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig4 &&
-                    x2raig(k) > x2raigintermig3 && Heentratarea2) {
-                    x2raig(k) = x2raigintermig3;
-                    y2raig(k) = y2raigintermig3;
-                    m_landings(k) = afterArea2;
-                }
                 backToArea1();
+            x2raigintermig3 = x2raig(k);
+            y2raigintermig3 = y2raig(k);
+            y2raigintermig4 = ytallraig(k);
+            Heentratarea2 = true;
+            afterArea2 = m_landings(k);
+        } else if (a == 3 && landed) {
+            if (areas(2).Z2 > ytallraig(k) && ytallraig(k) <= y2raigintermig4 &&
+                x2raig(k) > x2raigintermig3 && Heentratarea2) {
+                x2raig(k) = x2raigintermig3;
+                y2raig(k) = y2raigintermig3;
+                m_landings(k) = afterArea2;
             }
+            backToArea1();
         }
-
-        setDrawWidth(pictures, 5);
-        if (x2raig(k) != scale.W1) {
-            // Without audience extent there is no horizontal scale to place the end by.
-            if (noExtent)
-                x2raig(k) = 0;
-            markLanding(pictures, {x2raig(k), y2raig(k)});
-        }
-        setDrawWidth(pictures, 1);
-        drawRay(pictures, {x1raig(k), y1raig(k)}, {x2raig(k), y2raig(k)});
-        Heentrat = false;
     }
+    Heentrat = false;
+}
+
+void CoverageRays::drawLandedRay(int k, bool noExtent, const SideViewScale& scale, Pictures pictures)
+{
+    setDrawWidth(pictures, 5);
+    if (x2raig(k) != scale.W1) {
+        // Without audience extent there is no horizontal scale to place the end by.
+        if (noExtent)
+            x2raig(k) = 0;
+        markLanding(pictures, {x2raig(k), y2raig(k)});
+    }
+    setDrawWidth(pictures, 1);
+    drawRay(pictures, {x1raig(k), y1raig(k)}, {x2raig(k), y2raig(k)});
 }
 
 // Parallel lines have no meeting point; the point then keeps the value it last held, from an earlier area of

@@ -36,6 +36,31 @@ public:
 private:
     template <typename T> using PerBox = model::IndexedFrom1<T, 16>;
 
+    // One call's own ends of the rays in metres before any landing, zero at every call.
+    struct RayMetres
+    {
+        PerBox<float> x1;
+        PerBox<float> y1;
+        PerBox<float> x2;
+        PerBox<float> y2;
+    };
+
+    // The steps of PintarRaig, in order. Each box's ray from its front face to where it leaves the view or
+    // meets the floor, and the line it lies on.
+    void aimRays(const DesignValues& values, const SideViewScale& scale, RayMetres& metres);
+    // The far end of box k's ray, whose front-face centre is (-Sx, H - Sy) at an inclination of theta
+    // degrees.
+    void endRay(int k, double H, double Sx, double Sy, double theta, const SideViewScale& scale,
+                RayMetres& metres);
+    // Whether box k's ray is vertical, horizontal or sloped, and its equation, from its ends in metres.
+    void setRayLine(int k, const RayMetres& metres);
+    // Box k's ray against the areas s..values.areaCount, whose far ends are E (metres); the ray starts at
+    // startX metres.
+    void landRay(int k, int s, const DesignValues& values, const model::IndexedFrom1<float, 3>& E,
+                 float startX, const AreaGeometry& areaGeometry, const SideViewScale& scale);
+    // The landing dot (unless the ray leaves the view) and the ray itself.
+    void drawLandedRay(int k, bool noExtent, const SideViewScale& scale, Pictures pictures);
+
     // Where the ray of box k meets the line of area a; unchanged where the two lines are parallel.
     void meet(int k, const AreaLine& area);
     // Whether the ray of box k lands on the area (far end farEnd, metres) at the meeting point, not behind
