@@ -235,7 +235,8 @@ ActionResult BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
     // The exports read the last map only while nothing has been changed and redrawn since.
-    const bool keepsMap = action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
+    const bool keepsMap = action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay ||
+                          action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
                           action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
                           action.kind == Kind::Project || action.kind == Kind::Customer;
     if (!keepsMap)
@@ -273,8 +274,30 @@ ActionResult BatchRunner::apply(const BatchAction& action)
         return exportMap(action);
     case Kind::Bands:
         return sweep(action.bands);
+    case Kind::KeepTilt:
+        m_keepTilt = true;
+        return ActionResult::done();
+    case Kind::MaxSplay:
+        m_maxSplay = action.number;
+        return ActionResult::done();
+    case Kind::AutoSplay:
+        return autoSplay(action.bands);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
+}
+
+ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
+{
+    if (const ActionResult open =
+            available(m_principal.controls().Combo2.enabled, QStringLiteral("\"Auto Splay\""),
+                      QStringLiteral("start a design with --new or --load, then give --distance"));
+        !open)
+        return open;
+    AutoSplaySession& optimiser = m_principal.autoSplay();
+    const ActionResult applied = optimiser.optimiseNow(bands, m_keepTilt, m_maxSplay);
+    if (applied)
+        m_out << optimiser.summary() << Qt::endl;
+    return applied;
 }
 
 } // namespace session

@@ -57,6 +57,7 @@ private:
     ActionResult map();
     ActionResult exportMap(const BatchAction& action);
     ActionResult sweep(const std::vector<int>& bands);
+    ActionResult autoSplay(const std::vector<int>& bands);
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
@@ -64,6 +65,9 @@ private:
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_mapped = false; // a map has been computed and not drawn over since
+    // What the auto splays search with, as the options before them set it.
+    bool m_keepTilt = false;
+    int m_maxSplay = 6; // degrees
 };
 
 } // namespace session

@@ -108,8 +108,17 @@ std::optional<QString> readBandList(BatchAction& action, const QString& value)
 {
     const BandList list = parseBandList(value);
     if (!list.error.isEmpty())
-        return QStringLiteral("--bands: ") + list.error;
+        return action.option + QStringLiteral(": ") + list.error;
     action.bands = list.bands;
+    return std::nullopt;
+}
+
+std::optional<QString> readMaxSplay(BatchAction& action, const QString& value)
+{
+    const std::optional<int> degrees = wholeNumber(value, 1, 6);
+    if (!degrees)
+        return QStringLiteral("--max-splay takes a splay from 1 to 6 (degrees), not %1").arg(value);
+    action.number = *degrees;
     return std::nullopt;
 }
 
@@ -149,6 +158,9 @@ const OptionForm options[] = {
     {"--audience-csv", BatchAction::Kind::AudienceCsv, readFileName},
     {"--bands", BatchAction::Kind::Bands, readBandList},
     {"--plot", BatchAction::Kind::Plot, readPlotName},
+    {"--keep-tilt", BatchAction::Kind::KeepTilt, nullptr},
+    {"--max-splay", BatchAction::Kind::MaxSplay, readMaxSplay},
+    {"--auto-splay", BatchAction::Kind::AutoSplay, readBandList},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -235,6 +247,11 @@ QString batchHelp()
         "                           octaves, thirds or a list of bands    --bands 250,1000,4000\n"
         "  --plot FILE              after --map: level along the areas,\n"
         "                           .png or .svg                          --plot areas.svg\n"
+        "  --keep-tilt              the auto splays after it keep box 1's angle\n"
+        "  --max-splay N            the auto splays after it splay 1..N   --max-splay 4\n"
+        "  --auto-splay LIST        the tilt and splays that even out the\n"
+        "                           level along the areas over the bands\n"
+        "                           (as --bands), applied to the lists    --auto-splay 1000,2000,4000\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -29,6 +29,9 @@ struct BatchAction
         AudienceCsv, // the levels along the audience areas
         Bands,       // a sweep: one map per band of a list, and their average
         Plot,        // the level-along-audience plot of the last map or sweep
+        KeepTilt,    // the auto splays after this keep box 1's angle
+        MaxSplay,    // the largest splay the auto splays after this may give
+        AutoSplay,   // "Auto Splay...", "Optimise", then "Apply"
     };
 
     Kind kind;

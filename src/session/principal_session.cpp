@@ -56,6 +56,7 @@ PrincipalSession::PrincipalSession(model::ArrayDesign& design, model::Module1& m
     , m_picture44(mapPixels, mapScale, mapOuter)
     , m_spl(design, m_sideView, pictures(), messages, locale)
     , m_coverage(m_spl, messages)
+    , m_autoSplay(*this, messages)
 {
     startUp();
 }

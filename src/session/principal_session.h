@@ -5,6 +5,7 @@
 #include "draw/side_view.h"
 #include "model/array_design.h"
 #include "session/action_result.h"
+#include "session/auto_splay_session.h"
 #include "session/control_state.h"
 #include "session/coverage_session.h"
 #include "session/dades_controls.h"
@@ -83,8 +84,12 @@ public:
     const SplSession& spl() const { return m_spl; }
     // The coverage window's session, following the calculator's maps.
     CoverageSession& coverage() { return m_coverage; }
+    // The auto-splay window's session.
+    AutoSplaySession& autoSplay() { return m_autoSplay; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
+    // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
+    float stackClearance() const;
 
     // The user typed into a field or a list: only its shown text changes. Names are the controls' own
     // ("Text13", "Combo2", "Combo3(0)").
@@ -211,8 +216,6 @@ private:
     // What the design is now, as Save would write it; the reference for isModified().
     std::vector<QString> savedForm() const;
     void markUnmodified();
-    // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
-    float stackClearance() const;
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
@@ -235,6 +238,8 @@ private:
     SplSession m_spl;
     // Connects to m_spl's signals as it is made, so it is declared, and made, after it.
     CoverageSession m_coverage;
+    // Reads this session only in its actions, never while it is made.
+    AutoSplaySession m_autoSplay;
     float m_clearance = 0;
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +88,7 @@ private slots:
     void untiltedFiguresAreTheGridsOwn();
     void tiltMovesTheFigures();
     void sweepPrintsEachBandAndTheAverage();
+    void autoSplayAppliesItsAngles();
     void plotIsWrittenInTheNamedForm_data();
     void plotIsWrittenInTheNamedForm();
     void exportsNeedAMap_data();
@@ -122,6 +124,8 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("sweep of an unknown band") << QStringList{"--bands", "125,1100"};
     QTest::newRow("sweep of no band") << QStringList{"--bands", ","};
     QTest::newRow("plot of an unknown kind") << QStringList{"--plot", "levels.pdf"};
+    QTest::newRow("auto splay over an unknown band") << QStringList{"--auto-splay", "1000,1100"};
+    QTest::newRow("largest splay beyond 6") << QStringList{"--max-splay", "7", "--auto-splay", "1000"};
 }
 
 void TestSplmap::usageErrors()
@@ -380,6 +384,36 @@ void TestSplmap::sweepPrintsEachBandAndTheAverage()
     QVERIFY(std::abs(level(215) - mean) < 1e-4);
 }
 
+void TestSplmap::autoSplayAppliesItsAngles()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("splayed.ini"));
+    const Outcome outcome =
+        splmap(smallDesign + QStringList{"--keep-tilt", "--max-splay", "3", "--auto-splay", "1000,4000",
+                                         "--band", "1000", "--map", "--save", project});
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    static const QRegularExpression summary(
+        QStringLiteral("^Auto splay over 1000, 4000 Hz: spread (\\d+\\.\\d) dB -> (\\d+\\.\\d) dB, mean "
+                       "\\d+\\.\\d dB -> \\d+\\.\\d dB; tilt 5; splays ([0-3]( [0-3]){6})$"));
+    const QRegularExpressionMatch match = summary.match(lines[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(lines[0]));
+    QVERIFY(match.captured(2).toDouble() <= match.captured(1).toDouble());
+    // The angles are the lists' picks: the saved design and a map of them typed by hand agree.
+    const QStringList splays = match.captured(3).split(QLatin1Char(' '));
+    const QByteArray saved = readBytes(project);
+    QStringList byHand = smallDesign;
+    for (int k = 0; k < splays.size(); ++k) {
+        QVERIFY2(saved.contains(QStringLiteral("\r\nangle%1=%2\r\n").arg(k + 2).arg(splays[k]).toLatin1()),
+                 qPrintable(splays[k]));
+        byHand << QStringLiteral("--angle") << QStringLiteral("%1=%2").arg(k + 2).arg(splays[k]);
+    }
+    const Outcome typed = splmap(mapped(byHand));
+    QCOMPARE(typed.status, 0);
+    QCOMPARE(typed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines.mid(1));
+}
+
 void TestSplmap::plotIsWrittenInTheNamedForm_data()
 {
     QTest::addColumn<QString>("name");
@@ -466,6 +500,11 @@ void TestSplmap::refusalsExitOneAndStop_data()
         << QStringList{"--new", "--distance", "6", "--resolution", "0.05"} << "Too much low value!";
     QTest::newRow("area field not a number")
         << QStringList{"--new", "--distance", "6", "--area", "1=5:x:0:2"} << " The value must be a number";
+    QTest::newRow("auto splay without a design")
+        << QStringList{"--auto-splay", "1000"} << "\"Auto Splay\" is not available yet";
+    QTest::newRow("auto splay of no audience")
+        << QStringList{"--new", "--distance", "6", "--auto-splay", "1000"}
+        << "No angles give a map that reaches the audience";
 }
 
 void TestSplmap::refusalsExitOneAndStop()

@@ -1,0 +1,281 @@
+#include "session/auto_splay_session.h"
+
+#include "session/band_list.h"
+#include "session/message_sink.h"
+#include "session/principal_session.h"
+
+#include <QLocale>
+#include <QThread>
+
+namespace session {
+
+namespace {
+
+const std::vector<int> octaveBands = {500, 1000, 2000, 4000}; // Hz: the octaves the ear weighs most
+
+enum BandsChoice { CalculatorBand = 0, Octaves = 1, TypedList = 2 };
+
+QString anglesText(const coverage::SplayAngles& angles)
+{
+    QStringList splays;
+    for (const int s : angles.splays)
+        splays << QLocale::c().toString(s);
+    return QStringLiteral("tilt %1; splays %2").arg(angles.tilt).arg(splays.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& messages)
+    : m_principal(principal)
+    , m_messages(messages)
+{
+    m_threads.setExpiryTimeout(-1);
+    m_controls.Bands.items = {QString(), QStringLiteral("Octaves 500\u20134000 Hz"),
+                              QStringLiteral("A list")};
+    m_controls.MaxSplay.items = numberItems(1, 6);
+    m_controls.BandList = QStringLiteral("1000, 2000, 4000");
+}
+
+AutoSplaySession::~AutoSplaySession()
+{
+    if (m_worker) {
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+std::vector<int> AutoSplaySession::chosenBands(QString* error) const
+{
+    switch (m_controls.bandsChoice) {
+    case CalculatorBand:
+        return {m_principal.spl().state().frequencia};
+    case Octaves:
+        return octaveBands;
+    default: {
+        const BandList list = parseBandList(m_controls.BandList);
+        if (error)
+            *error = list.error;
+        return list.error.isEmpty() ? list.bands : std::vector<int>();
+    }
+    }
+}
+
+void AutoSplaySession::open()
+{
+    showCurrent();
+    emit changed();
+}
+
+void AutoSplaySession::showCurrent()
+{
+    m_controls.Bands.items[CalculatorBand] =
+        QStringLiteral("The calculator's band (%1 Hz)").arg(m_principal.spl().state().frequencia);
+    m_controls.current.clear();
+    for (int box = 1; box <= m_principal.design().boxCount(); ++box)
+        m_controls.current << m_principal.design().angleTexts(box);
+}
+
+void AutoSplaySession::chooseBands(int index)
+{
+    if (index < 0 || index >= m_controls.Bands.items.size())
+        return;
+    m_controls.bandsChoice = index;
+    m_controls.BandListField.enabled = index == TypedList;
+    emit changed();
+}
+
+void AutoSplaySession::typeBandList(const QString& text)
+{
+    m_controls.BandList = text;
+    emit changed();
+}
+
+void AutoSplaySession::setKeepTilt(bool keep)
+{
+    m_controls.KeepTilt = keep;
+    emit changed();
+}
+
+void AutoSplaySession::chooseMaxSplay(int index)
+{
+    if (index < 0 || index >= m_controls.MaxSplay.items.size())
+        return;
+    m_controls.maxSplayChoice = index;
+    emit changed();
+}
+
+std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const std::vector<int>& bands, bool keepTilt,
+                                                             int maxSplay, QString& refusal)
+{
+    if (m_worker)
+        refusal = QStringLiteral("A search is running already");
+    else if (!m_principal.controls().Combo2.enabled)
+        refusal =
+            QStringLiteral("Auto splay needs an open design: start one and enter its distance to floor");
+    else if (!(m_principal.stackClearance() > 0))
+        refusal = QStringLiteral("Nothing is searched: too low height of array. Enter new distance to floor");
+    else if (bands.empty())
+        refusal = QStringLiteral("Auto splay needs at least one band");
+    if (!refusal.isEmpty()) {
+        warn(refusal);
+        return std::nullopt;
+    }
+    m_searchedBands = bands;
+    m_keptTilt = keepTilt;
+    const SplSession& spl = m_principal.spl();
+    return coverage::AutoSplay(spl.request(), spl.pictures(), {bands, keepTilt, maxSplay});
+}
+
+ActionResult AutoSplaySession::pressOptimise()
+{
+    QString error;
+    const std::vector<int> bands = chosenBands(&error);
+    if (!error.isEmpty()) {
+        const QString refusal = QStringLiteral("Auto splay cannot start: ") + error;
+        warn(refusal);
+        return ActionResult::refused(refusal);
+    }
+    QString refusal;
+    std::optional<coverage::AutoSplay> optimiser =
+        prepare(bands, m_controls.KeepTilt, m_controls.maxSplayChoice + 1, refusal);
+    if (!optimiser)
+        return ActionResult::refused(refusal);
+    m_cancel = false;
+    m_controls.running = true;
+    m_controls.progress = 0;
+    m_controls.Optimise.enabled = false;
+    m_controls.Apply.enabled = false;
+    m_worker = QThread::create([this, optimiser = std::move(*optimiser)] {
+        m_workerResult = optimiser.search(
+            coverage::SearchMethod::Automatic, &m_threads,
+            [this](int permille) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, permille] {
+                        m_controls.progress = permille;
+                        emit changed();
+                    },
+                    Qt::QueuedConnection);
+            },
+            &m_cancel);
+    });
+    connect(m_worker, &QThread::finished, this, &AutoSplaySession::finishWorker);
+    m_worker->start();
+    emit changed();
+    return ActionResult::done();
+}
+
+void AutoSplaySession::finishWorker()
+{
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    m_controls.running = false;
+    m_controls.Optimise.enabled = true;
+    finish(m_workerResult);
+    if (!m_result->cancelled && !m_result->best)
+        warn(QStringLiteral("No angles give a map that reaches the audience"));
+    emit changed();
+}
+
+ActionResult AutoSplaySession::optimiseNow(const std::vector<int>& bands, bool keepTilt, int maxSplay)
+{
+    QString refusal;
+    const std::optional<coverage::AutoSplay> optimiser = prepare(bands, keepTilt, maxSplay, refusal);
+    if (!optimiser)
+        return ActionResult::refused(refusal);
+    finish(optimiser->search(coverage::SearchMethod::Automatic, &m_threads));
+    if (!m_result->best) {
+        refusal = QStringLiteral("No angles give a map that reaches the audience");
+        warn(refusal);
+        return ActionResult::refused(refusal);
+    }
+    return pressApply();
+}
+
+void AutoSplaySession::finish(const coverage::AutoSplayResult& result)
+{
+    m_result = result;
+    const QLocale& locale = m_principal.locale();
+    auto figures = [&locale](const std::optional<coverage::Evenness>& e) {
+        if (!e)
+            return QStringLiteral("No level reaches the audience");
+        return QStringLiteral("Spread %1 dB, mean %2 dB")
+            .arg(locale.toString(e->spread, 'f', 1), locale.toString(e->mean, 'f', 1));
+    };
+    m_controls.before = figures(result.before);
+    m_controls.proposed.clear();
+    m_controls.after.clear();
+    if (result.best) {
+        m_controls.after = figures(result.best->evenness);
+        m_controls.proposed << (m_keptTilt ? m_principal.design().angleTexts(1)
+                                           : QLocale::c().toString(result.best->angles.tilt));
+        for (const int s : result.best->angles.splays)
+            m_controls.proposed << QLocale::c().toString(s);
+    } else if (result.cancelled) {
+        m_controls.after = QStringLiteral("Cancelled: nothing proposed");
+    }
+    m_controls.Apply.enabled = result.best.has_value();
+    showCurrent();
+}
+
+void AutoSplaySession::pressCancel()
+{
+    if (m_worker) {
+        m_cancel = true;
+        return;
+    }
+    emit closeRequested();
+}
+
+ActionResult AutoSplaySession::pressApply()
+{
+    if (!m_result || !m_result->best || m_worker)
+        return ActionResult::refused(QStringLiteral("There is no proposal to apply"));
+    const coverage::SplayAngles& angles = m_result->best->angles;
+    // A pick of the value a list shows already changes nothing, so only the others are picked.
+    auto pick = [this](int box, int degrees) {
+        const QString text = QLocale::c().toString(degrees);
+        if (m_principal.design().angleTexts(box) == text)
+            return;
+        const QStringList& items = m_principal.controls().Combo3[static_cast<std::size_t>(box - 1)].items;
+        m_principal.chooseAngle(box, static_cast<int>(items.indexOf(text)));
+    };
+    if (!m_keptTilt)
+        pick(1, angles.tilt);
+    for (std::size_t k = 0; k < angles.splays.size(); ++k)
+        pick(static_cast<int>(k) + 2, angles.splays[k]);
+    m_controls.Apply.enabled = false;
+    showCurrent();
+    emit changed();
+    emit closeRequested();
+    return ActionResult::done();
+}
+
+QString AutoSplaySession::summary() const
+{
+    if (!m_result || !m_result->best)
+        return {};
+    QStringList bands;
+    for (const int hz : m_searchedBands)
+        bands << QLocale::c().toString(hz);
+    const coverage::Evenness& after = m_result->best->evenness;
+    const QString before = m_result->before ? QStringLiteral("%1 dB").arg(m_result->before->spread, 0, 'f', 1)
+                                            : QStringLiteral("none");
+    const QString meanBefore = m_result->before
+                                   ? QStringLiteral("%1 dB").arg(m_result->before->mean, 0, 'f', 1)
+                                   : QStringLiteral("none");
+    return QStringLiteral("Auto splay over %1 Hz: spread %2 -> %3 dB, mean %4 -> %5 dB; %6")
+        .arg(bands.join(QStringLiteral(", ")), before)
+        .arg(after.spread, 0, 'f', 1)
+        .arg(meanBefore)
+        .arg(after.mean, 0, 'f', 1)
+        .arg(anglesText(m_result->best->angles));
+}
+
+void AutoSplaySession::warn(const QString& text)
+{
+    m_messages.show({warningTitle(), text, MessageIcon::Critical});
+}
+
+} // namespace session

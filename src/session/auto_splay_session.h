@@ -1,0 +1,108 @@
+#pragma once
+
+#include "coverage/auto_splay.h"
+#include "session/action_result.h"
+#include "session/control_state.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+class QThread;
+
+namespace session {
+
+class MessageSink;
+class PrincipalSession;
+
+// What the auto-splay window shows.
+struct AutoSplayControls
+{
+    ListState Bands;     // the calculator's band, octaves 500 to 4000 Hz, or a list
+    int bandsChoice = 1; // index into Bands.items
+    QString BandList;    // the list typed for the last choice, as --bands takes it
+    ControlState BandListField{false, false};
+    bool KeepTilt = false;            // "keep the tilt"
+    ListState MaxSplay;               // "1" to "6", the largest splay allowed
+    int maxSplayChoice = 5;           // index into MaxSplay.items
+    ControlState Optimise;            // "Optimise"
+    ControlState Apply{false, false}; // "Apply": a proposal to apply
+    ControlState Cancel;              // "Cancel": stops a search, else closes leaving the design as it is
+    int progress = 0;                 // permille of the running search
+    bool running = false;
+    QString before;       // "Spread 16.5 dB, mean 108.0 dB" for the design as it stands
+    QString after;        // the same for the proposal
+    QStringList current;  // box by box: the tilt, then each splay, as the lists show them
+    QStringList proposed; // the proposal's, beside them; empty without one
+};
+
+// The auto-splay window as data and actions: the bands and limits the search runs with, the search itself on
+// a worker thread, its proposal beside the current angles, and applying it through the angle lists. Owned
+// by the main window's session.
+class AutoSplaySession : public QObject
+{
+    Q_OBJECT
+
+public:
+    AutoSplaySession(PrincipalSession& principal, MessageSink& messages);
+    ~AutoSplaySession() override;
+
+    const AutoSplayControls& controls() const { return m_controls; }
+    const std::optional<coverage::AutoSplayResult>& result() const { return m_result; }
+    // The bands the current choice stands for; empty, with the reason, when the typed list is wrong.
+    std::vector<int> chosenBands(QString* error = nullptr) const;
+
+    // The window opens: the current angles and the calculator's band are read afresh.
+    void open();
+    void chooseBands(int index);
+    void typeBandList(const QString& text);
+    void setKeepTilt(bool keep);
+    void chooseMaxSplay(int index);
+
+    // "Optimise": the search on a worker thread, with progress; the window stays usable. Refused, with a
+    // message, without an open design, when the stack does not clear the floor, on a wrong band list or
+    // while a search runs.
+    ActionResult pressOptimise();
+    // The same search on this thread, for the batch tool.
+    ActionResult optimiseNow(const std::vector<int>& bands, bool keepTilt, int maxSplay);
+    // Stops a running search (nothing is proposed), or closes the window leaving the design untouched.
+    void pressCancel();
+    // "Apply": each proposed angle picked in its list, box 1 first, so that every rule of a pick runs.
+    ActionResult pressApply();
+
+    // "Auto splay over 1000, 2000 Hz: spread 23.4 dB -> 9.1 dB, mean 101.2 dB -> 104.0 dB; tilt 6; splays
+    // 1 1 2": the last search's figures in one line.
+    QString summary() const;
+
+signals:
+    void changed();
+    void closeRequested();
+
+private:
+    // Checks what the search needs and makes its optimiser; empty, with the message shown, when refused.
+    std::optional<coverage::AutoSplay> prepare(const std::vector<int>& bands, bool keepTilt, int maxSplay,
+                                               QString& refusal);
+    void finish(const coverage::AutoSplayResult& result);
+    void finishWorker();
+    void showCurrent();
+    void warn(const QString& text);
+
+    PrincipalSession& m_principal;
+    MessageSink& m_messages;
+    AutoSplayControls m_controls;
+    std::vector<int> m_searchedBands;
+    bool m_keptTilt = false; // the last search left box 1 as it was
+    std::optional<coverage::AutoSplayResult> m_result;
+    // The running search: its result is touched by the GUI thread only once the worker has ended.
+    QThread* m_worker = nullptr;
+    coverage::AutoSplayResult m_workerResult;
+    std::atomic_bool m_cancel{false};
+    QThreadPool m_threads;
+};
+
+} // namespace session

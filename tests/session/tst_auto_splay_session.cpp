@@ -1,0 +1,169 @@
+#include "coverage/auto_splay.h"
+#include "session/auto_splay_session.h"
+#include "support/session_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Six boxes hanging straight 5 m up over one area from 3 m to 18 m rising to 1 m, typed as a user types it.
+struct HangingDesign : SessionFixture
+{
+    HangingDesign()
+    {
+        openDesign(QStringLiteral("5"));
+        session.chooseBoxCount(5);
+        for (const auto& [field, text] : {std::pair{1, "3"}, {4, "15"}, {2, "0"}, {3, "1"}}) {
+            session.typeText(QStringLiteral("Text%1").arg(field), QString::fromLatin1(text));
+            session.leaveField(field);
+        }
+    }
+
+    session::AutoSplaySession& optimiser() { return session.autoSplay(); }
+
+    QStringList angleTexts() const
+    {
+        QStringList texts;
+        for (int box = 1; box <= design.boxCount(); ++box)
+            texts << design.angleTexts(box);
+        return texts;
+    }
+
+    // The search on its worker, to its end.
+    void optimise()
+    {
+        QVERIFY(optimiser().pressOptimise().isDone());
+        QVERIFY(optimiser().controls().running);
+        QTRY_VERIFY_WITH_TIMEOUT(!optimiser().controls().running, 60000);
+    }
+};
+
+} // namespace
+
+// The auto-splay window's state: the search on a worker, its proposal, and applying it through the lists.
+class TestAutoSplaySession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void applyPicksEachProposedAngle();
+    void cancelLeavesTheDesignUntouched();
+    void keptTiltAndLargestSplayBindTheProposal();
+    void refusedSearchesSayWhy_data();
+    void refusedSearchesSayWhy();
+};
+
+void TestAutoSplaySession::applyPicksEachProposedAngle()
+{
+    HangingDesign d;
+    d.optimiser().chooseBands(2);
+    d.optimiser().typeBandList(QStringLiteral("1000, 4000"));
+    d.optimise();
+    const session::AutoSplayControls& c = d.optimiser().controls();
+    QVERIFY(c.Apply.enabled);
+    QCOMPARE(c.current, d.angleTexts());
+    QCOMPARE(c.proposed.size(), 6);
+    QVERIFY(c.proposed != c.current);
+    QVERIFY(c.before.startsWith(QStringLiteral("Spread ")) && c.after.startsWith(QStringLiteral("Spread ")));
+    const coverage::ScoredAngles best = *d.optimiser().result()->best;
+    QVERIFY(best.evenness.spread <= d.optimiser().result()->before->spread);
+
+    QSignalSpy closing(&d.optimiser(), &session::AutoSplaySession::closeRequested);
+    const int redraws = d.session.redrawCount();
+    QVERIFY(d.optimiser().pressApply().isDone());
+    QCOMPARE(d.angleTexts(), c.proposed);
+    QCOMPARE(c.current, c.proposed);
+    QVERIFY(!c.Apply.enabled);
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(d.session.redrawCount() > redraws);
+    // Each angle went through its list: the running sums and the last choices follow the picks.
+    double sum = best.angles.tilt;
+    QCOMPARE(d.module1.LastAngle(1), float(best.angles.tilt));
+    for (int box = 2; box <= 6; ++box) {
+        const int splay = best.angles.splays[static_cast<std::size_t>(box - 2)];
+        sum += splay;
+        QCOMPARE(d.module1.LastAngle(box), float(splay));
+        QCOMPARE(*d.module1.anglescaixes(box).number(d.session.locale()), sum);
+    }
+    // The applied design's figures are the proposal's.
+    const coverage::AutoSplay again(d.session.spl().request(), d.session.spl().pictures(), {{1000, 4000}});
+    QCOMPARE(again.current()->spread, best.evenness.spread);
+    QCOMPARE(again.current()->mean, best.evenness.mean);
+}
+
+void TestAutoSplaySession::cancelLeavesTheDesignUntouched()
+{
+    HangingDesign d;
+    const QStringList before = d.angleTexts();
+    const int redraws = d.session.redrawCount();
+    QVERIFY(d.optimiser().pressOptimise().isDone());
+    d.optimiser().pressCancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.optimiser().controls().running, 60000);
+    QVERIFY(d.optimiser().result()->cancelled);
+    QVERIFY(!d.optimiser().controls().Apply.enabled);
+    QVERIFY(d.optimiser().controls().proposed.isEmpty());
+    QVERIFY(!d.optimiser().pressApply().isDone());
+    // Cancel once nothing runs closes the window, and still nothing changes.
+    QSignalSpy closing(&d.optimiser(), &session::AutoSplaySession::closeRequested);
+    d.optimiser().pressCancel();
+    QCOMPARE(closing.count(), 1);
+    QCOMPARE(d.angleTexts(), before);
+    QCOMPARE(d.session.redrawCount(), redraws);
+}
+
+void TestAutoSplaySession::keptTiltAndLargestSplayBindTheProposal()
+{
+    HangingDesign d;
+    d.session.chooseAngle(1, 4);
+    d.optimiser().setKeepTilt(true);
+    d.optimiser().chooseMaxSplay(1);
+    d.optimise();
+    const session::AutoSplayControls& c = d.optimiser().controls();
+    QCOMPARE(c.proposed.first(), QStringLiteral("4"));
+    for (const QString& splay : c.proposed.mid(1))
+        QVERIFY2(splay == QLatin1String("0") || splay == QLatin1String("1") || splay == QLatin1String("2"),
+                 qPrintable(splay));
+    QVERIFY(d.optimiser().pressApply().isDone());
+    QCOMPARE(d.design.angleTexts(1), QStringLiteral("4"));
+}
+
+void TestAutoSplaySession::refusedSearchesSayWhy_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no design") << "none"
+                               << "Auto splay needs an open design";
+    QTest::newRow("the stack reaches the floor") << "low"
+                                                 << "Nothing is searched: too low height of array";
+    QTest::newRow("a band that is not in the list") << "band"
+                                                    << "Auto splay cannot start: there is no band";
+}
+
+void TestAutoSplaySession::refusedSearchesSayWhy()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    SessionFixture f;
+    if (situation != QLatin1String("none"))
+        f.openDesign(QStringLiteral("3"));
+    if (situation == QLatin1String("low")) {
+        // Sixteen boxes no longer fit under 3 m: the count is refused but stays chosen.
+        f.session.chooseBoxCount(15);
+    }
+    session::AutoSplaySession& optimiser = f.session.autoSplay();
+    if (situation == QLatin1String("band")) {
+        optimiser.chooseBands(2);
+        optimiser.typeBandList(QStringLiteral("1000, 1100"));
+    }
+    f.messages.shown.clear();
+    const session::ActionResult result = optimiser.pressOptimise();
+    QVERIFY(!result.isDone());
+    QVERIFY2(result.reason().startsWith(message), qPrintable(result.reason()));
+    QCOMPARE(f.messages.texts(), QStringList{result.reason()});
+    QVERIFY(!optimiser.controls().running);
+    QVERIFY(!optimiser.result());
+}
+
+QTEST_GUILESS_MAIN(TestAutoSplaySession)
+#include "tst_auto_splay_session.moc"
