@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev locales
+PACKAGES   := build-essential cmake ninja-build qt6-base-dev qt6-svg-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev locales poppler-utils
 
 # Locales the tests run the programs under (a decimal comma, digits of another script).
 LOCALES    := de_DE.UTF-8 fa_IR.UTF-8 en_US.UTF-8 es_ES.UTF-8

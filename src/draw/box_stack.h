@@ -4,6 +4,8 @@
 #include "draw/side_view_scale.h"
 #include "model/numeric.h"
 
+#include <QPointF>
+
 namespace draw {
 
 class DrawingSurface;
@@ -18,6 +20,14 @@ public:
     // The caller casts the rays next, as the last step of the stack's drawing.
     void PintarCaixa(const qint16& numcaixes, const DesignValues& values, const SideViewScale& scale,
                      DrawingSurface& Picture1);
+
+    // Box k's front face at the last redraw (k = 1..16), metres: x from the hanging point toward the
+    // audience, y above the floor; its top end is the bottom end of the box above, box 1's the hanging point.
+    QPointF frontTop(int k, float hangingHeight) const
+    {
+        return k == 1 ? QPointF(0, static_cast<double>(hangingHeight)) : frontBottom(k - 1);
+    }
+    QPointF frontBottom(int k) const { return {x2caixametres(k), y2caixametres(k)}; }
 
 private:
     model::IndexedFrom1<float, 16> x2caixametres; // metres: bottom end of each box's front face

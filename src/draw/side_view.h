@@ -35,6 +35,8 @@ public:
     const AreaGeometry& areaGeometry() const { return m_areaGeometry; }
     // Where each box's ray ended at the last redraw.
     const CoverageRays& rays() const { return m_rays; }
+    // Where each box's front face hung at the last redraw.
+    const BoxStack& boxStack() const { return m_boxStack; }
 
 private:
     void PintarDivX(DrawingSurface& Picture1) const;

@@ -3,10 +3,12 @@
 #include "io/output_file.h"
 #include "session/band_list.h"
 #include "session/batch_export.h"
+#include "session/design_report.h"
 #include "session/picture_area.h"
 #include "session/principal_session.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QImageWriter>
 
 namespace session {
@@ -224,6 +226,8 @@ ActionResult BatchRunner::exportMap(const BatchAction& action)
         written = writeGridCsv(m_principal.spl().state(), action.text);
     else if (action.kind == BatchAction::Kind::AudienceCsv)
         written = coverage.writeLevels(action.text);
+    else if (action.kind == BatchAction::Kind::Report)
+        written = writeDesignReport(m_principal, action.text, QDate::currentDate());
     else
         written = coverage.writePlot(action.text);
     if (!written)
@@ -238,7 +242,8 @@ ActionResult BatchRunner::apply(const BatchAction& action)
     const bool keepsMap = action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay ||
                           action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
                           action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
-                          action.kind == Kind::Project || action.kind == Kind::Customer;
+                          action.kind == Kind::Report || action.kind == Kind::Project ||
+                          action.kind == Kind::Customer;
     if (!keepsMap)
         m_mapped = false;
     switch (action.kind) {
@@ -271,6 +276,7 @@ ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::Csv:
     case Kind::AudienceCsv:
     case Kind::Plot:
+    case Kind::Report:
         return exportMap(action);
     case Kind::Bands:
         return sweep(action.bands);

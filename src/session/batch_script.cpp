@@ -130,6 +130,13 @@ std::optional<QString> readPlotName(BatchAction& action, const QString& value)
     return readFileName(action, value);
 }
 
+std::optional<QString> readReportName(BatchAction& action, const QString& value)
+{
+    if (!value.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return QStringLiteral("--report writes a .pdf file, not %1").arg(value);
+    return readFileName(action, value);
+}
+
 struct OptionForm
 {
     const char* name;
@@ -161,6 +168,7 @@ const OptionForm options[] = {
     {"--keep-tilt", BatchAction::Kind::KeepTilt, nullptr},
     {"--max-splay", BatchAction::Kind::MaxSplay, readMaxSplay},
     {"--auto-splay", BatchAction::Kind::AutoSplay, readBandList},
+    {"--report", BatchAction::Kind::Report, readReportName},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -252,6 +260,7 @@ QString batchHelp()
         "  --auto-splay LIST        the tilt and splays that even out the\n"
         "                           level along the areas over the bands\n"
         "                           (as --bands), applied to the lists    --auto-splay 1000,2000,4000\n"
+        "  --report FILE            after --map: the design report, .pdf  --report hall.pdf\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

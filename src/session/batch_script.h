@@ -32,6 +32,7 @@ struct BatchAction
         KeepTilt,    // the auto splays after this keep box 1's angle
         MaxSplay,    // the largest splay the auto splays after this may give
         AutoSplay,   // "Auto Splay...", "Optimise", then "Apply"
+        Report,      // the design report (PDF) with the last map or sweep
     };
 
     Kind kind;

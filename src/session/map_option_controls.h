@@ -59,4 +59,14 @@ struct MapLegend
     std::vector<LegendTick> ticks;
 };
 
+// One swatch of the level classes' legend: its colour and its caption (">130dB" down to "<95dB").
+struct LegendSwatch
+{
+    QRgb colour;
+    QString caption;
+};
+
+// The level classes' legend, loudest first: what the main window shows beside the side view, and a report.
+std::vector<LegendSwatch> levelClassSwatches();
+
 } // namespace session

@@ -238,4 +238,12 @@ MapLegend SplSession::mapLegend() const
     return legend;
 }
 
+std::vector<LegendSwatch> levelClassSwatches()
+{
+    return {{qRgb(255, 0, 255), QStringLiteral(">130dB")}, {qRgb(255, 0, 0), QStringLiteral("120dB")},
+            {qRgb(255, 255, 0), QStringLiteral("110dB")},  {qRgb(0, 255, 0), QStringLiteral("105dB")},
+            {qRgb(0, 255, 255), QStringLiteral("100dB")},  {qRgb(0, 0, 192), QStringLiteral("95dB")},
+            {qRgb(0, 0, 0), QStringLiteral("<95dB")}};
+}
+
 } // namespace session

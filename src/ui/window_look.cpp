@@ -1,9 +1,9 @@
 #include "ui/window_look.h"
 
+#include "session/map_option_controls.h"
+
 #include <QLabel>
 #include <QWidget>
-
-#include <iterator>
 
 namespace ui {
 
@@ -24,24 +24,14 @@ void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
 QList<QWidget*> addLegend(QWidget* parent, int swatchLeft, int captionLeft, int firstTop)
 {
     QList<QWidget*> widgets;
-    const struct
-    {
-        QColor colour;
-        const char* caption;
-    } legend[] = {
-        {QColor(255, 0, 255), ">130dB"}, {QColor(255, 0, 0), "120dB"},   {QColor(255, 255, 0), "110dB"},
-        {QColor(0, 255, 0), "105dB"},    {QColor(0, 255, 255), "100dB"}, {QColor(0, 0, 192), "95dB"},
-        {QColor(0, 0, 0), "<95dB"},
-    };
-    for (std::size_t i = 0; i < std::size(legend); ++i) {
+    const std::vector<session::LegendSwatch> legend = session::levelClassSwatches();
+    for (std::size_t i = 0; i < legend.size(); ++i) {
         const int top = firstTop + 240 * static_cast<int>(i);
         auto* swatch = new QLabel(parent);
         swatch->setGeometry(twipsRect(swatchLeft, top, 615, 255));
         swatch->setAutoFillBackground(true);
-        setColour(*swatch, QPalette::Window, legend[i].colour);
-        widgets << swatch
-                << makeLabel(QString::fromLatin1(legend[i].caption), parent,
-                             twipsRect(captionLeft, top, 675, 255));
+        setColour(*swatch, QPalette::Window, QColor(legend[i].colour));
+        widgets << swatch << makeLabel(legend[i].caption, parent, twipsRect(captionLeft, top, 675, 255));
     }
     return widgets;
 }

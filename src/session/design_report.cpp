@@ -1,0 +1,289 @@
+#include "session/design_report.h"
+
+#include "coverage/level_plot.h"
+#include "io/output_file.h"
+#include "model/locale_number.h"
+#include "model/map_options.h"
+#include "session/coverage_session.h"
+#include "session/picture_area.h"
+#include "session/principal_session.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace session {
+
+namespace {
+
+// The report is laid out in the writer's device pixels at this resolution: A4 is 2480 x 3508 of them.
+constexpr int dotsPerInch = 300;
+constexpr int margin = 180;
+
+// Writes lines of text down a page, each at the given x, and keeps the place of the next line.
+class PageWriter
+{
+public:
+    PageWriter(QPainter& painter, int width)
+        : m_painter(painter)
+        , m_width(width)
+    {
+    }
+
+    int y() const { return m_y; }
+    void skip(int pixels) { m_y += pixels; }
+    int width() const { return m_width; }
+
+    void heading(const QString& text)
+    {
+        setFont(16, true);
+        line(text);
+        skip(30);
+    }
+    void subheading(const QString& text)
+    {
+        skip(40);
+        setFont(12, true);
+        line(text);
+        skip(10);
+    }
+    void text(const QString& text)
+    {
+        setFont(10, false);
+        line(text);
+    }
+    // One row of a table: each cell at its column's left edge, in pixels from the margin.
+    void row(const QStringList& cells, const std::vector<int>& columns, bool bold = false)
+    {
+        setFont(9, bold);
+        const int height = m_painter.fontMetrics().height();
+        for (qsizetype i = 0; i < cells.size() && i < qsizetype(columns.size()); ++i)
+            m_painter.drawText(QRect(margin + columns[std::size_t(i)], m_y, m_width, height),
+                               Qt::AlignLeft | Qt::AlignVCenter, cells[i]);
+        m_y += height + 6;
+    }
+
+private:
+    void setFont(int points, bool bold)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        font.setBold(bold);
+        // No ligatures, so that "ff" and "fi" read back from the PDF as the letters they are.
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+    }
+    void line(const QString& text)
+    {
+        const int height = m_painter.fontMetrics().height();
+        m_painter.drawText(QRect(margin, m_y, m_width, height), Qt::AlignLeft | Qt::AlignVCenter, text);
+        m_y += height + 8;
+    }
+
+    QPainter& m_painter;
+    int m_width;
+    int m_y = margin;
+};
+
+QString metres(double value, const QLocale& locale)
+{
+    return locale.toString(value, 'f', 2) + QStringLiteral(" m");
+}
+
+QString decibels(double value, const QLocale& locale)
+{
+    return locale.toString(value, 'f', 1);
+}
+
+// The map's style and palette as the calculator window names them.
+QString styleName(const model::MapOptions& options)
+{
+    const QString style = options.style == model::MapStyle::ClassBands
+                              ? QStringLiteral("Class bands")
+                              : QStringLiteral("Level at each point");
+    const QString palette = options.palette == model::MapPalette::Classes   ? QStringLiteral("Classes")
+                            : options.palette == model::MapPalette::Inferno ? QStringLiteral("Inferno")
+                                                                            : QStringLiteral("Cividis");
+    return QStringLiteral("Map: %1, palette %2").arg(style, palette);
+}
+
+void drawLegend(QPainter& painter, const QRect& place, const MapLegend& legend)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    if (!legend.bar) {
+        const std::vector<LegendSwatch> swatches = levelClassSwatches();
+        const int step = place.height() / int(swatches.size());
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            const QRect swatch(place.left(), place.top() + int(i) * step, 120, step - 12);
+            painter.fillRect(swatch, QColor(swatches[i].colour));
+            painter.drawText(QRect(swatch.right() + 20, swatch.top(), 300, swatch.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, swatches[i].caption);
+        }
+        return;
+    }
+    // A colour bar, the loudest colour at the head, with its marks.
+    const QRect bar(place.left(), place.top(), 120, place.height());
+    const int count = int(legend.colours.size());
+    for (int i = 0; i < count; ++i) {
+        const int top = bar.bottom() - (i + 1) * bar.height() / count;
+        const int bottom = bar.bottom() - i * bar.height() / count;
+        painter.fillRect(QRect(bar.left(), top, bar.width(), bottom - top + 1),
+                         QColor(legend.colours[std::size_t(i)]));
+    }
+    for (const LegendTick& tick : legend.ticks) {
+        const int y = bar.bottom() - int(tick.fraction * bar.height());
+        painter.drawLine(bar.right(), y, bar.right() + 15, y);
+        painter.drawText(QRect(bar.right() + 25, y - 40, 300, 80), Qt::AlignLeft | Qt::AlignVCenter,
+                         tick.text);
+    }
+}
+
+void designPage(QPainter& painter, PageWriter& page, PrincipalSession& principal, const QDate& date)
+{
+    const model::ArrayDesign& design = principal.design();
+    const QLocale& locale = principal.locale();
+    const SplSession& spl = principal.spl();
+    page.heading(QStringLiteral("SPL MAPPING \u2013 design report"));
+    page.text(QStringLiteral("Project: %1").arg(design.projecte));
+    page.text(QStringLiteral("Customer: %1").arg(design.client));
+    const QString path = principal.projectPath();
+    page.text(QStringLiteral("File: %1")
+                  .arg(path.isEmpty() ? QStringLiteral("not saved") : QFileInfo(path).fileName()));
+    page.text(QStringLiteral("Date: %1").arg(date.toString(Qt::ISODate)));
+
+    page.subheading(QStringLiteral("Side view and level map"));
+    // The picture area as the window shows it, the map over the side view, scaled to the page.
+    const QImage picture = renderPictureArea(principal);
+    const int legendWidth = 420;
+    const int width = page.width() - legendWidth;
+    const int height = picture.width() > 0 ? width * picture.height() / picture.width() : 0;
+    const QRect target(margin, page.y(), width, height);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+    drawLegend(painter, QRect(target.right() + 60, target.top() + 40, legendWidth - 60, height - 80),
+               spl.mapLegend());
+    page.skip(height + 20);
+
+    page.subheading(QStringLiteral("Calculator settings"));
+    const std::vector<coverage::BandLevels>& bands = principal.coverage().bands();
+    QStringList bandNames;
+    for (const coverage::BandLevels& band : bands)
+        bandNames << QStringLiteral("%1 Hz").arg(band.hz);
+    page.text(bands.size() > 1 ? QStringLiteral("Bands: %1 (and their average)").arg(bandNames.join(", "))
+                               : QStringLiteral("Band: %1").arg(spl.controls().Combo4Text));
+    page.text(QStringLiteral("Resolution: %1 m").arg(spl.controls().Text1));
+    const model::MapOptions& options = spl.mapOptions();
+    page.text(styleName(options));
+    page.text(options.air ? QStringLiteral("Air absorption: %1 \u00b0C, %2 % relative humidity")
+                                .arg(model::formatGeneral(options.celsius, locale),
+                                     model::formatGeneral(options.humidity, locale))
+                          : QStringLiteral("Air absorption: off"));
+    page.text(QStringLiteral("Ear height: %1 m").arg(model::formatGeneral(options.earHeight, locale)));
+}
+
+void coveragePage(QPainter& painter, PageWriter& page, PrincipalSession& principal)
+{
+    const QLocale& locale = principal.locale();
+    page.heading(QStringLiteral("Coverage"));
+    page.subheading(QStringLiteral("Levels along the audience (dB)"));
+    const std::vector<int> columns = {0, 260, 700, 930, 1160, 1390, 1620, 1850};
+    page.row({QStringLiteral("Area"), QStringLiteral("Band"), QStringLiteral("Points"), QStringLiteral("Min"),
+              QStringLiteral("Max"), QStringLiteral("Mean"), QStringLiteral("Spread"),
+              QStringLiteral("Beyond")},
+             columns, true);
+    for (const CoverageRow& row : principal.coverage().table()) {
+        const coverage::AreaStatistics& s = row.figures;
+        const bool any = s.points > 0;
+        page.row({QString::number(row.area), row.band, QString::number(s.points),
+                  any ? decibels(s.minimum, locale) : QStringLiteral("\u2013"),
+                  any ? decibels(s.maximum, locale) : QStringLiteral("\u2013"),
+                  any ? decibels(s.mean, locale) : QStringLiteral("\u2013"),
+                  any ? decibels(s.spread(), locale) : QStringLiteral("\u2013"), QString::number(s.beyond)},
+                 columns, row.hz == 0);
+    }
+    page.text(QStringLiteral("Beyond: points of the area the map does not reach, left out of the figures."));
+    page.subheading(QStringLiteral("Level along the audience"));
+    const QRect plot(margin, page.y(), page.width(), page.width() * 5 / 8);
+    coverage::drawLevelPlot(painter, plot, principal.coverage().plot());
+    page.skip(plot.height());
+}
+
+void boxPage(PageWriter& page, const PrincipalSession& principal)
+{
+    const QLocale& locale = principal.locale();
+    page.heading(QStringLiteral("Boxes"));
+    page.text(QStringLiteral("Heights above the floor of each box's front corners; where its ray lands."));
+    page.skip(20);
+    const std::vector<int> columns = {0, 200, 520, 880, 1180, 1480};
+    page.row({QStringLiteral("Box"), QStringLiteral("Angle (\u00b0)"), QStringLiteral("Inclination (\u00b0)"),
+              QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Ray")},
+             columns, true);
+    for (const ReportBox& box : reportBoxes(principal))
+        page.row({QString::number(box.box), box.splay, box.inclination, metres(box.top, locale),
+                  metres(box.bottom, locale),
+                  box.area == 0
+                      ? QStringLiteral("misses the audience")
+                      : QStringLiteral("area %1 at %2").arg(box.area).arg(metres(box.landing, locale))},
+                 columns);
+}
+
+} // namespace
+
+std::vector<ReportBox> reportBoxes(const PrincipalSession& principal)
+{
+    const model::ArrayDesign& design = principal.design();
+    const QLocale& locale = principal.locale();
+    const float hanging = model::parseSingle(design.distanciaterra, locale).value_or(0);
+    const draw::BoxStack& stack = principal.sideView().boxStack();
+    std::vector<ReportBox> boxes;
+    for (int k = 1; k <= design.boxCount() && k <= 16; ++k) {
+        const draw::CoverageRays::Landing& landing = principal.sideView().rays().landing(k);
+        boxes.push_back({k, design.angleTexts(k), principal.module1().anglescaixes(k).text(locale),
+                         stack.frontTop(k, hanging).y(), stack.frontBottom(k).y(), landing.area,
+                         static_cast<double>(landing.x)});
+    }
+    return boxes;
+}
+
+io::Result<QByteArray> designReport(PrincipalSession& principal, const QDate& date)
+{
+    if (!principal.coverage().available())
+        return io::Status::failure(QStringLiteral("The report needs a map: compute one first"));
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setResolution(dotsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setTitle(QStringLiteral("Design report: %1").arg(principal.design().projecte));
+        writer.setCreator(QStringLiteral("SPL MAPPING"));
+        QPainter painter(&writer);
+        const int width = writer.width() - 2 * margin;
+        PageWriter first(painter, width);
+        designPage(painter, first, principal, date);
+        writer.newPage();
+        PageWriter second(painter, width);
+        coveragePage(painter, second, principal);
+        writer.newPage();
+        PageWriter third(painter, width);
+        boxPage(third, principal);
+    }
+    return bytes.data();
+}
+
+io::Status writeDesignReport(PrincipalSession& principal, const QString& path, const QDate& date)
+{
+    const io::Result<QByteArray> report = designReport(principal, date);
+    if (!report)
+        return report.status();
+    return io::writeOutputFile(path, report.value());
+}
+
+} // namespace session

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "io/status.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace session {
+
+class PrincipalSession;
+
+// One row of the report's box table.
+struct ReportBox
+{
+    int box = 0;         // 1..16
+    QString splay;       // degrees: the box's "Angle" as its list shows it (box 1's: the array's tilt)
+    QString inclination; // degrees: the box's absolute inclination, anglescaixes
+    double top = 0;      // metres above the floor: the top front corner
+    double bottom = 0;   // metres above the floor: the bottom front corner
+    int area = 0;        // the area its ray lands on, 0 when it misses the audience
+    double landing = 0;  // metres from the array to where the ray lands
+};
+
+// The boxes in use as the last redraw placed them, for the report's box table.
+std::vector<ReportBox> reportBoxes(const PrincipalSession& principal);
+
+// The design report, a PDF of three pages for the client: the design with its map and legend and the
+// calculator's settings; the coverage (the per-area table and the level along the audience); the boxes.
+// Made with the shown map or sweep; refused, with the reason, when there is none.
+io::Result<QByteArray> designReport(PrincipalSession& principal, const QDate& date);
+
+// Writes the report through the program's one checked writer.
+io::Status writeDesignReport(PrincipalSession& principal, const QString& path, const QDate& date);
+
+} // namespace session
