@@ -1,6 +1,7 @@
 #include "ui/principal.h"
 
 #include "session/principal_session.h"
+#include "ui/auto_splay_window.h"
 #include "ui/field_focus.h"
 #include "ui/legend_bar.h"
 #include "ui/list_view.h"
@@ -112,6 +113,9 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     auto* spl = new SplWindow(m_session.spl(), this);
     connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
     connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
+
+    // The auto-splay window, created once and only hidden.
+    m_autoSplay = new AutoSplayWindow(m_session.autoSplay(), this);
 
     fitToScreen(central);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -331,6 +335,11 @@ void Principal::buildMenus()
     Exit->setObjectName(QStringLiteral("Exit"));
     Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit, &QAction::triggered, this, &Principal::exitProgram);
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));
+    m_autoSplayAction->setObjectName(QStringLiteral("ToolsAutoSplay"));
+    connect(m_autoSplayAction, &QAction::triggered, this, [this] { m_autoSplay->openWindow(); });
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));
     Info->setObjectName(QStringLiteral("Info"));
@@ -372,6 +381,7 @@ void Principal::showState()
     m_saveAs->setEnabled(controls.Save.enabled);
     Exit->setEnabled(controls.Exit.enabled);
     Info->setEnabled(controls.Info.enabled);
+    m_autoSplayAction->setEnabled(controls.Combo2.enabled);
     Label46->setText(controls.Label46);
     Label47->setText(controls.Label47);
     const draw::AxisCaptions& c = controls.captions;

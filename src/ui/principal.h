@@ -25,6 +25,7 @@ class Dades;
 class FieldFocus;
 class Infor;
 class LegendBar;
+class AutoSplayWindow;
 class Mecanic;
 class PickList;
 class PictureWidget;
@@ -105,6 +106,8 @@ private:
     QMenu* m_recentMenu = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
+    QAction* m_autoSplayAction = nullptr;   // Tools > "Auto Splay…", while a design is open
+    AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
     session::RecentProjects* m_recent = nullptr;
