@@ -8,6 +8,7 @@
 #include "spl/map_painting.h"
 #include "spl/map_rotation.h"
 #include "spl/point_painting.h"
+#include "support/image_pictures.h"
 
 #include <QLocale>
 #include <QTest>
@@ -55,18 +56,14 @@ spl::CalculatorState stateOf(const Design& design)
     return state;
 }
 
-struct Pictures
+// Retained drawing on, as the main window has it when the calculator runs.
+struct Pictures : ImagePictures
 {
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-
     Pictures()
     {
         for (draw::DrawingSurface* picture : {&Picture1, &Picture33, &Picture44})
             picture->setAutoRedraw(true);
     }
-    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 // Steps 5 to 7.

@@ -11,6 +11,7 @@
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
 #include "spl/map_rotation.h"
+#include "support/image_pictures.h"
 #include "support/map_designs.h"
 
 #include <QRandomGenerator>
@@ -29,7 +30,7 @@ struct Area
 
 // A hanging over its audience, redrawn as the main window redraws it, with the main window's pictures at
 // their real sizes.
-struct Hanging
+struct Hanging : ImagePictures
 {
     Hanging(const BoxAngles& angles, double top, const std::vector<Area>& areas)
     {
@@ -45,24 +46,19 @@ struct Hanging
                                QLocale::c().toString(area.z1), QLocale::c().toString(area.z2)};
         }
         draw::AxisCaptions captions;
-        sideView.DibuixarGeneral(design, module1, pictures(), captions, QLocale::c(), [](const QString&) {});
+        sideView.DibuixarGeneral(design, module1, map(), captions, QLocale::c(), [](const QString&) {});
         request.design = design;
         request.areaLineEnds = sideView.areaLineEnds();
     }
 
-    draw::Pictures pictures() { return {Picture1, Picture33, Picture44}; }
-
     coverage::AutoSplay optimiser(const std::vector<int>& bands, bool keepTilt = false, int maxSplay = 6)
     {
-        return coverage::AutoSplay(request, pictures(), {bands, keepTilt, maxSplay});
+        return coverage::AutoSplay(request, map(), {bands, keepTilt, maxSplay});
     }
 
     model::ArrayDesign design;
     model::Module1 module1;
     draw::SideView sideView;
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
     spl::MapRequest request;
 };
 
@@ -75,14 +71,14 @@ std::optional<coverage::Evenness> wholeMapEvenness(Hanging& hanging, const spl::
     for (const int band : bands) {
         spl::CalculatorState state = stateAt(static_cast<qint16>(band));
         spl::CasInclinacio(state, request);
-        if (spl::CalcularNearField(state, request, hanging.pictures()) != spl::MapProblem::None)
+        if (spl::CalcularNearField(state, request, hanging.map()) != spl::MapProblem::None)
             return std::nullopt;
         spl::computeCellLevels(state, request);
         spl::applyAirAbsorption(state, request);
         spl::OmplirMatriusGradient(state);
         const coverage::GridLayout layout = coverage::GridLayout::of(state);
         const coverage::MapFrame frame =
-            coverage::mapFrameOf(request, hanging.pictures(), spl::rotationAngle(request));
+            coverage::mapFrameOf(request, hanging.map(), spl::rotationAngle(request));
         byBand.push_back(
             {band, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout,
                                                                    request.options.earHeight),

@@ -3,6 +3,7 @@
 #include "coverage/map_frame.h"
 #include "draw/image_surface.h"
 #include "spl/map_rotation.h"
+#include "support/image_pictures.h"
 #include "support/map_designs.h"
 
 #include <QTest>
@@ -43,16 +44,6 @@ coverage::GridLayout handLayout()
         layout.rowY.push_back(18.5f - r);
     return layout;
 }
-
-// The main window's pictures at their real sizes, whose pixels are not square in the map frame's units.
-struct ImagePictures
-{
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-
-    draw::Pictures all() { return {Picture1, Picture33, Picture44}; }
-};
 
 using Cell = std::optional<coverage::GridCell>;
 
@@ -133,7 +124,7 @@ void TestLevelLookup::unturningUndoesTheTurnOfTheShownMap()
     draw::ImageSurface& Picture44 = pictures.Picture44;
     const spl::MapRequest request = mapRequest(straightArray(8, 10), 6, 6, 40);
     const double angle = 0.19;
-    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.all(), angle);
+    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.map(), angle);
     for (const QPointF metres : {QPointF(2, 0), QPointF(20, 1.5), QPointF(38, 4)}) {
         const QPointF back = frame.unturn(metres.x(), metres.y());
         const QPointF unturnedPixel = Picture33.toPixels(frame.toMapUnits(back.x(), back.y()));
@@ -155,7 +146,7 @@ void TestLevelLookup::frameOfARunTakesThePivotOfTheRotation()
     ImagePictures pictures;
     // Text13 6 and alturamax 6: the top box's centre 5.84 m up, the pivot (18, 114).
     const spl::MapRequest request = mapRequest(straightArray(8, 10), 6, 6, 40);
-    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.all(), 0.38);
+    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.map(), 0.38);
     QCOMPARE(frame.pivot, QPointF(18, 114));
     QCOMPARE(frame.angle, 0.38);
     QCOMPARE(frame.shown.perUnit, QPointF(786 / 178.0, 488 / 212.4));

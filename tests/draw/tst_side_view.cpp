@@ -2,6 +2,7 @@
 #include "draw/side_view.h"
 #include "model/array_design.h"
 #include "model/numeric.h"
+#include "support/recording_pictures.h"
 #include "support/recording_surface.h"
 
 #include <QLineF>
@@ -122,11 +123,8 @@ QPointF mapPoint(double x, double y, double offsetmax, double span)
 }
 
 // The side view over recording pictures sized like the main window's, with its own design.
-struct View
+struct View : RecordingPictures
 {
-    RecordingSurface Picture1{118, 118, 621, 293};
-    RecordingSurface Picture33{178, 212.4, 786, 487.8};
-    RecordingSurface Picture44{178, 212.4, 786, 487.8};
     model::ArrayDesign design;
     model::Module1 module1;
     draw::AxisCaptions captions;
@@ -164,11 +162,10 @@ struct View
         Picture1.ops.clear();
         Picture33.ops.clear();
         Picture44.ops.clear();
-        sideView.DibuixarGeneral(design, module1, {Picture1, Picture33, Picture44}, captions, locale,
-                                 [this](const QString& text) {
-                                     warnings << text;
-                                     picture1OpsAtWarning = Picture1.ops.size();
-                                 });
+        sideView.DibuixarGeneral(design, module1, map(), captions, locale, [this](const QString& text) {
+            warnings << text;
+            picture1OpsAtWarning = Picture1.ops.size();
+        });
     }
 
     // The rays and their dots, as drawn on the map picture shown (Picture33 receives the same).

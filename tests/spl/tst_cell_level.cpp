@@ -3,7 +3,7 @@
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
 #include "support/map_designs.h"
-#include "support/recording_surface.h"
+#include "support/recording_pictures.h"
 
 #include <QTest>
 #include <QThread>
@@ -37,15 +37,6 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-struct Pictures
-{
-    RecordingSurface Picture1{118, 118, 621, 293};
-    RecordingSurface Picture33{178, 212.4, 786, 487.8};
-    RecordingSurface Picture44{178, 212.4, 786, 487.8};
-
-    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
-};
-
 // Steps 5 to 7 of a run.
 struct Map
 {
@@ -62,7 +53,7 @@ struct Map
 
     spl::MapRequest request;
     spl::CalculatorState state;
-    Pictures pictures;
+    RecordingPictures pictures;
     spl::MapProblem problem;
 };
 

@@ -5,6 +5,7 @@
 #include "spl/map_painting.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
+#include "support/recording_pictures.h"
 #include "support/recording_surface.h"
 
 #include <QRegularExpression>
@@ -27,15 +28,6 @@ struct DrawnOnPictures : ImagePictures
             map->Line({0, 150}, {178, 20}, qRgb(30, 200, 30));
         }
     }
-};
-
-struct RecordingPictures
-{
-    RecordingSurface Picture1{118, 118, 621, 293};
-    RecordingSurface Picture33{178, 212.4, 786, 487.8};
-    RecordingSurface Picture44{178, 212.4, 786, 487.8};
-
-    draw::Pictures map() { return {Picture1, Picture33, Picture44}; }
 };
 
 // Steps 5 to 8 of a run.

@@ -1,5 +1,6 @@
 #include "draw/image_surface.h"
 #include "spl/map_rotation.h"
+#include "support/image_pictures.h"
 #include "support/map_designs.h"
 
 #include <QTest>
@@ -9,13 +10,10 @@ namespace {
 constexpr QRgb white = 0xffffffff;
 constexpr QRgb green = 0xff00c000;
 
-struct ImagePictures
+// The main window's pictures, the unturned map filled with a pattern to turn.
+struct SourcePictures : ImagePictures
 {
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-
-    ImagePictures()
+    SourcePictures()
     {
         Picture33.setAutoRedraw(true);
         Picture44.setAutoRedraw(true);
@@ -122,7 +120,7 @@ void TestMapRotation::cornersOfTheTurnedMap()
     QFETCH(Points, points);
     // Distance to floor 6 and alturamax 6: the top box's centre 5.84 m up, the pivot at (18, 114).
     spl::CalculatorState state;
-    ImagePictures pictures;
+    SourcePictures pictures;
     spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
                 pictures.Picture33, angle);
     QCOMPARE(state.puntsdesti, points);
@@ -131,7 +129,7 @@ void TestMapRotation::cornersOfTheTurnedMap()
 void TestMapRotation::angleZeroCopiesUnchanged()
 {
     spl::CalculatorState state;
-    ImagePictures pictures;
+    SourcePictures pictures;
     pictures.Picture44.Line({0, 0}, {178, 212.4}, qRgb(255, 0, 0));
     spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
                 pictures.Picture33, 0);
@@ -155,7 +153,7 @@ void TestMapRotation::turnedCopyLeavesOutsidePixels()
 
     // Through Rotate the map picture is cleared first.
     spl::CalculatorState state;
-    ImagePictures pictures;
+    SourcePictures pictures;
     pictures.Picture44.retainedImage()->fill(green);
     spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
                 pictures.Picture33, 0.38);
@@ -164,7 +162,7 @@ void TestMapRotation::turnedCopyLeavesOutsidePixels()
 
 void TestMapRotation::halfTurnMirrorsEveryPixel()
 {
-    ImagePictures pictures;
+    SourcePictures pictures;
     const QImage& source = pictures.Picture33.image();
     QImage destination = filled(source.size(), green);
     const Points points{QPoint(786, 488), QPoint(0, 488), QPoint(786, 0)};

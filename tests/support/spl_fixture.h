@@ -5,6 +5,7 @@
 #include "model/array_design.h"
 #include "session/busy_pointer.h"
 #include "session/spl_session.h"
+#include "support/image_pictures.h"
 #include "support/recording_message_sink.h"
 
 #include <QLocale>
@@ -34,10 +35,10 @@ inline void eightBoxDesign(model::ArrayDesign& design)
 }
 
 // A calculator session over pictures of its own, as the main window's session holds it.
-struct SplFixture
+struct SplFixture : ImagePictures
 {
     explicit SplFixture(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
-        : spl(design, sideView, {Picture1, Picture33, Picture44}, messages, locale)
+        : spl(design, sideView, map(), messages, locale)
     {
         eightBoxDesign(design);
         spl.setBusyPointer(&pointer);
@@ -48,9 +49,6 @@ struct SplFixture
 
     model::ArrayDesign design;
     draw::SideView sideView;
-    draw::ImageSurface Picture1{QSize(617, 289), QSizeF(118, 118), QSizeF(621, 293)};
-    draw::ImageSurface Picture33{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
-    draw::ImageSurface Picture44{QSize(786, 488), QSizeF(178, 212.4), QSizeF(786, 487.8)};
     RecordingMessageSink messages;
     RecordingPointer pointer;
     session::SplSession spl;

@@ -28,6 +28,13 @@ struct WindowFixture : SessionFixture
         window.show();
         return QTest::qWaitForWindowActive(&window);
     }
+
+    // Shows the window and waits until it is on screen; false if it never is.
+    bool showExposed()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
 };
 
 // Counts the focus-in events of every widget in the application while it lives.

@@ -38,8 +38,7 @@ private slots:
 void TestPrincipal::startsWithDesignInputsDisabled()
 {
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("SPL MAPPING v.1.0"));
     QVERIFY(!(f.window.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(f.window.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -67,8 +66,7 @@ void TestPrincipal::pickingWithArrowKeysRunsTheHandler()
     Fixture f;
     f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
     f.session.chooseBoxCount(4);
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(f.showActive());
     auto* list = f.find<QComboBox>("Combo3(1)");
     QVERIFY(list->isEnabled());
     list->setFocus();
@@ -114,8 +112,7 @@ void TestPrincipal::typedListTextIsAPickOrPutBack()
     Fixture f;
     f.openDesign();
     f.session.chooseBoxCount(3);
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(f.showActive());
     auto* combo = f.find<QComboBox>(list);
     QVERIFY(combo->isEnabled());
     combo->setFocus();
@@ -137,8 +134,7 @@ void TestPrincipal::enterPressesSplCalculator()
     Fixture f;
     f.session.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
     f.session.chooseBoxCount(0);
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(f.showActive());
     auto* button = f.find<QPushButton>("Command2");
     QVERIFY(button->isEnabled());
     QSignalSpy clicks(button, &QPushButton::clicked);
@@ -150,8 +146,7 @@ void TestPrincipal::enterPressesSplCalculator()
 void TestPrincipal::programCloseGoesAhead()
 {
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     QVERIFY(f.window.close());
     QVERIFY(!f.window.isVisible());
 }
@@ -159,8 +154,7 @@ void TestPrincipal::programCloseGoesAhead()
 void TestPrincipal::exitEndsTheEventLoop()
 {
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     QEventLoop loop;
     bool ended = false;
     QTimer::singleShot(0, &f.window, [&] { f.find<QAction>("Exit")->trigger(); });
@@ -172,8 +166,7 @@ void TestPrincipal::exitEndsTheEventLoop()
 void TestPrincipal::pointerMoveShowsTheReadout()
 {
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     auto* picture = f.find<QWidget>("Picture1");
     // Inside its two-pixel border, at the top left corner of the user frame: X is -18/100 of offsetmax.
     f.session.DibuixarGeneral();

@@ -2,7 +2,7 @@
 #include "model/array_design.h"
 #include "session/principal_session.h"
 #include "support/file_bytes.h"
-#include "support/recording_message_sink.h"
+#include "support/window_fixture.h"
 #include "ui/file_chooser.h"
 #include "ui/principal.h"
 
@@ -38,24 +38,12 @@ struct PreparedChooser final : ui::FileChooser
     QStringList requests;
 };
 
-struct Fixture
+// The main window with a chooser that answers with a prepared path.
+struct Fixture : WindowFixture
 {
     Fixture() { window.setFileChooser(chooser); }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
-    RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, english};
-    ui::Principal window{session};
     PreparedChooser chooser;
-
-    template <typename T> T* find(const QString& name)
-    {
-        T* child = window.findChild<T*>(name);
-        if (!child)
-            qWarning("no control %s", qPrintable(name));
-        return child;
-    }
 };
 
 } // namespace
@@ -88,8 +76,7 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
     QVERIFY(io::saveProject(original, stored, storedAngles, english));
 
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     f.chooser.answer = original;
     f.find<QAction>("Load")->trigger();
     QCOMPARE(f.chooser.requests, QStringList{"load"});
@@ -133,8 +120,7 @@ void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
     const QByteArray bytes = readBytes(path);
 
     Fixture f;
-    f.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QVERIFY(f.showExposed());
     f.chooser.answer = path;
     f.find<QAction>("Load")->trigger();
     f.session.typeText(QStringLiteral("Text13"), QStringLiteral("9"));
