@@ -125,12 +125,7 @@ ActionResult BatchRunner::save(const QString& path)
 
 ActionResult BatchRunner::writePng(const QString& path)
 {
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    QImageWriter writer(&bytes, "png");
-    if (!writer.write(renderPictureArea(m_principal)))
-        return refuse(QStringLiteral("%1: %2").arg(path, writer.errorString()));
-    if (const io::Status written = io::writeOutputFile(path, bytes.data()); !written)
+    if (const io::Status written = writePictureArea(m_principal, path, PictureFormat::Png); !written)
         return refuse(written.description());
     return ActionResult::done();
 }

@@ -1,8 +1,12 @@
 #include "session/picture_area.h"
 
+#include "io/output_file.h"
 #include "session/principal_session.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
+#include <QSvgGenerator>
 
 namespace session {
 
@@ -47,6 +51,27 @@ QImage renderPictureArea(PrincipalSession& principal)
     }
     painter.drawImage(mapPlace - picture1Place, principal.Picture44().image());
     return area;
+}
+
+io::Status writePictureArea(PrincipalSession& principal, const QString& path, PictureFormat format)
+{
+    const QImage picture = renderPictureArea(principal);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    if (format == PictureFormat::Svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&bytes);
+        generator.setSize(picture.size());
+        generator.setViewBox(picture.rect());
+        generator.setTitle(principal.design().projecte);
+        QPainter painter(&generator);
+        painter.drawImage(0, 0, picture);
+    } else {
+        QImageWriter writer(&bytes, "png");
+        if (!writer.write(picture))
+            return io::Status::failure(QStringLiteral("%1: %2").arg(path, writer.errorString()));
+    }
+    return io::writeOutputFile(path, bytes.data());
 }
 
 } // namespace session

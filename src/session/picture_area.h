@@ -1,6 +1,9 @@
 #pragma once
 
+#include "io/status.h"
+
 #include <QImage>
+#include <QString>
 
 namespace session {
 
@@ -9,5 +12,13 @@ class PrincipalSession;
 // The picture area of the main window as the user sees it: the side view with the visible part of the shown
 // map picture over it, each at its place in the window, one image pixel to a window pixel.
 QImage renderPictureArea(PrincipalSession& principal);
+
+enum class PictureFormat {
+    Png,
+    Svg, // the same pixels, in a drawing of the picture area's size
+};
+
+// The picture area written through the program's one checked writer.
+io::Status writePictureArea(PrincipalSession& principal, const QString& path, PictureFormat format);
 
 } // namespace session

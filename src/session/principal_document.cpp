@@ -1,8 +1,11 @@
 // The design as a document: its file, whether it holds unsaved changes, and the question before they are
 // lost.
 #include "io/project_file.h"
+#include "session/design_report.h"
+#include "session/picture_area.h"
 #include "session/principal_session.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace session {
@@ -74,6 +77,26 @@ bool PrincipalSession::saveToProjectFile()
 bool PrincipalSession::saveAs(const QString& path)
 {
     return menuSave(path).isDone();
+}
+
+ActionResult PrincipalSession::menuExportReport(const std::optional<QString>& path)
+{
+    if (!path)
+        return ActionResult::done();
+    if (const io::Status written = writeDesignReport(*this, *path, QDate::currentDate()); !written)
+        return fileFailure(written.description());
+    return ActionResult::done();
+}
+
+ActionResult PrincipalSession::menuExportPicture(const std::optional<QString>& path)
+{
+    if (!path)
+        return ActionResult::done();
+    const PictureFormat format =
+        path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg : PictureFormat::Png;
+    if (const io::Status written = writePictureArea(*this, *path, format); !written)
+        return fileFailure(written.description());
+    return ActionResult::done();
 }
 
 } // namespace session

@@ -139,6 +139,10 @@ public:
     bool saveToProjectFile();
     // Saves into the chosen file (Save As, or Save of a design with no file yet); whether it was saved.
     bool saveAs(const QString& path);
+    // File > Export Report... into the chosen file (none: a cancel); refused while no map is shown.
+    ActionResult menuExportReport(const std::optional<QString>& path);
+    // File > Export Picture...: the picture area as --png writes it, an SVG drawing for a ".svg" name.
+    ActionResult menuExportPicture(const std::optional<QString>& path);
 
     // The side-view redraw every change ends in.
     void DibuixarGeneral();

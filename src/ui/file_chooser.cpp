@@ -1,21 +1,15 @@
 #include "ui/file_chooser.h"
 
 #include <QFileDialog>
+#include <QStringList>
 
 namespace ui {
 
 namespace {
 
-void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
+// Opens the dialog window-modal; done hears the chosen file, or nothing on a cancel.
+void openAndAnswer(QFileDialog* dialog, FileChosen done)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setNameFilter(projectFileFilter());
-    // A name typed without an extension is saved as a project file all the same.
-    if (mode == QFileDialog::AcceptSave)
-        dialog->setDefaultSuffix(QStringLiteral("ini"));
     dialog->setWindowModality(Qt::WindowModal);
     // finished() comes once for every way the dialog closes, so the command always hears back.
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
@@ -28,9 +22,44 @@ void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
     dialog->open();
 }
 
+void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setNameFilter(projectFileFilter());
+    // A name typed without an extension is saved as a project file all the same.
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(QStringLiteral("ini"));
+    openAndAnswer(dialog, std::move(done));
+}
+
 } // namespace
 
 FileChooser::~FileChooser() = default;
+
+void FileChooser::chooseFileToExport(QWidget* parent, const QStringList& filters, FileChosen done)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    // The suffix follows the filter the user picks.
+    auto suffixOf = [](const QString& filter) {
+        const qsizetype star = filter.indexOf(QLatin1String("*."));
+        return star < 0
+                   ? QString()
+                   : filter.mid(star + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+    };
+    if (!filters.isEmpty())
+        dialog->setDefaultSuffix(suffixOf(filters.first()));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, suffixOf](const QString& filter) {
+        dialog->setDefaultSuffix(suffixOf(filter));
+    });
+    openAndAnswer(dialog, std::move(done));
+}
 
 QString projectFileFilter()
 {

@@ -20,6 +20,9 @@ public:
     virtual ~FileChooser();
     virtual void chooseFileToLoad(QWidget* parent, FileChosen done) = 0;
     virtual void chooseFileToSave(QWidget* parent, FileChosen done) = 0;
+    // A file to export into: the standard save dialog with these name filters, the first one's suffix added
+    // to a name typed without one ("Report (*.pdf)" adds ".pdf").
+    virtual void chooseFileToExport(QWidget* parent, const QStringList& filters, FileChosen done);
 };
 
 // The standard open and save dialogs, shown window-modal over their parent with the project files' filter.

@@ -1,5 +1,6 @@
 #include "ui/principal.h"
 
+#include "session/coverage_session.h"
 #include "session/principal_session.h"
 #include "ui/auto_splay_window.h"
 #include "ui/field_focus.h"
@@ -113,6 +114,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     auto* spl = new SplWindow(m_session.spl(), this);
     connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
     connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
+    connect(&m_session.coverage(), &session::CoverageSession::changed, this, &Principal::showState);
 
     // The auto-splay window, created once and only hidden.
     m_autoSplay = new AutoSplayWindow(m_session.autoSplay(), this);
@@ -327,6 +329,10 @@ void Principal::buildMenus()
     m_saveAs = file->addAction(QStringLiteral("Save &As..."));
     m_saveAs->setObjectName(QStringLiteral("SaveAs"));
     m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_exportReport = file->addAction(QStringLiteral("Export Re&port..."));
+    m_exportReport->setObjectName(QStringLiteral("ExportReport"));
+    m_exportPicture = file->addAction(QStringLiteral("Export P&icture..."));
+    m_exportPicture->setObjectName(QStringLiteral("ExportPicture"));
     m_recentMenu = file->addMenu(QStringLiteral("&Recent"));
     m_recentMenu->setObjectName(QStringLiteral("Recent"));
     m_recentMenu->setEnabled(false);
@@ -379,6 +385,8 @@ void Principal::showState()
     Load->setEnabled(controls.Load.enabled);
     Save->setEnabled(controls.Save.enabled);
     m_saveAs->setEnabled(controls.Save.enabled);
+    // The report is made with the shown map or sweep.
+    m_exportReport->setEnabled(m_session.coverage().available());
     Exit->setEnabled(controls.Exit.enabled);
     Info->setEnabled(controls.Info.enabled);
     m_autoSplayAction->setEnabled(controls.Combo2.enabled);

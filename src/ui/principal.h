@@ -103,6 +103,8 @@ private:
     QAction* Load = nullptr;
     QAction* Save = nullptr;
     QAction* m_saveAs = nullptr;
+    QAction* m_exportReport = nullptr;
+    QAction* m_exportPicture = nullptr;
     QMenu* m_recentMenu = nullptr;
     QAction* Exit = nullptr;
     QAction* Info = nullptr;

@@ -1,3 +1,4 @@
+#include "session/coverage_session.h"
 #include "session/principal_session.h"
 #include "ui/file_chooser.h"
 #include "ui/principal.h"
@@ -26,6 +27,16 @@ void Principal::connectFileCommands()
             saveWithChosenFile({});
     });
     connect(m_saveAs, &QAction::triggered, this, [this] { saveWithChosenFile({}); });
+    connect(m_exportReport, &QAction::triggered, this, [this] {
+        m_fileChooser->chooseFileToExport(
+            this, {QStringLiteral("Design report (*.pdf)")},
+            [this](const std::optional<QString>& path) { m_session.menuExportReport(path); });
+    });
+    connect(m_exportPicture, &QAction::triggered, this, [this] {
+        m_fileChooser->chooseFileToExport(
+            this, {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)")},
+            [this](const std::optional<QString>& path) { m_session.menuExportPicture(path); });
+    });
 }
 
 } // namespace ui

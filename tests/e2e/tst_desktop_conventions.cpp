@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@ private slots:
     void cleanupTestCase();
 
     void commandLineFileOpensWithItsNameInTheTitle();
+    void calculatorMapThenReportAndPicture();
     void changeMarksTheTitle();
     void exitAsksAndCancelKeepsTheProgram();
     void saveAnswerSavesAndEnds();
@@ -64,6 +66,9 @@ QPoint twipsCentre(int left, int top, int width, int height)
 const QPoint projectField = twipsCentre(2040 + 1200, 7080 + 240, 4680, 285); // Text15 in "Data"
 const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);    // Command1
 const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);     // Command2
+// In the calculator window: the band list's arrow and "START CALCULATOR".
+const QPoint bandArrow((3360 + 1095 - 120) / 15, (240 + 315 / 2) / 15);
+const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
 
 QString exactName(const QString& name)
 {
@@ -148,6 +153,77 @@ void TestDesktopConventions::commandLineFileOpensWithItsNameInTheTitle()
     const std::optional<QRect> place = m_display.geometry(m_window);
     QVERIFY(place);
     m_origin = QPoint(place->x(), place->y() + place->height() - centralHeight);
+}
+
+// Waits until the file is there and no longer growing; its bytes.
+QByteArray waitForFile(const QString& path)
+{
+    QByteArray bytes;
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QTest::qWait(200)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray now = file.readAll();
+            if (!now.isEmpty() && now == bytes)
+                return bytes;
+            bytes = now;
+        }
+    }
+    return bytes;
+}
+
+void TestDesktopConventions::calculatorMapThenReportAndPicture()
+{
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.click(at(splButton)));
+    const QString spl = waitForWindow(m_display, QStringLiteral("SPL Mapping"));
+    QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
+    const std::optional<QRect> place = m_display.geometry(spl);
+    QVERIFY(place);
+    // "1000 Hz", eight entries below the "100 Hz" it shows.
+    QVERIFY(m_display.focus(spl));
+    QVERIFY(m_display.click(place->topLeft() + bandArrow));
+    QTest::qWait(500);
+    QVERIFY(m_display.key(QStringLiteral("Down Down Down Down Down Down Down Down Return")));
+    QTest::qWait(300);
+    QVERIFY(m_display.click(place->topLeft() + startButton));
+    QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("SPL Mapping")), 60000));
+    // Once the map has been painted, the window as a user sees it is kept for the README.
+    QImage shown;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(300)) {
+        const QImage again = m_display.windowImage(m_window);
+        if (!again.isNull() && again == shown)
+            break;
+        shown = again;
+    }
+    QVERIFY(!shown.isNull());
+    QDir().mkpath(QStringLiteral(DOCS_SHOT_DIR));
+    QVERIFY(shown.save(QStringLiteral(DOCS_SHOT_DIR "/splmapping-window.png")));
+
+    // File > Export Report...: the report of the shown map, into the name typed.
+    const QString report = m_folder.filePath(QStringLiteral("hall.pdf"));
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+f p")));
+    QString dialog = waitForWindow(m_display, QStringLiteral("Save As"));
+    QVERIFY2(!dialog.isEmpty(), "Export Report asked for no file");
+    QVERIFY(m_display.focus(dialog));
+    QVERIFY(m_display.type(report));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("Save As"))));
+    QVERIFY2(waitForFile(report).startsWith("%PDF"), "no report was written");
+
+    // File > Export Picture...: a name typed without an extension becomes a PNG image.
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+f i")));
+    dialog = waitForWindow(m_display, QStringLiteral("Save As"));
+    QVERIFY2(!dialog.isEmpty(), "Export Picture asked for no file");
+    QVERIFY(m_display.focus(dialog));
+    QVERIFY(m_display.type(m_folder.filePath(QStringLiteral("hall"))));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("Save As"))));
+    const QImage picture =
+        QImage::fromData(waitForFile(m_folder.filePath(QStringLiteral("hall.png"))), "png");
+    QVERIFY2(!picture.isNull(), "no picture was written");
+    QVERIFY(picture.width() > 600 && picture.height() > 250);
 }
 
 void TestDesktopConventions::changeMarksTheTitle()

@@ -1,6 +1,7 @@
 #include "io/project_file.h"
 #include "model/array_design.h"
 #include "session/principal_session.h"
+#include "session/spl_session.h"
 #include "support/file_bytes.h"
 #include "support/window_fixture.h"
 #include "ui/file_chooser.h"
@@ -33,6 +34,11 @@ struct PreparedChooser final : ui::FileChooser
         requests << QStringLiteral("save");
         done(answer);
     }
+    void chooseFileToExport(QWidget*, const QStringList& filters, ui::FileChosen done) override
+    {
+        requests << QStringLiteral("export ") + filters.join(QStringLiteral(";"));
+        done(answer);
+    }
 
     std::optional<QString> answer;
     QStringList requests;
@@ -56,6 +62,7 @@ private slots:
     void loadAndSaveGoThroughTheChooser();
     void cancelInTheDialogsChangesNothing();
     void dialogsOfferProjectFiles();
+    void exportsWriteTheReportAndThePicture();
 };
 
 void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
@@ -177,6 +184,40 @@ void TestPrincipalFiles::dialogsOfferProjectFiles()
     static_cast<QDialog*>(dialog)->accept(); // as the dialog's own Open button does
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(1), std::optional<QString>(path));
+}
+
+void TestPrincipalFiles::exportsWriteTheReportAndThePicture()
+{
+    const QTemporaryDir dir;
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QAction* report = f.find<QAction>("ExportReport");
+    QAction* picture = f.find<QAction>("ExportPicture");
+    // The report is made with a map; the picture area can always be written.
+    QVERIFY(!report->isEnabled());
+    QVERIFY(picture->isEnabled());
+    f.chooser.answer = dir.filePath(QStringLiteral("side.svg"));
+    picture->trigger();
+    QVERIFY(readBytes(dir.filePath(QStringLiteral("side.svg"))).contains("<svg"));
+
+    f.chooser.answer = QStringLiteral(EXAMPLES_DIR "/club.ini");
+    f.find<QAction>("Load")->trigger();
+    QVERIFY(f.session.pressSplCalculator().isDone());
+    QVERIFY(f.session.spl().pressStart().isDone());
+    QVERIFY(report->isEnabled());
+    f.chooser.answer = dir.filePath(QStringLiteral("club.pdf"));
+    report->trigger();
+    QVERIFY(readBytes(dir.filePath(QStringLiteral("club.pdf"))).startsWith("%PDF"));
+    QCOMPARE(f.chooser.requests, QStringList({"export PNG image (*.png);SVG drawing (*.svg)", "load",
+                                              "export Design report (*.pdf)"}));
+    QCOMPARE(f.messages.texts(), QStringList());
+
+    // Into a folder: refused with the writer's reason, nothing written.
+    f.chooser.answer = dir.path();
+    report->trigger();
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY(f.messages.shown.first().text.startsWith(dir.path()));
 }
 
 QTEST_MAIN(TestPrincipalFiles)
