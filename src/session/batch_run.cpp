@@ -1,6 +1,7 @@
 #include "session/batch_run.h"
 
 #include "io/output_file.h"
+#include "model/locale_number.h"
 #include "session/band_list.h"
 #include "session/batch_export.h"
 #include "session/design_report.h"
@@ -230,6 +231,55 @@ ActionResult BatchRunner::exportMap(const BatchAction& action)
     return ActionResult::done();
 }
 
+ActionResult BatchRunner::mapOption(const BatchAction& action)
+{
+    using Kind = BatchAction::Kind;
+    SplSession& calculator = m_principal.spl();
+    const MapOptionControls& controls = calculator.controls().options;
+    // Numbers given in the C form, typed in the window's own.
+    auto typed = [this](const QString& number) {
+        return model::formatGeneral(model::parseSingle(number, QLocale::c()).value_or(0),
+                                    m_principal.locale());
+    };
+    // Typed one after the other, each left in turn; all are typed before the first is left, so that what a
+    // field held before does not stand in the way of the new pair.
+    auto enter = [&](const std::vector<std::pair<OptionField, QString>>& fields) {
+        for (const auto& [field, number] : fields)
+            calculator.typeOption(field, typed(number));
+        for (const auto& [field, number] : fields)
+            if (const ActionResult entered = calculator.enterOption(field, typed(number)); !entered)
+                return entered;
+        return ActionResult::done();
+    };
+    if (action.kind == Kind::MapStyle) {
+        calculator.chooseMapStyle(action.number);
+        return ActionResult::done();
+    }
+    if (action.kind == Kind::Palette) {
+        if (action.number >= controls.palette.items.size())
+            return refuse(QStringLiteral("The \"Palette\" list offers only \"Classes\" with \"Class bands\": "
+                                         "give --map-style points first"));
+        calculator.choosePalette(action.number);
+        return ActionResult::done();
+    }
+    if (action.kind == Kind::Levels) {
+        if (!controls.lowestLevel.enabled)
+            return refuse(
+                QStringLiteral("A level range needs a continuous palette: give --palette inferno or "
+                               "cividis first"));
+        return enter({{OptionField::LowestLevel, action.parts.at(0)},
+                      {OptionField::HighestLevel, action.parts.at(1)}});
+    }
+    if (action.kind == Kind::Air) {
+        calculator.checkAirAbsorption(!action.parts.isEmpty());
+        if (action.parts.isEmpty())
+            return ActionResult::done();
+        return enter(
+            {{OptionField::Temperature, action.parts.at(0)}, {OptionField::Humidity, action.parts.at(1)}});
+    }
+    return enter({{OptionField::EarHeight, action.text}});
+}
+
 ActionResult BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
@@ -283,6 +333,12 @@ ActionResult BatchRunner::apply(const BatchAction& action)
         return ActionResult::done();
     case Kind::AutoSplay:
         return autoSplay(action.bands);
+    case Kind::MapStyle:
+    case Kind::Palette:
+    case Kind::Levels:
+    case Kind::Air:
+    case Kind::Ear:
+        return mapOption(action);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

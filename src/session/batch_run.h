@@ -58,6 +58,8 @@ private:
     ActionResult exportMap(const BatchAction& action);
     ActionResult sweep(const std::vector<int>& bands);
     ActionResult autoSplay(const std::vector<int>& bands);
+    // The calculator's options: --map-style, --palette, --levels, --air, --ear.
+    ActionResult mapOption(const BatchAction& action);
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 

@@ -1,5 +1,6 @@
 #include "session/batch_script.h"
 
+#include "model/map_options.h"
 #include "session/band_list.h"
 #include "session/spl_session.h"
 
@@ -137,6 +138,54 @@ std::optional<QString> readReportName(BatchAction& action, const QString& value)
     return readFileName(action, value);
 }
 
+// The map's options take numbers in the C form (a decimal point), as a script is written once for every
+// machine; the runner types them into the window in its locale's form.
+std::optional<QString> readMapStyle(BatchAction& action, const QString& value)
+{
+    const std::optional<model::MapStyle> style = model::mapStyleFromWord(value);
+    if (!style)
+        return QStringLiteral("--map-style takes bands or points, not %1").arg(value);
+    action.number = *style == model::MapStyle::PointLevels ? 1 : 0;
+    return std::nullopt;
+}
+
+std::optional<QString> readPalette(BatchAction& action, const QString& value)
+{
+    const std::optional<model::MapPalette> palette = model::mapPaletteFromWord(value);
+    if (!palette)
+        return QStringLiteral("--palette takes classes, inferno or cividis, not %1").arg(value);
+    action.number = static_cast<int>(*palette);
+    return std::nullopt;
+}
+
+std::optional<QString> readLevels(BatchAction& action, const QString& value)
+{
+    if (!model::parseLevelRange(value, QLocale::c()))
+        return QStringLiteral("--levels takes MIN:MAX in dB, 0 <= MIN < MAX <= 200, not %1").arg(value);
+    action.parts = value.split(QLatin1Char(':'));
+    return std::nullopt;
+}
+
+std::optional<QString> readAir(BatchAction& action, const QString& value)
+{
+    if (value == QLatin1String("off"))
+        return std::nullopt;
+    if (!model::parseAirClimate(value, QLocale::c()))
+        return QStringLiteral(
+                   "--air takes off or T:RH, a temperature of -20 to 50 \u00b0C and a humidity of 0 "
+                   "to 100 %, not %1")
+            .arg(value);
+    action.parts = value.split(QLatin1Char(':'));
+    return std::nullopt;
+}
+
+std::optional<QString> readEar(BatchAction&, const QString& value)
+{
+    if (!model::parseEarHeight(value, QLocale::c()))
+        return QStringLiteral("--ear takes an ear height from 0 to 3 m, not %1").arg(value);
+    return std::nullopt;
+}
+
 struct OptionForm
 {
     const char* name;
@@ -169,6 +218,11 @@ const OptionForm options[] = {
     {"--max-splay", BatchAction::Kind::MaxSplay, readMaxSplay},
     {"--auto-splay", BatchAction::Kind::AutoSplay, readBandList},
     {"--report", BatchAction::Kind::Report, readReportName},
+    {"--map-style", BatchAction::Kind::MapStyle, readMapStyle},
+    {"--palette", BatchAction::Kind::Palette, readPalette},
+    {"--levels", BatchAction::Kind::Levels, readLevels},
+    {"--air", BatchAction::Kind::Air, readAir},
+    {"--ear", BatchAction::Kind::Ear, readEar},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -261,12 +315,21 @@ QString batchHelp()
         "                           level along the areas over the bands\n"
         "                           (as --bands), applied to the lists    --auto-splay 1000,2000,4000\n"
         "  --report FILE            after --map: the design report, .pdf  --report hall.pdf\n"
+        "  --map-style STYLE        the calculator's \"Map\": bands\n"
+        "                           (\"Class bands\") or points\n"
+        "                           (\"Level at each point\")               --map-style points\n"
+        "  --palette NAME           with points: classes, inferno or\n"
+        "                           cividis                               --palette inferno\n"
+        "  --levels MIN:MAX         a continuous palette's range, dB      --levels 70:115\n"
+        "  --air T:RH, --air off    \"Air absorption\" at T \u00b0C, RH %        --air 20:50\n"
+        "  --ear M                  the listeners' \"Ear height\", 0..3 m   --ear 1.2\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"
-        "Numbers are read by your locale, as in the window. Every message the window would show is printed\n"
-        "to standard error and answered with OK. Exit status: 0 done, 1 a refused value or a failed file,\n"
-        "2 a wrong command line.\n"
+        "Numbers are read by your locale, as in the window; those of --levels, --air and --ear take a "
+        "decimal\n"
+        "point on every machine. Every message the window would show is printed to standard error and\n"
+        "answered with OK. Exit status: 0 done, 1 a refused value or a failed file, 2 a wrong command line.\n"
         "\n"
         "Example:\n"
         "  splmap --new --distance 6 --boxes 8 --angle 1=5 --area 1=5:20:0:2 --band 1000 --map \\\n"

@@ -33,6 +33,11 @@ struct BatchAction
         MaxSplay,    // the largest splay the auto splays after this may give
         AutoSplay,   // "Auto Splay...", "Optimise", then "Apply"
         Report,      // the design report (PDF) with the last map or sweep
+        MapStyle,    // pick in the calculator's "Map" list (number: its index)
+        Palette,     // pick in the calculator's "Palette" list (number: its index)
+        Levels,      // type the calculator's lowest and highest level (parts: the two, C form)
+        Air,         // "Air absorption" off, or on with a temperature and humidity (parts, C form)
+        Ear,         // type the calculator's "Ear height" (text, C form)
     };
 
     Kind kind;

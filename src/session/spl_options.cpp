@@ -214,6 +214,15 @@ bool SplSession::validateOption(OptionField which)
     return refusal.isEmpty() || text.trimmed().isEmpty() || model::parseNumber(text, m_locale).has_value();
 }
 
+ActionResult SplSession::enterOption(OptionField which, const QString& text)
+{
+    typeOption(which, text);
+    validateOption(which);
+    if (const QString refusal = optionRefusal(which); !refusal.isEmpty())
+        return ActionResult::refused(refusal);
+    return ActionResult::done();
+}
+
 MapLegend SplSession::mapLegend() const
 {
     MapLegend legend;

@@ -125,6 +125,8 @@ public:
     // of its range is refused with a message naming the range, and "START CALCULATOR" is disabled until
     // every field holds a good value.
     bool validateOption(OptionField which);
+    // The whole user action on an option's field: type the text and leave. Refused with the field's message.
+    ActionResult enterOption(OptionField which, const QString& text);
 
     // The request a run would make of the current design; the run lends it the calculator's row threads.
     spl::MapRequest request() const;

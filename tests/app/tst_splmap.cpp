@@ -2,6 +2,7 @@
 #include "session/batch_export.h"
 #include "session/batch_script.h"
 #include "session/principal_session.h"
+#include "spl/map_colours.h"
 #include "support/file_bytes.h"
 #include "support/file_system_limits.h"
 #include "support/recording_message_sink.h"
@@ -107,6 +108,8 @@ private slots:
     void saveAfterMapKeepsTheMap();
     void runsWithoutADisplay();
     void csvUsesTheCFormUnderEveryLocale();
+    void mapOptionsChangeThePictureAndTheFigures();
+    void mapOptionsTravelInTheProject();
 };
 
 void TestSplmap::usageErrors_data()
@@ -126,6 +129,16 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("plot of an unknown kind") << QStringList{"--plot", "levels.pdf"};
     QTest::newRow("auto splay over an unknown band") << QStringList{"--auto-splay", "1000,1100"};
     QTest::newRow("largest splay beyond 6") << QStringList{"--max-splay", "7", "--auto-splay", "1000"};
+    QTest::newRow("map style unknown") << QStringList{"--map-style", "dots"};
+    QTest::newRow("palette unknown") << QStringList{"--palette", "viridis"};
+    QTest::newRow("levels the wrong way round") << QStringList{"--levels", "110:60"};
+    QTest::newRow("levels above 200") << QStringList{"--levels", "60:201"};
+    QTest::newRow("levels with one end") << QStringList{"--levels", "60"};
+    QTest::newRow("air too cold") << QStringList{"--air", "-21:50"};
+    QTest::newRow("air too damp") << QStringList{"--air", "20:101"};
+    QTest::newRow("air with a comma") << QStringList{"--air", "20,5:50"};
+    QTest::newRow("ear too high") << QStringList{"--ear", "3.5"};
+    QTest::newRow("ear not a number") << QStringList{"--ear", "tall"};
 }
 
 void TestSplmap::usageErrors()
@@ -505,6 +518,12 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("auto splay of no audience")
         << QStringList{"--new", "--distance", "6", "--auto-splay", "1000"}
         << "No angles give a map that reaches the audience";
+    QTest::newRow("palette with the bands")
+        << QStringList{"--palette", "inferno"}
+        << "The \"Palette\" list offers only \"Classes\" with \"Class bands\": give --map-style points first";
+    QTest::newRow("range with the classes")
+        << QStringList{"--map-style", "points", "--levels", "60:100"}
+        << "A level range needs a continuous palette: give --palette inferno or cividis first";
 }
 
 void TestSplmap::refusalsExitOneAndStop()
@@ -691,6 +710,83 @@ void TestSplmap::csvUsesTheCFormUnderEveryLocale()
             QVERIFY2(lines.at(i).contains('.'), lines.at(i).constData());
         }
     }
+}
+
+namespace {
+
+// The summary line of area 1.
+QString areaLine(const QString& out)
+{
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Area 1 ")))
+            return line;
+    return {};
+}
+
+} // namespace
+
+void TestSplmap::mapOptionsChangeThePictureAndTheFigures()
+{
+    QTemporaryDir folder;
+    auto run = [&](const QStringList& options, const QString& name) {
+        const QString png = folder.filePath(name);
+        const Outcome outcome =
+            splmap(smallDesign + options + QStringList{"--band", "8000", "--map", "--png", png});
+        return std::pair{outcome, QImage(png)};
+    };
+    const auto [plain, plainPicture] = run({}, QStringLiteral("plain.png"));
+    QCOMPARE(plain.status, 0);
+    // The defaults given out loud change nothing.
+    const auto [defaults, defaultsPicture] =
+        run({"--map-style", "bands", "--palette", "classes", "--air", "off", "--ear", "0"}, "defaults.png");
+    QCOMPARE(defaults.out, plain.out);
+    QCOMPARE(defaultsPicture, plainPicture);
+    // The points and a palette change the picture, not the figures.
+    const auto [points, pointsPicture] =
+        run({"--map-style", "points", "--palette", "cividis", "--levels", "80:120"}, "points.png");
+    QCOMPARE(points.status, 0);
+    QCOMPARE(points.out, plain.out);
+    QVERIFY(pointsPicture != plainPicture);
+    // Painted in Cividis's own colours: dark blue to yellow, never the classes' pure ones.
+    int cividis = 0;
+    for (int y = 0; y < 270; ++y)
+        for (int x = 100; x < pointsPicture.width(); ++x)
+            for (int i = 0; i < 256; ++i)
+                if (pointsPicture.pixel(x, y) == spl::paletteColour(model::MapPalette::Cividis, i)) {
+                    ++cividis;
+                    break;
+                }
+    QVERIFY2(cividis > 10000, qPrintable(QString::number(cividis)));
+    // The air takes level away at 8 kHz; the ear height moves the points read.
+    const auto [air, airPicture] = run({"--air", "20:50"}, "air.png");
+    QCOMPARE(air.status, 0);
+    QVERIFY2(areaLine(air.out) != areaLine(plain.out), qPrintable(air.out));
+    const auto [ear, earPicture] = run({"--ear", "1.2"}, "ear.png");
+    QCOMPARE(ear.status, 0);
+    QVERIFY2(areaLine(ear.out) != areaLine(plain.out), qPrintable(ear.out));
+    QVERIFY(earPicture != plainPicture); // the dashed listening line
+}
+
+void TestSplmap::mapOptionsTravelInTheProject()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("hall.ini"));
+    QCOMPARE(splmap(smallDesign + QStringList{"--map-style", "points", "--palette", "inferno", "--air",
+                                              "12.5:70", "--ear", "1.2", "--save", project})
+                 .status,
+             0);
+    const QByteArray saved = readBytes(project);
+    QVERIFY2(saved.startsWith(
+                 "[Default]\r\nEarHeight=1.2\r\nAir=12.5:70\r\nPalette=inferno\r\nMapStyle=points\r\n"),
+             saved.constData());
+    // Loaded and saved again with the defaults: the 66 keys alone.
+    QCOMPARE(
+        splmap({"--load", project, "--map-style", "bands", "--air", "off", "--ear", "0", "--save", project})
+            .status,
+        0);
+    QVERIFY(!readBytes(project).contains("EarHeight"));
+    QVERIFY(!readBytes(project).contains("MapStyle"));
+    QCOMPARE(readBytes(project).count("\r\n"), 67);
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)
