@@ -24,13 +24,18 @@ namespace {
 
 constexpr int largestTilt = 20; // degrees: box 1's list ends there
 constexpr int largestSplay = 6; // degrees: the other lists end there
-// Candidates the automatic method still tries one by one rather than search among: more than the local
-// search itself works out for a short hanging.
-constexpr long long exhaustiveLimit = 1500;
-// Descents that start from the best arcs and ramps, beside the one from the design as it stands.
-constexpr int descentStarts = 3;
-// Degrees: how far a descent moves the tilt at one step.
-constexpr int tiltStep = 3;
+// Candidates the automatic method still tries one by one rather than search among: every tilt and splay of
+// four boxes, a few tenths of a second on two cores.
+constexpr long long exhaustiveLimit = 7203;
+// The most candidates a local search works out, starts included: about half a second for sixteen boxes on
+// two cores.
+constexpr int candidateBudget = 2400;
+// Descents that start from the best distinct shapes, beside the one from the design as it stands.
+constexpr int descentStarts = 6;
+// Degrees: how far a descent moves the tilt at one step; every tilt, since a tilt far off can be the best.
+constexpr int tiltStep = 20;
+// Splays: how far apart two splays may be for a descent to pass a degree from one to the other.
+constexpr int transferReach = 2;
 // Tilts at which the shapes with a straight upper part are tried.
 constexpr int straightPartTilts = 3;
 
@@ -227,6 +232,10 @@ public:
     }
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
+    // Whether the search has worked out as many candidates as it may now: counted in candidates, not in
+    // time, so that the answer stays the same on any machine.
+    bool spent() const { return m_known.size() >= m_limit; }
+    void limitTo(std::size_t candidates) { m_limit = candidates; }
 
     // Works out the candidates not yet known, side by side; the scores of the batch, in its order, with
     // nothing for a candidate that is not one.
@@ -264,6 +273,7 @@ private:
     const std::atomic_bool* m_cancel;
     std::map<Key, std::optional<Evenness>> m_known;
     std::vector<ScoredAngles> m_scored;
+    std::size_t m_limit = static_cast<std::size_t>(-1);
 };
 
 // The candidates from the smallest spread up, equal spreads by the rest of the ties rule: a strict order,
@@ -297,19 +307,33 @@ ScoredAngles descend(Memo& memo, const ScoredAngles& start, const std::vector<in
 {
     ScoredAngles here = start;
     std::set<Key> visited{keyOf(here.angles)};
-    const int coordinates = static_cast<int>(here.angles.splays.size()) + 1;
+    const int splays = static_cast<int>(here.angles.splays.size());
+    // One angle at a time (0 the tilt, k splay k); where none moves, a degree passed from one splay to
+    // another nearby, which keeps the curve's total: the spread of a curve depends on its total more than on
+    // how the degrees are shared out, so single changes alone stop short of the better shares.
+    // Moves to the best preferable place of the batch not yet visited; whether it moved.
+    const auto moveWithin = [&](const std::vector<SplayAngles>& batch) {
+        std::optional<ScoredAngles> best;
+        for (const std::optional<ScoredAngles>& s : memo.score(batch))
+            if (s && !visited.count(keyOf(s->angles)) && preferable(*s, best ? *best : here))
+                best = s;
+        if (!best)
+            return false;
+        here = *best;
+        visited.insert(keyOf(here.angles));
+        return true;
+    };
     bool moved = true;
-    while (moved && !memo.cancelled()) {
+    while (moved && !memo.cancelled() && !memo.spent()) {
         moved = false;
-        for (int coordinate = 0; coordinate < coordinates && !memo.cancelled(); ++coordinate) {
+        for (int step = 0; step <= splays && !memo.cancelled() && !memo.spent(); ++step) {
             std::vector<SplayAngles> batch;
-            if (coordinate == 0) {
-                // Near the tilt it has: the starts have tried every tilt already.
+            if (step == 0) {
                 for (int t : tilts)
                     if (t != here.angles.tilt && std::abs(t - here.angles.tilt) <= tiltStep)
                         batch.push_back({t, here.angles.splays});
             } else {
-                const std::size_t k = static_cast<std::size_t>(coordinate - 1);
+                const std::size_t k = static_cast<std::size_t>(step - 1);
                 for (int v = 0; v <= maxSplay; ++v) {
                     if (v == here.angles.splays[k])
                         continue;
@@ -318,16 +342,24 @@ ScoredAngles descend(Memo& memo, const ScoredAngles& start, const std::vector<in
                     batch.push_back(next);
                 }
             }
-            std::optional<ScoredAngles> best;
-            for (const std::optional<ScoredAngles>& s : memo.score(batch))
-                if (s && !visited.count(keyOf(s->angles)) && preferable(*s, best ? *best : here))
-                    best = s;
-            if (best) {
-                here = *best;
-                visited.insert(keyOf(here.angles));
-                moved = true;
-            }
+            moved = moveWithin(batch) || moved;
         }
+        if (moved || memo.cancelled() || memo.spent())
+            continue;
+        std::vector<SplayAngles> batch;
+        for (int from = 0; from < splays; ++from)
+            for (int to = std::max(0, from - transferReach); to <= std::min(splays - 1, from + transferReach);
+                 ++to) {
+                SplayAngles next = here.angles;
+                int& giving = next.splays[static_cast<std::size_t>(from)];
+                int& taking = next.splays[static_cast<std::size_t>(to)];
+                if (to == from || giving == 0 || taking == maxSplay)
+                    continue;
+                --giving;
+                ++taking;
+                batch.push_back(next);
+            }
+        moved = moveWithin(batch);
     }
     return here;
 }
@@ -406,7 +438,8 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
         memo.score(straightParts);
         report(400);
         // Descents from the best few shapes, each at its best tilt, so that they do not all start in one
-        // place.
+        // place; then from the best start of each tilt not yet taken, which the budget reaches for short
+        // hangings only.
         ranked = byRank(memo.scored());
         std::vector<ScoredAngles> starts;
         for (const ScoredAngles& s : ranked) {
@@ -417,6 +450,13 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
             });
             if (!shapeTaken)
                 starts.push_back(s);
+        }
+        std::vector<ScoredAngles> laterStarts;
+        for (const ScoredAngles& s : ranked) {
+            const auto sameTilt = [&](const ScoredAngles& t) { return t.angles.tilt == s.angles.tilt; };
+            if (std::none_of(starts.begin(), starts.end(), sameTilt) &&
+                std::none_of(laterStarts.begin(), laterStarts.end(), sameTilt))
+                laterStarts.push_back(s);
         }
         // The design as it stands, when its angles are ones the lists and the settings allow.
         SplayAngles here{m_currentTilt, {}};
@@ -430,10 +470,18 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
         if (allowed)
             if (const std::optional<ScoredAngles> s = memo.score({here}).front())
                 starts.push_back(*s);
+        // Each first descent may work out an equal share of what the budget leaves, so that a long first
+        // one cannot take the others' turn; the later ones share what the first leave.
+        const std::size_t left = static_cast<std::size_t>(std::max(0, candidateBudget - memo.evaluated()));
         for (std::size_t i = 0; i < starts.size() && !memo.cancelled(); ++i) {
+            memo.limitTo(static_cast<std::size_t>(memo.evaluated()) + left / starts.size());
             descend(memo, starts[i], tilts, m_settings.maxSplay);
-            report(400 + static_cast<int>(600 * (i + 1) / starts.size()));
+            report(400 + static_cast<int>(500 * (i + 1) / starts.size()));
         }
+        memo.limitTo(static_cast<std::size_t>(candidateBudget));
+        for (std::size_t i = 0; i < laterStarts.size() && !memo.cancelled() && !memo.spent(); ++i)
+            descend(memo, laterStarts[i], tilts, m_settings.maxSplay);
+        report(1000);
     }
     result.cancelled = memo.cancelled();
     result.evaluated = memo.evaluated();

@@ -53,10 +53,12 @@ struct AutoSplaySettings
 };
 
 enum class SearchMethod {
-    Automatic,  // every candidate where they are few enough, else Local
+    Automatic,  // every candidate where they are few enough (up to four boxes), else Local
     Exhaustive, // every candidate
-    // Every arc (one splay for all boxes) and every rising ramp of splays at every tilt, then descent one
-    // angle at a time from the best of those and from the design as it stands.
+    // Every arc (one splay for all boxes) and every rising ramp of splays at every tilt, and arcs below a
+    // straight upper part at the best tilts of those; then descents one angle at a time, and by degrees
+    // passed between splays, from the best distinct shapes, from the design as it stands and from the best
+    // start of each tilt, within a fixed number of candidates.
     Local,
 };
 

@@ -189,6 +189,10 @@ void TestAutoSplay::nearTheExhaustiveOptimum_data()
     QTest::newRow("4 boxes, flat floor, octaves 500 Hz to 4 kHz")
         << BoxAngles{3, 0, 1, 2} << 5.0 << std::vector<Area>{{2, 15, 0, 1}}
         << std::vector<int>{500, 1000, 2000, 4000} << false << 6;
+    // The club example, whose best tilt lies far from the best arcs' and ramps'.
+    QTest::newRow("4 boxes, the club example, 1 to 4 kHz")
+        << BoxAngles{14, 3, 4, 5} << 5.0 << std::vector<Area>{{3, 15, 0, 1}}
+        << std::vector<int>{1000, 2000, 4000} << false << 6;
     QTest::newRow("4 boxes, three areas, 2 kHz")
         << BoxAngles{0, 0, 0, 0} << 9.0 << std::vector<Area>{{4, 12, 0, 1}, {17, 8, 3, 5}, {26, 8, 6, 9}}
         << std::vector<int>{2000} << false << 6;
