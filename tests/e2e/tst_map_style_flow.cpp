@@ -1,0 +1,165 @@
+#include "example_run.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+// The calculator's "Map" list as a user works it, driven from outside with real input under a private X
+// server: the club example opened from the command line, its map computed in "Class bands", then again
+// after picking "Level at each point"; the shown map changes, and back in "Class bands" it is the first one
+// again.
+//
+// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
+class TestMapStyleFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void exampleOpens();
+    void bandsMapIsShown();
+    void levelAtEachPointChangesTheMap();
+    void classBandsAgainGiveTheFirstMap();
+
+private:
+    // "SPL CALCULATOR", then in the calculator the "Map" list's entry (0 or 1) picked with the keys, then
+    // "START CALCULATOR"; the map region once the run has painted it, null when it never was.
+    QImage mapWith(int mapStyle);
+    QImage mapRegion() const;
+
+    ExampleRun m_run;
+    QImage m_bands;
+};
+
+namespace {
+
+QPoint twipsCentre(int left, int top, int width, int height)
+{
+    return {(left + width / 2) / 15, (top + height / 2) / 15};
+}
+
+// In the main window's central area: "SPL CALCULATOR" in its frame.
+const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
+// In the calculator window: the "Map" list and "START CALCULATOR".
+const QPoint mapStyleList = twipsCentre(960, 2160, 1815, 315);
+const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
+// The shown map right of the side view's vertical axis and above its floor line, in the central area.
+const QRect mapRegionInCentral(240, 10, 490, 250);
+
+// How many pixels differ between two pictures of one size.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+bool isWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                return false;
+    return true;
+}
+
+} // namespace
+
+void TestMapStyleFlow::initTestCase()
+{
+    const QString failure = m_run.start(QStringLiteral("club.ini"), QStringLiteral("map-style"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestMapStyleFlow::init()
+{
+    if (m_run.failed())
+        QSKIP("an earlier step failed");
+}
+
+void TestMapStyleFlow::cleanup()
+{
+    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
+}
+
+void TestMapStyleFlow::cleanupTestCase()
+{
+    m_run.stop();
+}
+
+QImage TestMapStyleFlow::mapRegion() const
+{
+    const QImage window = m_run.display().windowImage(m_run.window());
+    if (window.isNull())
+        return {};
+    return window.copy(mapRegionInCentral.translated(0, window.height() - ExampleRun::centralHeight));
+}
+
+QImage TestMapStyleFlow::mapWith(int mapStyle)
+{
+    const XDisplay& display = m_run.display();
+    if (!display.focus(m_run.window()) || !display.click(m_run.at(splButton)))
+        return {};
+    const QString spl = m_run.waitForWindow(QStringLiteral("SPL Mapping"));
+    if (spl.isEmpty())
+        return {};
+    const std::optional<QRect> place = display.geometry(spl);
+    // No window manager: no frame, the window's place is its client area's.
+    if (!place || !display.focus(spl) || !display.click(place->topLeft() + mapStyleList))
+        return {};
+    // The list's popup opens on the click and takes the keys: the first entry, then as many down.
+    QTest::qWait(300);
+    if (!display.key(mapStyle == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
+        return {};
+    QTest::qWait(300);
+    m_run.shoot(QStringLiteral("calculator-%1").arg(mapStyle));
+    if (!display.click(place->topLeft() + startButton))
+        return {};
+    // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
+    if (!display.waitForNoWindow(exactName(QStringLiteral("SPL Mapping")), 60000))
+        return {};
+    // The map is there once the picture stops changing.
+    QImage last;
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QTest::qWait(300)) {
+        const QImage now = mapRegion();
+        if (!now.isNull() && !isWhite(now) && now == last)
+            return now;
+        last = now;
+    }
+    return {};
+}
+
+void TestMapStyleFlow::exampleOpens()
+{
+    QVERIFY2(m_run.findMainWindow(), "no window \"club.ini \u2013 SPL MAPPING v.1.0\" appeared");
+}
+
+void TestMapStyleFlow::bandsMapIsShown()
+{
+    m_bands = mapWith(0);
+    QVERIFY2(!m_bands.isNull(), "no map was painted in \"Class bands\"");
+}
+
+void TestMapStyleFlow::levelAtEachPointChangesTheMap()
+{
+    const QImage points = mapWith(1);
+    QVERIFY2(!points.isNull(), "no map was painted in \"Level at each point\"");
+    // Much of the picture changes: the bands' runs of each class give way to the cells' own colours.
+    const int differ = differingPixels(m_bands, points);
+    QVERIFY2(differ > points.width() * points.height() / 10, qPrintable(QString::number(differ)));
+}
+
+void TestMapStyleFlow::classBandsAgainGiveTheFirstMap()
+{
+    const QImage again = mapWith(0);
+    QVERIFY2(!again.isNull(), "no map was painted in \"Class bands\" again");
+    QCOMPARE(differingPixels(again, m_bands), 0);
+}
+
+QTEST_GUILESS_MAIN(TestMapStyleFlow)
+#include "tst_map_style_flow.moc"
