@@ -15,6 +15,8 @@ private slots:
     void versionAndHelpNeedNoDisplay();
     void manPageNamesEveryOptionOfTheHelp_data();
     void manPageNamesEveryOptionOfTheHelp();
+    void examplesLoadUnderTheUsersLocale_data();
+    void examplesLoadUnderTheUsersLocale();
 };
 
 namespace {
@@ -25,10 +27,14 @@ struct Run
     QString out;
 };
 
-Run run(const QString& program, const QStringList& arguments)
+Run run(const QString& program, const QStringList& arguments, const QString& locale = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!locale.isEmpty()) {
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+    }
     // Where no display is reachable at all.
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -100,6 +106,33 @@ void TestProgramInfo::manPageNamesEveryOptionOfTheHelp()
         if (!man.contains(option))
             missing << option;
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the man page lacks %1").arg(missing.join(", "))));
+}
+
+void TestProgramInfo::examplesLoadUnderTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("summary"); // the first area's summary line begins so
+    QTest::newRow("C") << "C"
+                       << "Area 1 at 1000 Hz: 108 points, min 100.5 dB";
+    QTest::newRow("en_US") << "en_US.UTF-8"
+                           << "Area 1 at 1000 Hz: 108 points, min 100.5 dB";
+    QTest::newRow("de_DE") << "de_DE.UTF-8"
+                           << "Area 1 at 1000 Hz: 108 points, min 100.5 dB";
+    QTest::newRow("es_ES") << "es_ES.UTF-8"
+                           << "Area 1 at 1000 Hz: 108 points, min 100.5 dB";
+}
+
+void TestProgramInfo::examplesLoadUnderTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, summary);
+    // The arena example was written under a point-decimal locale; a German or Spanish user opens it too.
+    const Run mapped = run(QStringLiteral(SPLMAP_PATH),
+                           {QStringLiteral(EXAMPLES_DIR "/arena.ini"), QStringLiteral("--band"),
+                            QStringLiteral("1000"), QStringLiteral("--map")},
+                           locale);
+    QCOMPARE(mapped.status, 0);
+    QVERIFY2(mapped.out.startsWith(summary), qPrintable(mapped.out));
 }
 
 QTEST_GUILESS_MAIN(TestProgramInfo)

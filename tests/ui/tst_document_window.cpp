@@ -84,6 +84,7 @@ private slots:
     void windowSystemCloseDoesWhatExitDoes_data();
     void windowSystemCloseDoesWhatExitDoes();
     void droppedProjectOpens();
+    void projectThatCannotBeOpenedLeavesAnEmptyProgram();
     void recentListOpensAndTakesOffWhatIsGone();
     void saveForANewDesignAsksForAName();
 };
@@ -143,6 +144,22 @@ void TestDocumentWindow::droppedProjectOpens()
     QTRY_COMPARE(f.session.projectPath(), path);
     QCOMPARE(f.design.projecte, QStringLiteral("Club hang"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("dropped.ini \u2013 SPL MAPPING v.1.0"));
+}
+
+void TestDocumentWindow::projectThatCannotBeOpenedLeavesAnEmptyProgram()
+{
+    const QTemporaryDir dir;
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // As `splmapping FILE` with a FILE that is not there: the load's message, then no design.
+    f.window.openProject(dir.filePath(QStringLiteral("missing.ini")));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY(f.messages.shown.first().text.endsWith(QLatin1String("The file does not exist")));
+    QCOMPARE(f.session.projectPath(), QString());
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("SPL MAPPING v.1.0"));
+    QVERIFY(!f.window.findChild<QAction*>(QStringLiteral("Save"))->isEnabled());
+    QVERIFY(f.recent.paths().isEmpty());
 }
 
 void TestDocumentWindow::recentListOpensAndTakesOffWhatIsGone()
