@@ -59,20 +59,25 @@ void TestImageSurface::clearWhileRetainedErasesEverything()
 void TestImageSurface::boxFillsBothCornerPixels_data()
 {
     QTest::addColumn<int>("style");
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("firstColumn");
     QTest::addColumn<int>("lastColumn");
     // A box from x 2.05 to 2.55 units: pixels 20.5 to 25.5.
-    QTest::newRow("inside solid stays within") << draw::drawStyleInsideSolid << 20 << 25;
-    QTest::newRow("solid reaches half the width beyond") << draw::drawStyleSolid << 18 << 27;
+    QTest::newRow("inside solid stays within") << draw::drawStyleInsideSolid << 4 << 20 << 25;
+    QTest::newRow("solid reaches half the width beyond") << draw::drawStyleSolid << 4 << 18 << 27;
+    // Half of an odd width is taken in whole pixels: 2 of a width of 5, not 2.5 (which would reach pixel 28).
+    QTest::newRow("solid, odd width, whole half") << draw::drawStyleSolid << 5 << 18 << 27;
+    QTest::newRow("inside solid, odd width, stays within") << draw::drawStyleInsideSolid << 5 << 20 << 25;
 }
 
 void TestImageSurface::boxFillsBothCornerPixels()
 {
     QFETCH(int, style);
+    QFETCH(int, width);
     QFETCH(int, firstColumn);
     QFETCH(int, lastColumn);
     draw::ImageSurface surface = makeSurface();
-    surface.setDrawWidth(4);
+    surface.setDrawWidth(width);
     surface.setDrawStyle(style);
     surface.Line({2.05, 1.0}, {2.55, 2.0}, red, draw::LineForm::Box);
     for (int x = 0; x < 100; ++x) {

@@ -99,6 +99,8 @@ void TestPrincipalSession::clearanceCheck_data()
     QTest::newRow("1.5 under five boxes") << "1.5" << false;
     // 0.32 held as a single is a hair less than 0.32, so five boxes fit exactly 1.6 m.
     QTest::newRow("exactly 1.6") << "1.6" << true;
+    // Five of those singles exactly: no clearance at all, which is too little.
+    QTest::newRow("a clearance of exactly 0") << "1.599999964237213134765625" << false;
     QTest::newRow("1.7") << "1.7" << true;
     QTest::newRow("negative") << "-3" << false;
 }

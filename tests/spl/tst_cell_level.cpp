@@ -285,6 +285,13 @@ void TestCellLevel::smallAnglesAreOnAxis()
     const float y2 = model::toSingle(s.ycerclefresnel + 20 * std::tan(rad(0.11)));
     spl::Calculargraus(s, 20, y2, 1, 2, 0);
     QVERIFY(s.matriuangle(1, 2) > 0.1f);
+    // At 0.1 degrees as a single the cell is off the axis, one single below it is on it. These two cells,
+    // with the centre at 5 m, lie at those angles to well within a quarter of the single's step.
+    s.ycerclefresnel = 5;
+    spl::Calculargraus(s, 20.002262115478516f, 5.034909725189209f, 1, 4, 0);
+    QCOMPARE(s.matriuangle(1, 4), 0.1f);
+    spl::Calculargraus(s, 20.000078201293945f, 5.034905910491943f, 1, 5, 0);
+    QCOMPARE(s.matriuangle(1, 5), 0.0f);
     // Cells whose level comes from the Fresnel zone keep angle 0.
     s.matriuangle(1, 3) = 0;
     spl::Calculargraus(s, 20, y2, 1, 3, 1);

@@ -158,6 +158,13 @@ void TestMapGrid::fresnelZoneCounts()
     // Beside the array nothing is counted.
     spl::CalcularcaixesFresnel(s, grid.request, x, 7, 1, 5);
     QCOMPARE(s.matriuSPL(1, 5), 0.0f);
+    // A zone that reaches exactly down to the array's bottom edge (3.44 m), or up to its top edge (6 m), lies
+    // within the array: its whole height counts. The zone is 1 m high to the bit, so both sums are exact.
+    QCOMPARE(e, 1.0f);
+    spl::CalcularcaixesFresnel(s, grid.request, x, 3.94f, 1, 6);
+    QCOMPARE(s.matriuSPL(1, 6), spl::CalcularSPLInicial(500, e / 0.475f));
+    spl::CalcularcaixesFresnel(s, grid.request, x, 5.5f, 1, 7);
+    QCOMPARE(s.matriuSPL(1, 7), spl::CalcularSPLInicial(500, e / 0.475f));
 }
 
 void TestMapGrid::refusesGridsItCannotHold_data()

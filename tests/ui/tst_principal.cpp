@@ -48,6 +48,8 @@ void TestPrincipal::startsWithDesignInputsDisabled()
     QCOMPARE(f.find<QComboBox>("Combo3(0)")->count(), 21);
     QCOMPARE(f.find<QComboBox>("Combo3(15)")->currentText(), QStringLiteral("0"));
     QVERIFY(!f.find<QLineEdit>("Text13")->isEnabled());
+    // The tilt is the program's answer, never the user's: the field shows it and takes no typing.
+    QVERIFY(f.find<QLineEdit>("Text14")->isReadOnly());
     QCOMPARE(f.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     QVERIFY(f.find<QLineEdit>("Text15")->isEnabled());
     QVERIFY(!f.find<QPushButton>("Command2")->isEnabled());
