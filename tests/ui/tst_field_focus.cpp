@@ -106,7 +106,8 @@ private slots:
     void acceptedLeaveRunsBeforeTheClick();
     void leavingTheDistanceOpensTheDesign();
     void correctedFieldLeavesAndRedraws();
-    void anotherWindowOrAMenuChecksNothing();
+    void anotherWindowAMenuOrAPopupChecksNothing();
+    void disablingTheFocusedFieldChecksNothing();
     void enterChecksTheFieldFirst_data();
     void enterChecksTheFieldFirst();
     void refusalHoldsAcrossARealMessageBox();
@@ -335,7 +336,7 @@ void TestFieldFocus::correctedFieldLeavesAndRedraws()
     QCOMPARE(t.f.messages.shown.size(), 1);
 }
 
-void TestFieldFocus::anotherWindowOrAMenuChecksNothing()
+void TestFieldFocus::anotherWindowAMenuOrAPopupChecksNothing()
 {
     TypedField t;
     QVERIFY(t.start(1, QStringLiteral("abc")));
@@ -357,10 +358,35 @@ void TestFieldFocus::anotherWindowOrAMenuChecksNothing()
     QVERIFY(QTest::qWaitForWindowExposed(file));
     QTest::keyClick(file, Qt::Key_Escape);
     QTRY_VERIFY(!file->isVisible());
+    QTRY_VERIFY(t.field->hasFocus());
+
+    // A list's popup takes the keyboard into a window of its own, and gives it back.
+    auto* list = t.f.find<QComboBox>("Combo2");
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTRY_VERIFY(!t.field->hasFocus());
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
 
     QVERIFY(t.f.messages.shown.isEmpty());
     QCOMPARE(t.f.session.redrawCount(), redraws);
     QTRY_VERIFY(t.field->hasFocus());
+    QCOMPARE(t.field->text(), QStringLiteral("abc"));
+    // Coming back is no entering either: what was typed is not selected for overtyping.
+    QVERIFY(!t.field->hasSelectedText());
+}
+
+// Choosing fewer areas disables the third area's fields, the focused one too; the focus the window moves on
+// from it is no leaving by the user, so the text it holds is not checked.
+void TestFieldFocus::disablingTheFocusedFieldChecksNothing()
+{
+    TypedField t;
+    QVERIFY(t.start(9, QStringLiteral("abc")));
+    t.f.session.chooseAreaCount(0);
+    QTRY_VERIFY(!t.field->isEnabled());
+    QVERIFY(!t.field->hasFocus());
+    QVERIFY(t.f.messages.shown.isEmpty());
     QCOMPARE(t.field->text(), QStringLiteral("abc"));
 }
 
