@@ -186,13 +186,12 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request)
     return MapProblem::None;
 }
 
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+namespace {
+
+// Step 7 of PintarMapa: every grid sized for the laid rows and columns, keeping its memory when the size is
+// the same as last time. False, with no grid at all rather than grids of mixed sizes, when memory runs short.
+bool sizeGrids(CalculatorState& state)
 {
-    // 1 to 6
-    if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
-        return problem;
-    // 7: sized here, and every cell set afresh, 0 where nothing else is due, by the rows below, which share
-    // the work of clearing the old contents.
     const int numfiles = state.numfiles;
     const int numcolumnes = state.numcolumnes;
     try {
@@ -202,8 +201,8 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
         state.matriuNField.reshape(numfiles, numcolumnes);
         state.matriuforaarray.reshape(numfiles, numcolumnes);
         state.matriugradient.resize(numfiles, 6);
+        return true;
     } catch (const std::bad_alloc&) {
-        // Short of memory even within the limit: no grid at all rather than grids of mixed sizes.
         for (Grid<float>* grid : {&state.matriuX, &state.matriuY, &state.matriuSPL, &state.matriuangle,
                                   &state.matriudB, &state.matriugradient})
             *grid = Grid<float>();
@@ -211,13 +210,18 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
         state.matriuforaarray = Grid<qint16>();
         state.numfiles = 0;
         state.numcolumnes = 0;
-        return MapProblem::GridTooLarge;
+        return false;
     }
+}
 
-    // 8: every cell is independent of the others, so the rows are filled side by side; the order of the
-    // column and row loops does not change what each cell gets.
+// Step 8 of PintarMapa: every cell set afresh, its place, kind and initial level, its angle and level 0.
+// Every cell is independent of the others, so the rows are filled side by side (sharing the work of
+// clearing the old contents); the order of the column and row loops does not change what each cell gets.
+void fillCellStarts(CalculatorState& state, const MapRequest& request)
+{
+    const int numcolumnes = state.numcolumnes;
     const CellStarts starts(state, request);
-    forEachRow(numfiles, request.rowThreads, [&](int row) {
+    forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         float* cellX = state.matriuX.row(row);
         float* cellY = state.matriuY.row(row);
         float* level = state.matriuSPL.row(row);
@@ -235,7 +239,20 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::P
             beside[i] = cell.foraarray;
         }
     });
+}
 
+} // namespace
+
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+{
+    // 1 to 6
+    if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
+        return problem;
+    // 7
+    if (!sizeGrids(state))
+        return MapProblem::GridTooLarge;
+    // 8
+    fillCellStarts(state, request);
     // 9
     draw::setDrawWidth(pictures, 1);
     return MapProblem::None;
