@@ -292,6 +292,7 @@ void PrincipalSession::DibuixarGeneral()
         spl::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight, *picture);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
+    m_spl.followRedraw(m_design.offsetmax <= 0.001f ? noAudienceMessage() : QString());
 }
 
 void PrincipalSession::setArea2Enabled(bool on)

@@ -9,6 +9,7 @@
 #include "spl/air_absorption.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
+#include "spl/map_cells.h"
 #include "spl/map_grid.h"
 #include "spl/map_painting.h"
 #include "spl/map_rotation.h"
@@ -102,6 +103,8 @@ void SplSession::chooseBand(int index)
         if (m_controls.Combo4Text == QLatin1String(band.text))
             m_state.frequencia = band.frequencia;
     m_state.landamig = model::toSingle(static_cast<double>(m_state.velso) / (2.0 * m_state.frequencia));
+    // A live map on its way is of the band before: it would hand its band back with its cells.
+    m_liveMap.cancel();
     emit changed();
 }
 
@@ -168,6 +171,8 @@ ActionResult SplSession::pressStart()
         return ActionResult::refused(refusal);
     }
     takeOptionFields();
+    // This run paints the current design's map: a live one on its way would only paint it again.
+    m_liveMap.cancel();
     spl::MapRequest mapRequest = request();
     mapRequest.rowThreads = &m_rowThreads;
     // 1
@@ -199,19 +204,19 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
                                std::optional<coverage::MapFrame>& frame)
 {
     frame.reset();
-    if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
-        return problem;
-    // 5
-    spl::CasInclinacio(state, request);
-    // 6
-    if (const spl::MapProblem problem = spl::CalcularNearField(state, request, pictures);
+    // 5 to 8
+    if (const spl::MapProblem problem = spl::computeMapCells(state, request);
         problem != spl::MapProblem::None)
         return problem;
-    // 7
-    spl::computeCellLevels(state, request);
-    spl::applyAirAbsorption(state, request);
-    // 8
-    spl::OmplirMatriusGradient(state);
+    // The end of CalcularNearField's grid.
+    draw::setDrawWidth(pictures, 1);
+    paintMapInto(state, request, pictures, scale, frame);
+    return spl::MapProblem::None;
+}
+
+void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
+                  spl::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
+{
     // 9
     scale = spl::colourScale(request.options, state);
     if (request.options.style == model::MapStyle::PointLevels)
@@ -226,7 +231,6 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
     frame = coverage::mapFrameOf(request, pictures, angle);
     // 12
     spl::RepintarAreas(request, pictures);
-    return spl::MapProblem::None;
 }
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
@@ -243,6 +247,52 @@ void SplSession::forgetMap()
         return;
     m_mapFrame.reset();
     emit mapCleared();
+}
+
+void SplSession::setLiveMap(bool on)
+{
+    if (on == m_liveMapOn)
+        return;
+    m_liveMapOn = on;
+    if (!on) {
+        m_liveMap.cancel();
+        m_liveMapStatus.clear();
+    }
+    emit changed();
+}
+
+void SplSession::followRedraw(const QString& refusal)
+{
+    if (!m_liveMapOn)
+        return;
+    m_liveMapStatus = refusal;
+    if (!refusal.isEmpty()) {
+        m_liveMap.cancel();
+        return;
+    }
+    spl::CalculatorState band;
+    band.frequencia = m_state.frequencia;
+    band.velso = m_state.velso;
+    band.landamig = m_state.landamig;
+    band.distanciamax = 200;
+    m_liveMap.start(request(), band);
+}
+
+void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells,
+                             const spl::MapRequest& request)
+{
+    if (problem != spl::MapProblem::None) {
+        m_liveMapStatus = problemText(problem);
+        emit changed();
+        return;
+    }
+    std::swap(m_state, cells);
+    m_liveMapStatus.clear();
+    draw::setDrawWidth(m_pictures, 1);
+    paintMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);
+    emit mapComputed();
+    emit changed();
+    emit liveMapPainted();
 }
 
 std::vector<coverage::AudienceLevel> SplSession::audienceLevels(double listenerHeight) const

@@ -4,6 +4,7 @@
 #include "coverage/map_frame.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
+#include "session/live_map.h"
 #include "session/map_option_controls.h"
 #include "spl/calculator_state.h"
 #include "spl/map_colours.h"
@@ -47,6 +48,11 @@ std::vector<int> bandTable();
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
                                draw::Pictures pictures, spl::ColourScale& scale,
                                std::optional<coverage::MapFrame>& frame);
+
+// Steps 9 to 12 of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
+// map painted and turned, with the colour scale it was painted in and the frame it was turned by.
+void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
+                  spl::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
 
 // The index in the band list of the band centred on hz, empty when no band is.
 std::optional<int> bandIndexOf(int hz);
@@ -134,8 +140,25 @@ public:
     // The side view was drawn again over the map: the map is no longer shown.
     void forgetMap();
 
+    // "Live map": while on, every redraw of the side view is followed by the map of the redrawn design,
+    // computed away from this thread; off (the default), the map stays until the next redraw clears it.
+    bool liveMap() const { return m_liveMapOn; }
+    void setLiveMap(bool on);
+    // The side view has just been redrawn. With Live map on, starts the current design's map, giving up the
+    // one still being computed for an earlier design; refusal, when not empty, is why no map can be
+    // computed for this design at all. The map is painted when its cells are ready, without a busy pointer
+    // or a message: a refusal shows in liveMapStatus().
+    void followRedraw(const QString& refusal = QString());
+    // Why the live map of the last redrawn design was refused; empty when it is painted, on its way, or
+    // Live map is off.
+    const QString& liveMapStatus() const { return m_liveMapStatus; }
+    // Whether a live map is being computed.
+    bool liveMapBusy() const { return m_liveMap.busy(); }
+
 signals:
     void changed();
+    // A live map has been painted into the main window's pictures (after mapComputed).
+    void liveMapPainted();
     // A run has computed a map and shown it.
     void mapComputed();
     // The shown map was drawn over.
@@ -143,6 +166,7 @@ signals:
 
 private:
     // Steps 5 to 12 of the run; why the map was not computed, if so.
+    void showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells, const spl::MapRequest& request);
     spl::MapProblem computeMap(const spl::MapRequest& request);
     // The resolution field's refusal, empty for a resolution of 0.1 to 1 m.
     QString resolutionRefusal() const;
@@ -173,6 +197,12 @@ private:
     // more than computing the map's rows on them. Lending them to a run changes nothing shown.
     QThreadPool m_rowThreads;
     bool m_shown = false;
+    bool m_liveMapOn = false;
+    QString m_liveMapStatus;
+    // Declared last: destroyed first, so that no cells arrive for a session being taken apart.
+    LiveMap m_liveMap{m_rowThreads,
+                      [this](spl::MapProblem problem, spl::CalculatorState& cells,
+                             const spl::MapRequest& request) { showLiveMap(problem, cells, request); }};
 };
 
 } // namespace session

@@ -43,6 +43,7 @@ void applyAirAbsorption(CalculatorState& state, const MapRequest& request)
     const double alpha = airAttenuation(state.frequencia, request.options.celsius, request.options.humidity);
     const int columns = state.numcolumnes;
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
+        throwIfCancelled(request);
         const float* x = state.matriuX.row(row);
         const float* y = state.matriuY.row(row);
         float* level = state.matriudB.row(row);

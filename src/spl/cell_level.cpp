@@ -168,6 +168,7 @@ void computeCellLevels(CalculatorState& state, const MapRequest& request, LevelP
         const qint16* beside = state.matriuforaarray.row(row);
         float* angle = state.matriuangle.row(row);
         float* level = state.matriudB.row(row);
+        throwIfCancelled(request);
         if (path != LevelPath::Reference) {
             const LevelRow cells{columns, x, y, initial, nField, beside, angle, level};
             if (path == LevelPath::Avx2)

@@ -222,6 +222,7 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
     const int numcolumnes = state.numcolumnes;
     const CellStarts starts(state, request);
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
+        throwIfCancelled(request);
         float* cellX = state.matriuX.row(row);
         float* cellY = state.matriuY.row(row);
         float* level = state.matriuSPL.row(row);
@@ -243,16 +244,24 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
 
 } // namespace
 
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+MapProblem fillGrid(CalculatorState& state, const MapRequest& request)
 {
-    // 1 to 6
-    if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
-        return problem;
     // 7
     if (!sizeGrids(state))
         return MapProblem::GridTooLarge;
     // 8
     fillCellStarts(state, request);
+    return MapProblem::None;
+}
+
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+{
+    // 1 to 6
+    if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
+        return problem;
+    // 7 and 8
+    if (const MapProblem problem = fillGrid(state, request); problem != MapProblem::None)
+        return problem;
     // 9
     draw::setDrawWidth(pictures, 1);
     return MapProblem::None;

@@ -25,6 +25,11 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request);
 // than maximumCells cells; the state's grid is then left as it was.
 MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
 
+// Steps 7 and 8 of PintarMapa on a laid grid (layGrid): every grid sized and every cell given its kind and
+// initial level. Touches nothing but the state, so that a grid can be built away from the thread that owns
+// the pictures.
+MapProblem fillGrid(CalculatorState& state, const MapRequest& request);
+
 // What one cell of the grid starts from, as PintarMapa gives it.
 struct CellStart
 {

@@ -4,6 +4,12 @@
 
 namespace spl {
 
+void throwIfCancelled(const MapRequest& request)
+{
+    if (request.cancelled && request.cancelled->load(std::memory_order_relaxed))
+        throw MapCancelled();
+}
+
 MapProblem checkDesignTexts(const MapRequest& request)
 {
     const model::ArrayDesign& design = request.design;

@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
+
 class QThreadPool;
 
 namespace spl {
@@ -32,7 +34,18 @@ struct MapRequest
     // The threads that share the grid's rows with the calling thread (see forEachRow); none: the calling
     // thread alone. Any number of threads gives the same bits. Not owned; it must outlive the computation.
     QThreadPool* rowThreads = nullptr;
+    // Set from another thread to give the computation up: the rows not yet started throw MapCancelled.
+    // None: the computation always runs to its end. Not owned.
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+// Thrown out of a computation whose request has been cancelled; the state's grid is then partly computed.
+struct MapCancelled
+{
+};
+
+// Throws MapCancelled when the request's computation has been given up; called as each row starts.
+void throwIfCancelled(const MapRequest& request);
 
 // Why a map could not be computed; the map is left as it was.
 enum class MapProblem {

@@ -1,0 +1,74 @@
+#include "session/live_map.h"
+
+#include "spl/map_cells.h"
+
+#include <atomic>
+#include <utility>
+
+namespace session {
+
+struct LiveMap::Job
+{
+    spl::MapRequest request;
+    spl::CalculatorState cells;
+    std::atomic<bool> cancelled{false};
+    spl::MapProblem problem = spl::MapProblem::None;
+};
+
+LiveMap::LiveMap(QThreadPool& rowThreads, Delivery deliver)
+    : m_rowThreads(rowThreads)
+    , m_deliver(std::move(deliver))
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+LiveMap::~LiveMap()
+{
+    cancel();
+    m_worker.waitForDone();
+}
+
+void LiveMap::start(const spl::MapRequest& request, const spl::CalculatorState& band)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->request = request;
+    job->request.rowThreads = &m_rowThreads;
+    job->request.cancelled = &job->cancelled;
+    job->cells = std::move(m_spare);
+    job->cells.frequencia = band.frequencia;
+    job->cells.velso = band.velso;
+    job->cells.landamig = band.landamig;
+    job->cells.distanciamax = band.distanciamax;
+    m_current = job;
+    m_worker.start([this, job] {
+        if (!job->cancelled) {
+            try {
+                job->problem = spl::computeMapCells(job->cells, job->request);
+            } catch (const spl::MapCancelled&) {
+            }
+        }
+        // Queued to this object: dropped, with the job, if the object is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, job] { finish(job); }, Qt::QueuedConnection);
+    });
+}
+
+void LiveMap::cancel()
+{
+    if (m_current)
+        m_current->cancelled = true;
+    m_current.reset();
+}
+
+void LiveMap::finish(const std::shared_ptr<Job>& job)
+{
+    if (job == m_current && !job->cancelled) {
+        m_current.reset();
+        m_deliver(job->problem, job->cells, job->request);
+    }
+    m_spare = std::move(job->cells);
+}
+
+} // namespace session

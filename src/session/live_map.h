@@ -1,0 +1,54 @@
+#pragma once
+
+#include "spl/calculator_state.h"
+#include "spl/map_request.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+namespace session {
+
+// The cells of a map computed away from the thread that owns the pictures, the latest request winning: a
+// new request cancels the one under way at its next row, and only the newest request's cells are handed
+// over, on the owner's thread, to be painted there.
+class LiveMap : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the owner gets for the newest request: why no map (None: the cells are in `cells`), the cells,
+    // and the request they were computed for. The owner may swap `cells` with a state of its own: the state
+    // it hands back keeps its memory for the next request.
+    using Delivery = std::function<void(spl::MapProblem problem, spl::CalculatorState& cells,
+                                        const spl::MapRequest& request)>;
+
+    // rowThreads share each map's rows with the worker; deliver is called on this object's thread.
+    LiveMap(QThreadPool& rowThreads, Delivery deliver);
+    // Cancels what is under way and waits for the worker: nothing is delivered after this.
+    ~LiveMap() override;
+
+    // Starts the cells of the request's map, in a state of the band of `band` (its frequencia, velso,
+    // landamig and distanciamax); cancels the request under way.
+    void start(const spl::MapRequest& request, const spl::CalculatorState& band);
+    // Cancels the request under way, if any: nothing is delivered for it.
+    void cancel();
+    // Whether a request is under way whose cells are still to be delivered.
+    bool busy() const { return m_current != nullptr; }
+
+private:
+    struct Job;
+    void finish(const std::shared_ptr<Job>& job);
+
+    QThreadPool& m_rowThreads;
+    Delivery m_deliver;
+    std::shared_ptr<Job> m_current;
+    // A state whose grids keep their memory between maps of the same size.
+    spl::CalculatorState m_spare;
+    // One thread: requests run one after the other, a cancelled one ending at its next row.
+    QThreadPool m_worker;
+};
+
+} // namespace session

@@ -1,0 +1,179 @@
+#include "session/busy_pointer.h"
+#include "session/spl_session.h"
+#include "spl/map_cells.h"
+#include "support/map_designs.h"
+#include "support/session_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Change = std::function<void(session::PrincipalSession&)>;
+
+// Writes down each change of the pointer.
+struct RecordingPointer final : session::BusyPointer
+{
+    void showBusy() override { log << QStringLiteral("busy"); }
+    void showDefault() override { log << QStringLiteral("default"); }
+    QStringList log;
+};
+
+// A design opened as a user opens one, its audience 20 m long, with Live map switched on.
+struct LiveFixture : SessionFixture
+{
+    LiveFixture()
+    {
+        openDesign();
+        session.enterField(4, QStringLiteral("20"));
+        spl().setLiveMap(true);
+    }
+    session::SplSession& spl() { return session.spl(); }
+
+    // Waits for a live map to be painted; false when none comes.
+    static bool waitForLiveMap(QSignalSpy& painted) { return painted.wait(30000); }
+
+    // What "SPL CALCULATOR" and then "START CALCULATOR" paint for the design as it stands.
+    QImage startedMap()
+    {
+        session.pressSplCalculator();
+        spl().pressStart();
+        return session.Picture44().image();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+// The map that follows every change while Live map is on: computed away from the window's thread, the
+// newest design winning, refusals shown in a status line instead of a message.
+class TestLiveMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void offByDefault();
+    void eachChangeIsFollowedByTheStartedMap_data();
+    void eachChangeIsFollowedByTheStartedMap();
+    void aBurstOfChangesEndsWithTheLastDesignsMap();
+    void aRefusedDesignShowsWhyInTheStatus();
+    void switchingOffDropsTheMapOnItsWay();
+    void aCancelledComputationStopsAtARow();
+};
+
+void TestLiveMap::offByDefault()
+{
+    SessionFixture f;
+    f.openDesign();
+    QVERIFY(!f.session.spl().liveMap());
+    f.session.chooseAngle(1, 5);
+    QVERIFY(!f.session.spl().liveMapBusy());
+    QVERIFY(f.session.spl().liveMapStatus().isEmpty());
+    QVERIFY(!f.session.spl().mapFrame());
+}
+
+void TestLiveMap::eachChangeIsFollowedByTheStartedMap_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("an angle picked") << Change([](session::PrincipalSession& s) { s.chooseAngle(1, 5); });
+    QTest::newRow("a field left with a number")
+        << Change([](session::PrincipalSession& s) { s.enterField(4, QStringLiteral("30")); });
+    QTest::newRow("a box count picked") << Change([](session::PrincipalSession& s) { s.chooseBoxCount(11); });
+    QTest::newRow("an area count picked")
+        << Change([](session::PrincipalSession& s) { s.chooseAreaCount(1); });
+}
+
+void TestLiveMap::eachChangeIsFollowedByTheStartedMap()
+{
+    QFETCH(Change, change);
+    LiveFixture f;
+    f.spl().chooseBand(*session::bandIndexOf(4000));
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    RecordingPointer pointer;
+    f.spl().setBusyPointer(&pointer);
+    change(f.session);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCOMPARE(painted.count(), 1);
+    QVERIFY(f.spl().mapFrame());
+    QVERIFY(f.spl().liveMapStatus().isEmpty());
+    // No message, no busy pointer, and the calculator window was neither shown nor hidden.
+    QVERIFY(f.messages.shown.isEmpty());
+    QVERIFY(pointer.log.isEmpty());
+    QVERIFY(!f.spl().shown());
+    const QImage live = f.session.Picture44().image();
+    const spl::CalculatorState liveCells = f.spl().state();
+    QCOMPARE(f.startedMap(), live);
+    QVERIFY(f.spl().state().matriudB == liveCells.matriudB);
+    QCOMPARE(f.spl().state().frequencia, qint16(4000));
+}
+
+void TestLiveMap::aBurstOfChangesEndsWithTheLastDesignsMap()
+{
+    LiveFixture f;
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    // Each pick starts a map and gives up the one before, which never shows.
+    for (int index = 1; index <= 8; ++index)
+        f.session.chooseAngle(1, index);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCoreApplication::processEvents();
+    QCOMPARE(painted.count(), 1);
+    const QImage live = f.session.Picture44().image();
+    QCOMPARE(f.startedMap(), live);
+    // A different design would have painted a different map: the one shown is the last one's.
+    f.session.chooseAngle(1, 1);
+    QVERIFY(f.waitForLiveMap(painted));
+    QVERIFY(f.session.Picture44().image() != live);
+}
+
+void TestLiveMap::aRefusedDesignShowsWhyInTheStatus()
+{
+    LiveFixture f;
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    f.spl().typeResolution(QStringLiteral("a lot"));
+    f.session.chooseAngle(1, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.spl().liveMapBusy(), 30000);
+    QCOMPARE(f.spl().liveMapStatus(),
+             QStringLiteral("The map needs a number in the distance to floor, in the "
+                            "resolution and in the angle of every box in use"));
+    QCOMPARE(painted.count(), 0);
+    QVERIFY(!f.spl().mapFrame());
+    QVERIFY(f.messages.shown.isEmpty());
+    // The next design that has a map clears the status.
+    f.spl().typeResolution(QStringLiteral("0.3"));
+    f.session.chooseAngle(1, 4);
+    QVERIFY(f.waitForLiveMap(painted));
+    QVERIFY(f.spl().liveMapStatus().isEmpty());
+}
+
+void TestLiveMap::switchingOffDropsTheMapOnItsWay()
+{
+    LiveFixture f;
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    f.session.chooseAngle(1, 6);
+    f.spl().setLiveMap(false);
+    QVERIFY(!f.spl().liveMapBusy());
+    // The worker runs one map after the other: once the next one is painted, the dropped one is long done.
+    f.spl().setLiveMap(true);
+    f.session.chooseAngle(1, 2);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCoreApplication::processEvents();
+    QCOMPARE(painted.count(), 1);
+}
+
+void TestLiveMap::aCancelledComputationStopsAtARow()
+{
+    spl::MapRequest request = mapRequest(straightArray(8), 6, 6, 25);
+    std::atomic<bool> cancelled{true};
+    request.cancelled = &cancelled;
+    spl::CalculatorState state = stateAt(1000);
+    QVERIFY_THROWS_EXCEPTION(spl::MapCancelled, spl::computeMapCells(state, request));
+    cancelled = false;
+    QCOMPARE(spl::computeMapCells(state, request), spl::MapProblem::None);
+    QVERIFY(state.numfiles > 0);
+}
+
+QTEST_GUILESS_MAIN(TestLiveMap)
+#include "tst_live_map.moc"
