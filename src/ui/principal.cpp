@@ -214,6 +214,12 @@ void Principal::buildPictures(QWidget* central)
             &session::PrincipalSession::pointerOverPicture44);
     Picture33->raise();
     Picture44->raise();
+
+    // Why the live map of the design was refused, in the gap under the side view; hidden while empty.
+    m_liveMapStatus = makeLabel(QString(), central, twipsRect(1920, 4380, 9315, 225));
+    m_liveMapStatus->setObjectName(QStringLiteral("liveMapStatus"));
+    m_liveMapStatus->setAutoFillBackground(true);
+    m_liveMapStatus->hide();
 }
 
 void Principal::buildAudience(QWidget* central)
@@ -346,6 +352,12 @@ void Principal::buildMenus()
     m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));
     m_autoSplayAction->setObjectName(QStringLiteral("ToolsAutoSplay"));
     connect(m_autoSplayAction, &QAction::triggered, this, [this] { m_autoSplay->openWindow(); });
+    // Alt+V is the "VIEW" button's.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
+    m_liveMap = view->addAction(QStringLiteral("&Live map"));
+    m_liveMap->setObjectName(QStringLiteral("LiveMap"));
+    m_liveMap->setCheckable(true);
+    connect(m_liveMap, &QAction::toggled, &m_session.spl(), &session::SplSession::setLiveMap);
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));
     Info->setObjectName(QStringLiteral("Info"));
@@ -399,6 +411,15 @@ void Principal::showState()
         m_axisCaptions[i]->setText(*texts[i]);
         m_axisCaptions[i]->adjustSize();
     }
+    const session::SplSession& calculator = m_session.spl();
+    if (m_liveMap->isChecked() != calculator.liveMap()) {
+        const QSignalBlocker blocker(m_liveMap);
+        m_liveMap->setChecked(calculator.liveMap());
+    }
+    m_liveMapStatus->setText(calculator.liveMapStatus());
+    m_liveMapStatus->setVisible(!calculator.liveMapStatus().isEmpty());
+    if (m_liveMapStatus->isVisible())
+        m_liveMapStatus->raise();
     Picture1->update();
     Picture33->update();
     Picture44->update();

@@ -110,6 +110,8 @@ private:
     QAction* Info = nullptr;
     QAction* m_autoSplayAction = nullptr;   // Tools > "Auto Splay…", while a design is open
     AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
+    QAction* m_liveMap = nullptr;           // "Live map" in the View menu
+    QLabel* m_liveMapStatus = nullptr;      // why the live map was refused
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
     session::RecentProjects* m_recent = nullptr;

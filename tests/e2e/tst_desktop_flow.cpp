@@ -464,27 +464,8 @@ void TestDesktopFlow::waitForNoWindow(const QString& name, int timeoutMs)
 
 void TestDesktopFlow::pickFromList(const QString& window, QPoint arrow, int steps)
 {
-    QVERIFY(m_display.focus(window));
-    const QStringList before = m_display.windows(QString());
-    QVERIFY(m_display.click(arrow));
-    // The list's popup is a window of its own, with no name of its own, that opens at the list.
-    QString popup;
-    for (const QDeadlineTimer deadline(20000); popup.isEmpty() && !deadline.hasExpired(); QTest::qWait(50))
-        for (const QString& candidate : m_display.windows(QString()))
-            if (const std::optional<QRect> place = m_display.geometry(candidate);
-                !before.contains(candidate) && place && place->width() > 10 && place->left() <= arrow.x() &&
-                arrow.x() <= place->right())
-                popup = candidate;
-    QVERIFY2(!popup.isEmpty(), "the list did not open");
-    QStringList keys;
-    for (int i = 0; i < steps; ++i)
-        keys << QStringLiteral("Down");
-    keys << QStringLiteral("Return");
-    QVERIFY(m_display.key(keys.join(QLatin1Char(' '))));
-    bool open = true;
-    for (const QDeadlineTimer deadline(20000); open && !deadline.hasExpired(); QTest::qWait(50))
-        open = m_display.windows(QString()).contains(popup);
-    QVERIFY2(!open, "the list stayed open");
+    const QString failure = m_display.pickFromList(window, arrow, steps);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QImage TestDesktopFlow::settledImage(const QString& window) const

@@ -1,8 +1,10 @@
 #include "x_display.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 
@@ -177,6 +179,33 @@ bool XDisplay::type(const QString& text) const
         .has_value();
 }
 
+QString XDisplay::pickFromList(const QString& window, QPoint arrow, int steps) const
+{
+    if (!focus(window))
+        return QStringLiteral("the window could not take the focus");
+    const QStringList before = windows(QString());
+    if (!click(arrow))
+        return QStringLiteral("the click on the list failed");
+    // The list's popup is a window of its own, with no name of its own, that opens at the list.
+    QString popup;
+    for (const QDeadlineTimer deadline(20000); popup.isEmpty() && !deadline.hasExpired(); QThread::msleep(50))
+        for (const QString& candidate : windows(QString()))
+            if (const std::optional<QRect> place = geometry(candidate);
+                !before.contains(candidate) && place && place->width() > 10 && place->left() <= arrow.x() &&
+                arrow.x() <= place->right())
+                popup = candidate;
+    if (popup.isEmpty())
+        return QStringLiteral("the list did not open");
+    QStringList keys(steps, QStringLiteral("Down"));
+    keys << QStringLiteral("Return");
+    if (!key(keys.join(QLatin1Char(' '))))
+        return QStringLiteral("the keys could not be sent");
+    bool open = true;
+    for (const QDeadlineTimer deadline(20000); open && !deadline.hasExpired(); QThread::msleep(50))
+        open = windows(QString()).contains(popup);
+    return open ? QStringLiteral("the list stayed open") : QString();
+}
+
 QImage XDisplay::windowImage(const QString& window) const
 {
     const std::optional<QByteArray> dump = windowDump(QStringLiteral("-id"), window);
@@ -266,3 +295,72 @@ QImage readXwd(const QByteArray& bytes)
     }
     return image;
 }
+
+namespace e2e {
+
+QPoint twipsCentre(int left, int top, int width, int height)
+{
+    return {(left + width / 2) / 15, (top + height / 2) / 15};
+}
+
+QPoint twipsArrow(int left, int top, int width, int height)
+{
+    return {(left + width - 120) / 15, (top + height / 2) / 15};
+}
+
+QString exactName(const QString& name)
+{
+    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+}
+
+QString waitUntil(const std::function<QString()>& check, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QString problem;
+    do {
+        problem = check();
+        if (problem.isEmpty())
+            return problem;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return problem;
+}
+
+DesktopSteps::DesktopSteps(const XDisplay& display, const QString& shots)
+    : m_display(display)
+    , m_shots(shots)
+{
+    QDir(m_shots).removeRecursively();
+    QDir().mkpath(m_shots);
+}
+
+void DesktopSteps::skipAfterFailure() const
+{
+    if (m_failed)
+        QSKIP("an earlier step failed");
+}
+
+void DesktopSteps::recordFailure()
+{
+    if (QTest::currentTestFailed()) {
+        m_failed = true;
+        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
+    }
+}
+
+void DesktopSteps::finish(QProcess& program) const
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(3000);
+    }
+    if (!m_failed)
+        QDir(m_shots).removeRecursively();
+}
+
+void DesktopSteps::shoot(const QString& name) const
+{
+    m_display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+}
+
+} // namespace e2e

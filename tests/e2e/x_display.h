@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 // A private X server (Xvfb, no window manager) and the outside tools that drive it: xdotool for real input
@@ -44,6 +45,9 @@ public:
     bool click(QPoint screen) const;
     bool key(const QString& keys) const;
     bool type(const QString& text) const;
+    // Opens the drop-down list of the window whose arrow is at that point of the screen, steps down that
+    // many items with the arrow key and picks with Enter; empty on success, else what went wrong.
+    QString pickFromList(const QString& window, QPoint arrow, int steps) const;
 
     // What the window shows, read from the server (xwd -id); null when the window is gone.
     QImage windowImage(const QString& window) const;
@@ -61,6 +65,43 @@ private:
     // The clients' own runtime folder, as a desktop session would give them; their settings live in it too.
     QTemporaryDir m_runtime;
 };
+
+// Helpers of the desktop tests, in a namespace of their own beside the older tests' file-local ones.
+namespace e2e {
+
+// The layout is fixed in twips, 15 to a pixel: the centre of a control, and the arrow at a list's right end.
+QPoint twipsCentre(int left, int top, int width, int height);
+QPoint twipsArrow(int left, int top, int width, int height);
+
+// A window name pattern that matches exactly this name.
+QString exactName(const QString& name);
+
+// Polls check() every 100 ms until it returns empty or the time is up; what it said last.
+QString waitUntil(const std::function<QString()>& check, int timeoutMs);
+
+// The bookkeeping of a test whose slots are steps in order: after a failed step the later ones are
+// skipped, and the screen is kept as it was at each failure in the test's screenshot folder.
+class DesktopSteps
+{
+public:
+    // shots: the folder for the screenshots, emptied now.
+    DesktopSteps(const XDisplay& display, const QString& shots);
+    // From init(): skips the step after a failure.
+    void skipAfterFailure() const;
+    // From cleanup(): records a failed step and its screen.
+    void recordFailure();
+    // From cleanupTestCase(): ends the program and, when every step passed, removes the screenshots.
+    void finish(QProcess& program) const;
+    void shoot(const QString& name) const;
+    const QString& shots() const { return m_shots; }
+
+private:
+    const XDisplay& m_display;
+    QString m_shots;
+    bool m_failed = false;
+};
+
+} // namespace e2e
 
 // Makes the process end when the test process ends, however it ends (a test killed at its time limit must
 // leave no X server or program behind).
