@@ -88,7 +88,7 @@ bench: build
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b"; done
 	@set -e; for cpus in 0,1 0; do echo "== bench_spl on cores $$cpus"; \
 	    QT_QPA_PLATFORM=offscreen taskset -c $$cpus $(BUILD)/bench/bench_spl -median $(BENCH_MEDIAN) \
-	        compute computeOneThread wholeRun; done
+	        compute computeOneThread wholeRun liveMapFrame; done
 
 # Fuzzes the INI store and the project loader for FUZZ_SECONDS; new inputs and any crash stay in $(FUZZ_BUILD).
 $(FUZZ_BUILD)/build.ninja: | deps

@@ -11,9 +11,11 @@
 #include "support/image_pictures.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -79,8 +81,8 @@ void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, P
 } // namespace
 
 // The level map's costs: computing the cells (one thread and all cores, and the plain reference), the air's
-// absorption, painting (at once and box by box, and cell by cell), turning, and a whole run from "START
-// CALCULATOR".
+// absorption, painting (at once and box by box, and cell by cell), turning, a whole run from "START
+// CALCULATOR", and a change followed by its live map.
 class BenchSpl : public QObject
 {
     Q_OBJECT
@@ -105,6 +107,8 @@ private slots:
     void rotate();
     void wholeRun_data() { cases_data(); }
     void wholeRun();
+    void liveMapFrame_data() { cases_data(); }
+    void liveMapFrame();
 
 private:
     void computeWith(QThreadPool* pool, spl::LevelPath path = spl::LevelPath::Fastest);
@@ -237,40 +241,90 @@ void BenchSpl::rotate()
     }
 }
 
-void BenchSpl::wholeRun()
+namespace {
+
+// The main window's session with the design and band a case asks for, the side view drawn as "SPL
+// CALCULATOR" draws it and the calculator set to the case's band and resolution.
+struct CalculatorRig
 {
-    QFETCH(QString, design);
-    QFETCH(QString, resolution);
-    const Design d = designOf(design);
-    const spl::MapRequest request = requestOf(d, resolution);
-    model::ArrayDesign arrayDesign;
-    model::Module1 module1;
     struct : session::MessageSink
     {
         void show(const session::Message& message) override { qFatal("%s", qPrintable(message.text)); }
     } messages;
-    session::PrincipalSession principal(arrayDesign, module1, messages, QLocale::c());
-    principal.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
-    principal.chooseBoxCount(request.design.numcaixes);
-    arrayDesign.angleTexts = request.design.angleTexts;
-    // One flat area on the floor reaching as far as the request's audience: the redraw of "SPL CALCULATOR"
-    // then leaves the request's alturamax (the array's top) and offsetmax.
-    principal.typeText(QStringLiteral("Text4"), QLocale::c().toString(request.design.offsetmax));
-    principal.pressSplCalculator();
-    if (arrayDesign.offsetmax != request.design.offsetmax ||
-        arrayDesign.alturamax != request.design.alturamax)
-        qFatal("the redraw did not leave the design the benchmark asks for");
-    session::SplSession& calculator = principal.spl();
-    calculator.chooseBand(d.frequencia == 1000 ? 10 : 20);
-    calculator.typeResolution(resolution);
+    model::ArrayDesign arrayDesign;
+    model::Module1 module1;
+    session::PrincipalSession principal{arrayDesign, module1, messages, QLocale::c()};
+    Design design;
+
+    CalculatorRig(const Design& d, const QString& resolution)
+        : design(d)
+    {
+        const spl::MapRequest request = requestOf(d, resolution);
+        principal.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
+        principal.chooseBoxCount(request.design.numcaixes);
+        arrayDesign.angleTexts = request.design.angleTexts;
+        // One flat area on the floor reaching as far as the request's audience: the redraw of "SPL
+        // CALCULATOR" then leaves the request's alturamax (the array's top) and offsetmax.
+        principal.typeText(QStringLiteral("Text4"), QLocale::c().toString(request.design.offsetmax));
+        principal.pressSplCalculator();
+        if (arrayDesign.offsetmax != request.design.offsetmax ||
+            arrayDesign.alturamax != request.design.alturamax)
+            qFatal("the redraw did not leave the design the benchmark asks for");
+        principal.spl().chooseBand(d.frequencia == 1000 ? 10 : 20);
+        principal.spl().typeResolution(resolution);
+    }
+
+    void checkMap() const
+    {
+        const spl::CalculatorState& state = principal.spl().state();
+        if (state.frequencia != design.frequencia || state.numfiles == 0)
+            qFatal("the run did not compute the map asked for");
+    }
+};
+
+} // namespace
+
+void BenchSpl::wholeRun()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    CalculatorRig rig(designOf(design), resolution);
+    session::SplSession& calculator = rig.principal.spl();
     calculator.open();
     calculator.pressStart();
     QBENCHMARK {
         calculator.open();
         calculator.pressStart();
     }
-    if (calculator.state().frequencia != d.frequencia || calculator.state().numfiles == 0)
-        qFatal("the run did not compute the map asked for");
+    rig.checkMap();
+}
+
+// With Live map on, from a change of box 1's angle (the side view redrawn) to the new map painted into the
+// pictures, the cells computed on the worker thread between.
+void BenchSpl::liveMapFrame()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    CalculatorRig rig(designOf(design), resolution);
+    session::SplSession& calculator = rig.principal.spl();
+    calculator.setLiveMap(true);
+    QSignalSpy painted(&calculator, &session::SplSession::liveMapPainted);
+    const QStringList& angles = rig.principal.controls().Combo3[0].items;
+    const std::array<int, 2> picks = {static_cast<int>(angles.indexOf(QStringLiteral("5"))),
+                                      static_cast<int>(angles.indexOf(QStringLiteral("6")))};
+    if (picks[0] < 0 || picks[1] < 0)
+        qFatal("box 1's list has no 5 or 6 degrees");
+    std::size_t next = 0;
+    auto change = [&] {
+        rig.principal.chooseAngle(1, picks[next++ % 2]);
+        if (!painted.wait(30000))
+            qFatal("no live map came");
+    };
+    change();
+    QBENCHMARK {
+        change();
+    }
+    rig.checkMap();
 }
 
 QTEST_GUILESS_MAIN(BenchSpl)
