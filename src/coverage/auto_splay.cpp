@@ -174,22 +174,32 @@ spl::MapRequest AutoSplay::requestFor(const SplayAngles& angles) const
 
 std::optional<Evenness> AutoSplay::current() const
 {
-    return evennessFor(m_request, m_currentFrame);
+    return evennessOf(currentLevels());
 }
 
 std::optional<Evenness> AutoSplay::evenness(const SplayAngles& angles) const
 {
-    if (angles.tilt < 0 || angles.tilt > largestTilt)
-        return std::nullopt;
-    const MapFrame& frame =
-        m_settings.keepTilt ? m_currentFrame : m_frames[static_cast<std::size_t>(angles.tilt)];
-    return evennessFor(requestFor(angles), frame);
+    return evennessOf(levels(angles));
 }
 
-std::optional<Evenness> AutoSplay::evennessFor(const spl::MapRequest& request, const MapFrame& frame) const
+std::vector<AudienceLevel> AutoSplay::currentLevels() const
+{
+    return levelsFor(m_request, m_currentFrame);
+}
+
+std::vector<AudienceLevel> AutoSplay::levels(const SplayAngles& angles) const
+{
+    if (angles.tilt < 0 || angles.tilt > largestTilt)
+        return {};
+    const MapFrame& frame =
+        m_settings.keepTilt ? m_currentFrame : m_frames[static_cast<std::size_t>(angles.tilt)];
+    return levelsFor(requestFor(angles), frame);
+}
+
+std::vector<AudienceLevel> AutoSplay::levelsFor(const spl::MapRequest& request, const MapFrame& frame) const
 {
     if (m_settings.bands.empty())
-        return std::nullopt;
+        return {};
     std::vector<AudiencePoint> points;
     std::vector<BandLevels> bands;
     for (const int hz : m_settings.bands) {
@@ -197,7 +207,7 @@ std::optional<Evenness> AutoSplay::evennessFor(const spl::MapRequest& request, c
         laid.frequencia = static_cast<qint16>(hz);
         laid.landamig = model::toSingle(static_cast<double>(laid.velso) / (2.0 * laid.frequencia));
         if (spl::prepareGrid(laid, request) != spl::MapProblem::None)
-            return std::nullopt;
+            return {};
         const GridLayout layout = GridLayout::laid(laid, request);
         if (bands.empty())
             points = audiencePoints(request.design, request.locale, layout, request.options.earHeight);
@@ -215,7 +225,34 @@ std::optional<Evenness> AutoSplay::evennessFor(const spl::MapRequest& request, c
                 {points[i], located[i] ? std::optional<float>(cellLevels[next++]) : std::nullopt});
         bands.push_back(std::move(band));
     }
-    return evennessOf(energyAverage(bands));
+    return energyAverage(bands);
+}
+
+LevelPlot beforeAfterPlot(const std::vector<AudienceLevel>& before, const std::vector<AudienceLevel>& after)
+{
+    LevelPlot plot = levelPlot({}, before);
+    const LevelPlot proposed = levelPlot({}, after);
+    for (PlotCurve& curve : plot.curves) {
+        curve.band = QStringLiteral("Before");
+        curve.bold = false;
+    }
+    if (plot.empty()) {
+        plot.xMin = proposed.xMin;
+        plot.xMax = proposed.xMax;
+        plot.dbMin = proposed.dbMin;
+        plot.dbMax = proposed.dbMax;
+    } else if (!proposed.empty()) {
+        plot.xMin = std::min(plot.xMin, proposed.xMin);
+        plot.xMax = std::max(plot.xMax, proposed.xMax);
+        plot.dbMin = std::min(plot.dbMin, proposed.dbMin);
+        plot.dbMax = std::max(plot.dbMax, proposed.dbMax);
+    }
+    for (PlotCurve curve : proposed.curves) {
+        curve.band = QStringLiteral("After");
+        curve.bold = true;
+        plot.curves.push_back(curve);
+    }
+    return plot;
 }
 
 namespace {

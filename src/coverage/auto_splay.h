@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coverage/audience.h"
+#include "coverage/level_plot.h"
 #include "coverage/map_frame.h"
 #include "spl/map_request.h"
 
@@ -43,6 +44,10 @@ struct Evenness
 // The evenness of levels along the audience (each point's energy mean over the bands); points without a
 // level stay out. Empty when no point has one.
 std::optional<Evenness> evennessOf(const std::vector<AudienceLevel>& levels);
+
+// The average curves of the design as it stands (thin, "Before") and of the proposal (bold, "After"), one
+// per area, on common axes.
+LevelPlot beforeAfterPlot(const std::vector<AudienceLevel>& before, const std::vector<AudienceLevel>& after);
 
 // What the search may change.
 struct AutoSplaySettings
@@ -111,6 +116,10 @@ public:
     // or reaches no audience point.
     std::optional<Evenness> current() const;
     std::optional<Evenness> evenness(const SplayAngles& angles) const;
+    // The energy mean over the bands at each audience point, for the design as it stands and with these
+    // angles; empty where the map cannot be computed.
+    std::vector<AudienceLevel> currentLevels() const;
+    std::vector<AudienceLevel> levels(const SplayAngles& angles) const;
 
     // The search. Candidates are shared among the pool's threads and this one; the answer is the same for
     // any number of threads. progress(permille) is called on this thread; cancel is read between batches.
@@ -119,7 +128,7 @@ public:
                            const std::atomic_bool* cancel = nullptr) const;
 
 private:
-    std::optional<Evenness> evennessFor(const spl::MapRequest& request, const MapFrame& frame) const;
+    std::vector<AudienceLevel> levelsFor(const spl::MapRequest& request, const MapFrame& frame) const;
     spl::MapRequest requestFor(const SplayAngles& angles) const;
 
     spl::MapRequest m_request;

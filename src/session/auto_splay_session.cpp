@@ -23,6 +23,13 @@ QString anglesText(const coverage::SplayAngles& angles)
     return QStringLiteral("tilt %1; splays %2").arg(angles.tilt).arg(splays.join(QLatin1Char(' ')));
 }
 
+coverage::LevelPlot plotOf(const coverage::AutoSplay& optimiser, const coverage::AutoSplayResult& result)
+{
+    if (!result.best)
+        return {};
+    return coverage::beforeAfterPlot(optimiser.currentLevels(), optimiser.levels(result.best->angles));
+}
+
 } // namespace
 
 AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& messages)
@@ -159,6 +166,7 @@ ActionResult AutoSplaySession::pressOptimise()
                     Qt::QueuedConnection);
             },
             &m_cancel);
+        m_workerPlot = plotOf(optimiser, m_workerResult);
     });
     connect(m_worker, &QThread::finished, this, &AutoSplaySession::finishWorker);
     m_worker->start();
@@ -172,7 +180,7 @@ void AutoSplaySession::finishWorker()
     m_worker = nullptr;
     m_controls.running = false;
     m_controls.Optimise.enabled = true;
-    finish(m_workerResult);
+    finish(m_workerResult, std::move(m_workerPlot));
     if (!m_result->cancelled && !m_result->best)
         warn(QStringLiteral("No angles give a map that reaches the audience"));
     emit changed();
@@ -184,7 +192,8 @@ ActionResult AutoSplaySession::optimiseNow(const std::vector<int>& bands, bool k
     const std::optional<coverage::AutoSplay> optimiser = prepare(bands, keepTilt, maxSplay, refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
-    finish(optimiser->search(coverage::SearchMethod::Automatic, &m_threads));
+    const coverage::AutoSplayResult result = optimiser->search(coverage::SearchMethod::Automatic, &m_threads);
+    finish(result, plotOf(*optimiser, result));
     if (!m_result->best) {
         refusal = QStringLiteral("No angles give a map that reaches the audience");
         warn(refusal);
@@ -193,9 +202,11 @@ ActionResult AutoSplaySession::optimiseNow(const std::vector<int>& bands, bool k
     return pressApply();
 }
 
-void AutoSplaySession::finish(const coverage::AutoSplayResult& result)
+void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage::LevelPlot plot)
 {
     m_result = result;
+    m_plot = std::move(plot);
+    ++m_plotVersion;
     const QLocale& locale = m_principal.locale();
     auto figures = [&locale](const std::optional<coverage::Evenness>& e) {
         if (!e)

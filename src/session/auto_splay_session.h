@@ -54,6 +54,11 @@ public:
 
     const AutoSplayControls& controls() const { return m_controls; }
     const std::optional<coverage::AutoSplayResult>& result() const { return m_result; }
+    // The average level along the audience before and after, for the last search's bands; empty without a
+    // proposal.
+    const coverage::LevelPlot& plot() const { return m_plot; }
+    // Counts the plots made, so that a window redraws only a new one.
+    int plotVersion() const { return m_plotVersion; }
     // The bands the current choice stands for; empty, with the reason, when the typed list is wrong.
     std::vector<int> chosenBands(QString* error = nullptr) const;
 
@@ -87,7 +92,7 @@ private:
     // Checks what the search needs and makes its optimiser; empty, with the message shown, when refused.
     std::optional<coverage::AutoSplay> prepare(const std::vector<int>& bands, bool keepTilt, int maxSplay,
                                                QString& refusal);
-    void finish(const coverage::AutoSplayResult& result);
+    void finish(const coverage::AutoSplayResult& result, coverage::LevelPlot plot);
     void finishWorker();
     void showCurrent();
     void warn(const QString& text);
@@ -101,6 +106,9 @@ private:
     // The running search: its result is touched by the GUI thread only once the worker has ended.
     QThread* m_worker = nullptr;
     coverage::AutoSplayResult m_workerResult;
+    coverage::LevelPlot m_workerPlot;
+    coverage::LevelPlot m_plot;
+    int m_plotVersion = 0;
     std::atomic_bool m_cancel{false};
     QThreadPool m_threads;
 };

@@ -8,8 +8,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,6 +36,9 @@ void showItems(QComboBox* list, const QStringList& items, int chosen)
     }
     list->setCurrentIndex(chosen);
 }
+
+// Pixels: the plot's image.
+const QSize plotSize(420, 240);
 
 } // namespace
 
@@ -83,6 +88,10 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     m_angles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_angles->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
+    m_plot = new QLabel(this);
+    m_plot->setObjectName(QStringLiteral("Plot"));
+    m_plot->setFixedSize(plotSize);
+
     m_apply = new QPushButton(QStringLiteral("&Apply"), this);
     m_apply->setObjectName(QStringLiteral("Apply"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -97,8 +106,9 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     layout->addLayout(run);
     layout->addLayout(figures);
     layout->addWidget(m_angles, 1);
+    layout->addWidget(m_plot);
     layout->addLayout(buttons);
-    resize(360, 520);
+    resize(440, 720);
 
     connect(m_bands, qOverload<int>(&QComboBox::activated), &m_session,
             &session::AutoSplaySession::chooseBands);
@@ -165,6 +175,17 @@ void AutoSplayWindow::showState()
         }
     }
     m_angles->setVerticalHeaderLabels(boxes);
+    if (m_plotShown == m_session.plotVersion())
+        return;
+    m_plotShown = m_session.plotVersion();
+    if (m_session.plot().empty()) {
+        m_plot->clear();
+    } else {
+        QImage image(plotSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        coverage::drawLevelPlot(image, m_session.plot());
+        m_plot->setPixmap(QPixmap::fromImage(image));
+    }
 }
 
 } // namespace ui

@@ -45,6 +45,8 @@ private:
     QLabel* m_before = nullptr;
     QLabel* m_after = nullptr;
     QTableWidget* m_angles = nullptr;
+    QLabel* m_plot = nullptr; // the average level along the audience, before and after
+    int m_plotShown = 0;      // the session's plot version the label shows
     QPushButton* m_apply = nullptr;
     QPushButton* m_cancel = nullptr;
 };

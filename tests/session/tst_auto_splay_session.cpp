@@ -68,6 +68,21 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
     QVERIFY(c.before.startsWith(QStringLiteral("Spread ")) && c.after.startsWith(QStringLiteral("Spread ")));
     const coverage::ScoredAngles best = *d.optimiser().result()->best;
     QVERIFY(best.evenness.spread <= d.optimiser().result()->before->spread);
+    // The one area's average before, thin, and after, bold.
+    const coverage::LevelPlot& plot = d.optimiser().plot();
+    QCOMPARE(plot.curves.size(), std::size_t(2));
+    QCOMPARE(plot.curves[0].band, QStringLiteral("Before"));
+    QVERIFY(!plot.curves[0].bold);
+    QCOMPARE(plot.curves[1].band, QStringLiteral("After"));
+    QVERIFY(plot.curves[1].bold);
+    double lowest = 1e9;
+    double highest = -1e9;
+    for (const std::vector<QPointF>& run : plot.curves[1].runs)
+        for (const QPointF& p : run) {
+            lowest = std::min(lowest, p.y());
+            highest = std::max(highest, p.y());
+        }
+    QVERIFY(std::fabs(highest - lowest - best.evenness.spread) < 1e-4);
 
     QSignalSpy closing(&d.optimiser(), &session::AutoSplaySession::closeRequested);
     const int redraws = d.session.redrawCount();
