@@ -62,6 +62,16 @@ Status badValue(const QString& key, const QString& expected)
     return Status::failure(QStringLiteral("%1 is not %2").arg(key, expected));
 }
 
+// Each number of a stored option value ("MIN:MAX", "T:RH" or one number) in the reading locale's form, as
+// the design's numbers are taken (saved under another locale); the text unchanged where a part is no number.
+QString storedNumbers(const QString& text, const QLocale& locale)
+{
+    QStringList parts = text.split(QLatin1Char(':'));
+    for (QString& part : parts)
+        part = model::readStoredNumber(part, locale).value_or(part);
+    return parts.join(QLatin1Char(':'));
+}
+
 // The option keys of a project file; an empty or missing key keeps its option's default.
 Status readMapOptions(const QByteArray& content, const QLocale& locale, model::MapOptions& options)
 {
@@ -79,12 +89,13 @@ Status readMapOptions(const QByteArray& content, const QLocale& locale, model::M
         options.palette = *value;
     }
     if (const QString levels = values.at(2); !levels.isEmpty()) {
-        options.levels = model::parseLevelRange(levels, locale);
+        options.levels = model::parseLevelRange(storedNumbers(levels, locale), locale);
         if (!options.levels)
             return badValue(keyLevels(), QStringLiteral("a range MIN:MAX of levels from 0 to 200 dB"));
     }
     if (const QString air = values.at(3); !air.isEmpty()) {
-        const std::optional<model::AirClimate> climate = model::parseAirClimate(air, locale);
+        const std::optional<model::AirClimate> climate =
+            model::parseAirClimate(storedNumbers(air, locale), locale);
         if (!climate)
             return badValue(keyAir(),
                             QStringLiteral("a temperature of -20 to 50 \u00b0C and a humidity of 0 to "
@@ -94,7 +105,7 @@ Status readMapOptions(const QByteArray& content, const QLocale& locale, model::M
         options.humidity = climate->humidity;
     }
     if (const QString ear = values.at(4); !ear.isEmpty()) {
-        const std::optional<float> height = model::parseEarHeight(ear, locale);
+        const std::optional<float> height = model::parseEarHeight(storedNumbers(ear, locale), locale);
         if (!height)
             return badValue(keyEarHeight(), QStringLiteral("an ear height from 0 to 3 m"));
         options.earHeight = *height;

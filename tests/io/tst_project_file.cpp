@@ -86,6 +86,8 @@ private slots:
     void mapOptionsRoundTrip_data();
     void mapOptionsRoundTrip();
     void optionsBackAtTheirDefaultsLeaveTheFile();
+    void optionsSavedUnderAnotherLocale_data();
+    void optionsSavedUnderAnotherLocale();
     void lineBreakInAValueRefusesTheWholeSave();
     void saveIntoReadOnlyFileFails();
     void saveThatLoadWouldRefuseIsRefused();
@@ -467,6 +469,33 @@ void TestProjectFile::optionsBackAtTheirDefaultsLeaveTheFile()
     QVERIFY(!lessAir.contains("Air="));
     QVERIFY(lessAir.contains("\r\nEarHeight=1.5\r\n"));
     QVERIFY(io::readProject(lessAir, english).value().mapOptions == fewer);
+}
+
+void TestProjectFile::optionsSavedUnderAnotherLocale_data()
+{
+    QTest::addColumn<QLocale>("writing");
+    QTest::addColumn<QLocale>("reading");
+    QTest::newRow("comma read by a point locale") << spanish << english;
+    QTest::newRow("point read by a comma locale") << english << german;
+}
+
+void TestProjectFile::optionsSavedUnderAnotherLocale()
+{
+    QFETCH(QLocale, writing);
+    QFETCH(QLocale, reading);
+    const SampleDesign sample(writing);
+    model::MapOptions options;
+    options.style = model::MapStyle::PointLevels;
+    options.palette = model::MapPalette::Cividis;
+    options.levels = model::LevelRange{62.5f, 118.5f};
+    options.air = true;
+    options.celsius = -12.5f;
+    options.humidity = 33.5f;
+    options.earHeight = 1.2f;
+    const QByteArray content = io::writeProject({}, sample.design, sample.module1, writing, options).value();
+    const io::Result<io::ProjectContents> back = io::readProject(content, reading);
+    QVERIFY2(back, qPrintable(back.description()));
+    QVERIFY(back.value().mapOptions == options);
 }
 
 void TestProjectFile::loadOfAMissingFileFailsAndCreatesNothing()
