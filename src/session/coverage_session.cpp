@@ -170,7 +170,8 @@ bool CoverageSession::startSweep(const QString& list)
                 return;
             const coverage::GridLayout layout = coverage::GridLayout::of(state);
             m_swept.push_back(
-                {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout),
+                {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout,
+                                                                     request.options.earHeight),
                                             *frame, layout, state.matriudB)});
             const int done = static_cast<int>(m_swept.size());
             QMetaObject::invokeMethod(

@@ -228,11 +228,16 @@ void PrincipalSession::warn(const QString& text)
 
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
+    m_controls.pointerLevel = QStringLiteral("\u2013");
     showReadout(draw::readPointerOverPicture1(point, m_design, m_picture1, m_locale));
 }
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
 {
+    const std::optional<float> level = m_spl.levelAtPointer(point);
+    m_controls.pointerLevel =
+        level ? m_locale.toString(static_cast<double>(*level), 'f', 1) + QStringLiteral(" dB")
+              : QStringLiteral("\u2013");
     showReadout(draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale));
 }
 

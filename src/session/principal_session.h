@@ -30,16 +30,17 @@ struct PrincipalControls
 {
     ControlState Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8;
     ControlState Text9, Text10, Text11, Text12, Text13, Text14, Text15, Text16;
-    ListState Combo1;                         // "Number of areas"
-    ListState Combo2;                         // "Num. of Boxes"
-    std::array<ListState, 16> Combo3;         // the angle lists, Combo3[0] is box 1's
-    ControlState Frame3;                      // the "Area 2" frame and its four captions
-    ControlState Frame4;                      // the "Area 3" frame and its four captions
-    ControlState Command1;                    // "VIEW"
-    ControlState Command2;                    // "SPL CALCULATOR"
-    ControlState New, Load, Save, Exit, Info; // menu entries
-    QString Label46 = QStringLiteral("0");    // pointer readout X, metres
-    QString Label47 = QStringLiteral("0");    // pointer readout Y, metres
+    ListState Combo1;                                // "Number of areas"
+    ListState Combo2;                                // "Num. of Boxes"
+    std::array<ListState, 16> Combo3;                // the angle lists, Combo3[0] is box 1's
+    ControlState Frame3;                             // the "Area 2" frame and its four captions
+    ControlState Frame4;                             // the "Area 3" frame and its four captions
+    ControlState Command1;                           // "VIEW"
+    ControlState Command2;                           // "SPL CALCULATOR"
+    ControlState New, Load, Save, Exit, Info;        // menu entries
+    QString Label46 = QStringLiteral("0");           // pointer readout X, metres
+    QString Label47 = QStringLiteral("0");           // pointer readout Y, metres
+    QString pointerLevel = QStringLiteral("\u2013"); // the shown map's level at the pointer, "–" off the map
     draw::AxisCaptions captions;
 
     // TextN, N = 1..16.

@@ -1,6 +1,7 @@
 #include "session/spl_session.h"
 
 #include "coverage/grid_layout.h"
+#include "coverage/level_lookup.h"
 #include "draw/drawing_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
@@ -236,9 +237,18 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, d
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
 {
     const spl::MapProblem problem = computeMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);
+    m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();
     if (problem == spl::MapProblem::None)
         emit mapComputed();
     return problem;
+}
+
+std::optional<float> SplSession::levelAtPointer(QPointF point) const
+{
+    if (!m_mapFrame)
+        return std::nullopt;
+    const QPointF metres = m_mapFrame->toMetres(point);
+    return coverage::levelAt(*m_mapFrame, m_layout, m_state.matriudB, metres.x(), metres.y());
 }
 
 void SplSession::forgetMap()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coverage/audience.h"
+#include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
@@ -12,6 +13,7 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QThreadPool>
 
@@ -84,6 +86,9 @@ public:
     {
         return audienceLevels(m_options.earHeight);
     }
+    // The shown map's level (dB) at a point of Picture44 (its user units), read as the audience's are;
+    // empty beyond the map or while no map is shown.
+    std::optional<float> levelAtPointer(QPointF point) const;
 
     // Whether the window is showing (modally, over the main window).
     bool shown() const { return m_shown; }
@@ -191,6 +196,7 @@ private:
     spl::CalculatorState m_state;
     model::MapOptions m_options;
     std::optional<coverage::MapFrame> m_mapFrame;
+    coverage::GridLayout m_layout; // of the shown map, kept for the pointer's lookups
     // The colours of the map last painted.
     spl::ColourScale m_scale;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost

@@ -3,6 +3,7 @@
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
 #include "ui/auto_splay_window.h"
+#include "ui/coverage_window.h"
 #include "ui/field_focus.h"
 #include "ui/legend_bar.h"
 #include "ui/list_view.h"
@@ -82,6 +83,7 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     connect(&m_session, &session::PrincipalSession::readoutChanged, this, [this] {
         Label46->setText(m_session.controls().Label46);
         Label47->setText(m_session.controls().Label47);
+        m_pointerLevel->setText(m_session.controls().pointerLevel);
     });
     // "&Exit" ends the program at once: leaving the event loop asks no window whether it may close.
     connect(&m_session, &session::PrincipalSession::exitRequested, this, [] { QCoreApplication::exit(0); });
@@ -114,6 +116,9 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     auto* spl = new SplWindow(m_session.spl(), this);
     connect(&m_session, &session::PrincipalSession::splRequested, spl, &SplWindow::openModal);
     connect(&m_session.spl(), &session::SplSession::changed, this, &Principal::showState);
+    connect(spl, &SplWindow::coverageRequested, this, &Principal::showCoverage);
+
+    m_coverage = new CoverageWindow(m_session.coverage(), m_session.messages(), this);
     connect(&m_session.coverage(), &session::CoverageSession::changed, this, &Principal::showState);
 
     // The auto-splay window, created once and only hidden.
@@ -288,6 +293,9 @@ void Principal::buildRightColumn(QWidget* central)
     makeLabel(QStringLiteral("Y:"), coordinates, twipsRect(120, 600, 300, 255));
     Label47 = makeLabel(QString(), coordinates, twipsRect(420, 600, 960, 255));
     Label47->setObjectName(QStringLiteral("Label47"));
+    // Just below the coordinates frame, above the mechanical view's.
+    m_pointerLevel = makeLabel(QString(), central, twipsRect(8400, 6135, 1335, 225));
+    m_pointerLevel->setObjectName(QStringLiteral("PointerLevel"));
 
     m_legendSwatches = addLegend(central, 9960, 10560, 4800);
     m_legendBar = new LegendBar(central);
@@ -352,6 +360,9 @@ void Principal::buildMenus()
     m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));
     m_autoSplayAction->setObjectName(QStringLiteral("ToolsAutoSplay"));
     connect(m_autoSplayAction, &QAction::triggered, this, [this] { m_autoSplay->openWindow(); });
+    m_coverageAction = tools->addAction(QStringLiteral("&Coverage\u2026"));
+    m_coverageAction->setObjectName(QStringLiteral("ToolsCoverage"));
+    connect(m_coverageAction, &QAction::triggered, this, &Principal::showCoverage);
     // Alt+V is the "VIEW" button's.
     QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
     m_liveMap = view->addAction(QStringLiteral("&Live map"));
@@ -404,6 +415,8 @@ void Principal::showState()
     m_autoSplayAction->setEnabled(controls.Combo2.enabled);
     Label46->setText(controls.Label46);
     Label47->setText(controls.Label47);
+    m_pointerLevel->setText(controls.pointerLevel);
+    m_coverageAction->setEnabled(m_session.coverage().available());
     const draw::AxisCaptions& c = controls.captions;
     const QString* texts[] = {&c.Label34, &c.Label37, &c.Label38, &c.Label39, &c.Label40, &c.Label35,
                               &c.Label42, &c.Label41, &c.Label48, &c.Label49, &c.Label36};

@@ -21,6 +21,7 @@ class RecentProjects;
 
 namespace ui {
 
+class CoverageWindow;
 class Dades;
 class FieldFocus;
 class Infor;
@@ -69,6 +70,7 @@ private:
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
     void showDades();
     void showInfor();
+    void showCoverage();
     // Creates the mechanical view on the first "VIEW", then only brings it forward.
     void showMecanic();
     void destroyMecanic();
@@ -112,6 +114,9 @@ private:
     AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
     QAction* m_liveMap = nullptr;           // "Live map" in the View menu
     QLabel* m_liveMapStatus = nullptr;      // why the live map was refused
+    QAction* m_coverageAction = nullptr;    // Tools > "Coverage…"
+    QLabel* m_pointerLevel = nullptr;       // the level at the pointer, below the coordinates
+    CoverageWindow* m_coverage = nullptr;   // created with this window, then only hidden
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
     session::RecentProjects* m_recent = nullptr;

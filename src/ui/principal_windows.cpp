@@ -1,4 +1,6 @@
 // The main window's secondary windows: created on first use, owned by the main window.
+#include "session/principal_session.h"
+#include "ui/coverage_window.h"
 #include "ui/dades.h"
 #include "ui/infor.h"
 #include "ui/mecanic.h"
@@ -40,6 +42,16 @@ void Principal::destroyMecanic()
     m_mecanic->hide();
     m_mecanic->deleteLater();
     m_mecanic = nullptr;
+}
+
+void Principal::showCoverage()
+{
+    if (!m_session.coverage().available())
+        return;
+    m_coverage->showState();
+    m_coverage->show();
+    m_coverage->raise();
+    m_coverage->activateWindow();
 }
 
 } // namespace ui

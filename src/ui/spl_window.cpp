@@ -69,6 +69,14 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(twipsRect(3240, 1440, 1215, 375));
     connect(Command2, &QPushButton::clicked, &m_session, &session::SplSession::pressClose);
+    m_coverage = new QPushButton(QStringLiteral("Coverage\u2026"), this);
+    m_coverage->setObjectName(QStringLiteral("CoverageButton"));
+    m_coverage->setGeometry(twipsRect(3240, 1845, 1215, 300));
+    // The coverage window is not modal: the calculator makes way for it, as "Close" would.
+    connect(m_coverage, &QPushButton::clicked, this, [this] {
+        m_session.pressClose();
+        emit coverageRequested();
+    });
 
     buildOptions();
 
@@ -170,6 +178,7 @@ void SplWindow::showState()
         Text2->setText(controls.Text2);
     Command1->setEnabled(controls.Command1.enabled);
     showOptions();
+    m_coverage->setEnabled(m_session.mapFrame().has_value());
     if (m_session.shown() && !isVisible()) {
         // Centred on the owner, as a tool window over the main window.
         if (const QWidget* owner = parentWidget())

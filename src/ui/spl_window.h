@@ -37,6 +37,10 @@ public:
 
     void reject() override;
 
+signals:
+    // "Coverage…": the calculator closes and the coverage window is to open.
+    void coverageRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +63,7 @@ private:
     QCheckBox* m_air = nullptr;
     // The options' fields, each with the field it stands for.
     std::vector<std::pair<QLineEdit*, session::OptionField>> m_optionFields;
+    QPushButton* m_coverage = nullptr; // "Coverage…"
 };
 
 } // namespace ui

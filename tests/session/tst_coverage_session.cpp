@@ -1,6 +1,7 @@
 #include "session/band_list.h"
 #include "session/coverage_session.h"
 #include "support/file_bytes.h"
+#include "support/mapped_design.h"
 #include "support/session_fixture.h"
 
 #include <QTemporaryDir>
@@ -8,27 +9,10 @@
 
 namespace {
 
-// Eight boxes 6 m up, box 1 tilted by the list's sixth angle, one area from 5 m to 25 m rising to 2 m: the
-// design the batch tool's tests use, typed as a user types it.
 struct MappedDesign : SessionFixture
 {
-    MappedDesign()
-    {
-        openDesign(QStringLiteral("6"));
-        session.chooseBoxCount(7);
-        session.chooseAngle(1, 5);
-        for (const auto& [field, text] : {std::pair{1, "5"}, {4, "20"}, {2, "0"}, {3, "2"}}) {
-            session.typeText(QStringLiteral("Text%1").arg(field), QString::fromLatin1(text));
-            session.leaveField(field);
-        }
-    }
-
-    void map(int hz)
-    {
-        session.spl().chooseBand(*session::bandIndexOf(hz));
-        session.pressSplCalculator();
-        session.spl().pressStart();
-    }
+    MappedDesign() { typeSmallDesign(session); }
+    void map(int hz) { mapAt(session, hz); }
 };
 
 std::vector<std::optional<float>> levelsOf(const std::vector<coverage::AudienceLevel>& levels)
@@ -55,6 +39,7 @@ private slots:
     void refusedSweepsSayWhy_data();
     void refusedSweepsSayWhy();
     void exportsWriteWhatIsShown();
+    void pointerShowsTheLevelUnderIt();
 };
 
 void TestCoverageSession::bandLists_data()
@@ -191,6 +176,30 @@ void TestCoverageSession::exportsWriteWhatIsShown()
     QVERIFY(!failure && failure.description().contains(QStringLiteral("taken.svg")));
     QVERIFY(!coverage.writePlot(folder.filePath(QStringLiteral("plot.pdf"))));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("plot.pdf"))));
+}
+
+void TestCoverageSession::pointerShowsTheLevelUnderIt()
+{
+    MappedDesign f;
+    const QString none = QStringLiteral("\u2013");
+    f.session.pointerOverPicture44({40, 100});
+    QCOMPARE(f.session.controls().pointerLevel, none);
+    f.map(1000);
+    // Over an audience point the pointer reads what the audience's figures read there.
+    const coverage::AudienceLevel& point = f.session.spl().audienceLevels().at(50);
+    const coverage::MapFrame& frame = *f.session.spl().mapFrame();
+    f.session.pointerOverPicture44(frame.toMapUnits(point.point.x, point.point.y));
+    QCOMPARE(f.session.controls().pointerLevel,
+             QLocale(QLocale::English, QLocale::UnitedStates).toString(double(*point.level), 'f', 1) + " dB");
+    // Above the map's top edge there is no map to read.
+    f.session.pointerOverPicture44({40, -5});
+    QCOMPARE(f.session.controls().pointerLevel, none);
+    // Nor once the side view has been drawn over it.
+    f.session.pointerOverPicture44(frame.toMapUnits(point.point.x, point.point.y));
+    f.session.typeText(QStringLiteral("Text4"), QStringLiteral("22"));
+    f.session.leaveField(4);
+    f.session.pointerOverPicture44(frame.toMapUnits(point.point.x, point.point.y));
+    QCOMPARE(f.session.controls().pointerLevel, none);
 }
 
 QTEST_MAIN(TestCoverageSession)
