@@ -21,12 +21,17 @@ LiveMap::LiveMap(QThreadPool& rowThreads, Delivery deliver)
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(-1);
+    connect(this, &LiveMap::computed, this, &LiveMap::collect, Qt::QueuedConnection);
 }
 
 LiveMap::~LiveMap()
 {
     cancel();
     m_worker.waitForDone();
+    // Taken under the mutex: what the worker left is then seen as done before it is freed.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiting.clear();
+    m_ended.clear();
 }
 
 void LiveMap::start(const spl::MapRequest& request, const spl::CalculatorState& band)
@@ -42,17 +47,44 @@ void LiveMap::start(const spl::MapRequest& request, const spl::CalculatorState& 
     job->cells.landamig = band.landamig;
     job->cells.distanciamax = band.distanciamax;
     m_current = job;
-    m_worker.start([this, job] {
-        if (!job->cancelled) {
-            try {
-                job->problem = spl::computeMapCells(job->cells, job->request);
-            } catch (const spl::MapCancelled&) {
-            }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiting.push_back(job);
+    }
+    m_worker.start([this] { computeNext(); });
+}
+
+void LiveMap::computeNext()
+{
+    std::shared_ptr<Job> job;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+    }
+    if (!job->cancelled) {
+        try {
+            job->problem = spl::computeMapCells(job->cells, job->request);
+        } catch (const spl::MapCancelled&) {
         }
-        // Queued to this object: dropped, with the job, if the object is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, job] { finish(job); }, Qt::QueuedConnection);
-    });
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended.push_back(std::move(job));
+    }
+    // Queued to this object: dropped if the object is gone by then.
+    emit computed();
+}
+
+void LiveMap::collect()
+{
+    std::vector<std::shared_ptr<Job>> ended;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ended.swap(m_ended);
+    }
+    for (const std::shared_ptr<Job>& job : ended)
+        finish(job);
 }
 
 void LiveMap::cancel()

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace session {
 
@@ -38,13 +41,26 @@ public:
     // Whether a request is under way whose cells are still to be delivered.
     bool busy() const { return m_current != nullptr; }
 
+signals:
+    // From the worker thread: a request has ended, its cells are waiting to be collected.
+    void computed();
+
 private:
     struct Job;
+    // On the worker thread: the oldest request waiting.
+    void computeNext();
+    // On this object's thread: every request that has ended.
+    void collect();
     void finish(const std::shared_ptr<Job>& job);
 
     QThreadPool& m_rowThreads;
     Delivery m_deliver;
     std::shared_ptr<Job> m_current;
+    // Requests handed to the worker and back, under the mutex (which the thread checker sees, where it does
+    // not see into the thread pool's own locks).
+    std::mutex m_mutex;
+    std::deque<std::shared_ptr<Job>> m_waiting;
+    std::vector<std::shared_ptr<Job>> m_ended;
     // A state whose grids keep their memory between maps of the same size.
     spl::CalculatorState m_spare;
     // One thread: requests run one after the other, a cancelled one ending at its next row.
