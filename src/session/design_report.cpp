@@ -269,6 +269,10 @@ void designPage(QPainter& painter, PageWriter& page, PrincipalSession& principal
     page.text(QStringLiteral("Resolution: %1 m").arg(spl.controls().Text1));
     const model::MapOptions& options = spl.mapOptions();
     page.text(styleName(options));
+    if (options.levels && options.palette != model::MapPalette::Classes)
+        page.text(QStringLiteral("Levels: %1 to %2 dB")
+                      .arg(model::formatGeneral(options.levels->min, locale),
+                           model::formatGeneral(options.levels->max, locale)));
     page.text(options.air ? QStringLiteral("Air absorption: %1 \u00b0C, %2 % relative humidity")
                                 .arg(model::formatGeneral(options.celsius, locale),
                                      model::formatGeneral(options.humidity, locale))

@@ -174,6 +174,8 @@ void TestDesignReport::batchToolWritesTheReportAfterAMap()
     QProcess after;
     after.start(QStringLiteral(SPLMAP_PATH),
                 {QStringLiteral(EXAMPLES_DIR "/club.ini"), QStringLiteral("--band"), QStringLiteral("2000"),
+                 QStringLiteral("--map-style"), QStringLiteral("points"), QStringLiteral("--palette"),
+                 QStringLiteral("inferno"), QStringLiteral("--levels"), QStringLiteral("90:120"),
                  QStringLiteral("--map"), QStringLiteral("--report"), path});
     QVERIFY(after.waitForFinished(60000));
     QCOMPARE(after.exitCode(), 0);
@@ -181,6 +183,8 @@ void TestDesignReport::batchToolWritesTheReportAfterAMap()
     QVERIFY(pages.size() >= 3);
     QVERIFY(pages[0].contains(QLatin1String("Project: Club hang")));
     QVERIFY(pages[0].contains(QLatin1String("Band: 2000 Hz")));
+    QVERIFY(pages[0].contains(QLatin1String("Map: Level at each point, palette Inferno")));
+    QVERIFY(pages[0].contains(QLatin1String("Levels: 90 to 120 dB")));
 }
 
 // Fonts need a GUI application (no widgets): the offscreen platform does.
