@@ -149,7 +149,7 @@ bool CoverageSession::startSweep(const QString& list)
     // Every band but the last is computed on the worker, into a state and pictures of its own made like
     // the window's; the last is the calculator's own run on this thread, which shows it.
     spl::MapRequest request = m_spl.request();
-    request.rowThreads = &m_rowThreads;
+    request.rowThreads = &m_spl.rowThreads();
     spl::CalculatorState base = m_spl.state();
     const auto Picture1 = likeness(m_spl.pictures().Picture1);
     const auto Picture33 = likeness(m_spl.pictures().Picture33);

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -98,8 +97,6 @@ private:
     std::vector<coverage::BandLevels> m_swept;
     std::atomic<bool> m_cancel{false};
     QThread* m_worker = nullptr;
-    // The worker's maps share their rows among these threads, as the calculator's runs share theirs.
-    QThreadPool m_rowThreads;
     int m_done = 0;
     int m_total = 0;
     bool m_inSweep = false;

@@ -76,6 +76,9 @@ public:
     const spl::CalculatorState& state() const { return m_state; }
     // The main window's pictures the run paints into.
     const draw::Pictures& pictures() const { return m_pictures; }
+    // The threads the calculator's runs share their rows among, lent to other runs of its maps (a sweep's
+    // worker): a pool takes work from any thread.
+    QThreadPool& rowThreads() { return m_rowThreads; }
     // How the last map computed was turned onto the shown picture; empty until a run has computed one.
     const std::optional<coverage::MapFrame>& mapFrame() const { return m_mapFrame; }
     // The audience's levels read from the last map computed, listenerHeight metres above the areas'
