@@ -207,6 +207,7 @@ void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage:
     m_result = result;
     m_plot = std::move(plot);
     ++m_plotVersion;
+    m_principal.coverage().showComparison(m_plot);
     const QLocale& locale = m_principal.locale();
     auto figures = [&locale](const std::optional<coverage::Evenness>& e) {
         if (!e)

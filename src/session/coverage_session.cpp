@@ -34,6 +34,11 @@ std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
     return copy;
 }
 
+QString comparisonChoice()
+{
+    return QStringLiteral("Auto splay: before and after");
+}
+
 } // namespace
 
 CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
@@ -88,16 +93,23 @@ std::vector<CoverageRow> CoverageSession::table() const
 QStringList CoverageSession::plotChoices() const
 {
     QStringList choices;
-    if (m_average.empty()) {
-        for (const coverage::BandLevels& band : m_bands)
-            choices << bandText(band.hz);
-        return choices;
-    }
-    choices << QStringLiteral("All bands");
+    if (!m_average.empty())
+        choices << QStringLiteral("All bands");
     for (const coverage::BandLevels& band : m_bands)
         choices << bandText(band.hz);
-    choices << QStringLiteral("Average");
+    if (!m_average.empty())
+        choices << QStringLiteral("Average");
+    if (!m_comparison.empty() && !m_bands.empty())
+        choices << comparisonChoice();
     return choices;
+}
+
+void CoverageSession::showComparison(const coverage::LevelPlot& plot)
+{
+    m_comparison = plot;
+    if (m_plotChoice >= plotChoices().size())
+        m_plotChoice = 0;
+    emit changed();
 }
 
 void CoverageSession::choosePlot(int index)
@@ -110,6 +122,8 @@ void CoverageSession::choosePlot(int index)
 
 coverage::LevelPlot CoverageSession::plot() const
 {
+    if (plotChoices().value(m_plotChoice) == comparisonChoice())
+        return m_comparison;
     if (m_average.empty() || m_plotChoice == 0)
         return coverage::levelPlot(m_bands, m_average);
     const std::size_t band = static_cast<std::size_t>(m_plotChoice - 1);

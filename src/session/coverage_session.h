@@ -60,6 +60,9 @@ public:
     // Shows a sweep whose bands were run one by one on this thread (the batch tool's way): each band's
     // levels, in the order run, and their average.
     void showSweep(std::vector<coverage::BandLevels> bands);
+    // The auto splay's average curves before and after, offered as the last plot choice while a map or a
+    // sweep is shown, until the next search replaces them; an empty plot takes the choice away.
+    void showComparison(const coverage::LevelPlot& plot);
     // The same on a worker thread: progress as sweepProgress(), the last band shown when it ends. False,
     // with a message, when a sweep is running already or there is no map to sweep.
     bool startSweep(const QString& list);
@@ -89,6 +92,7 @@ private:
     MessageSink& m_messages;
     std::vector<coverage::BandLevels> m_bands;
     std::vector<coverage::AudienceLevel> m_average;
+    coverage::LevelPlot m_comparison;
     int m_plotChoice = 0;
 
     // The running sweep: its bands, what the worker has read (touched by the GUI thread only once the

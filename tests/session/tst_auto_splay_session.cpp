@@ -83,6 +83,15 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
             highest = std::max(highest, p.y());
         }
     QVERIFY(std::fabs(highest - lowest - best.evenness.spread) < 1e-4);
+    // The coverage window offers the same curves once a map is shown.
+    d.session.pressSplCalculator();
+    d.session.spl().pressStart();
+    session::CoverageSession& coverage = d.session.coverage();
+    QVERIFY(coverage.available());
+    QCOMPARE(coverage.plotChoices().last(), QStringLiteral("Auto splay: before and after"));
+    coverage.choosePlot(static_cast<int>(coverage.plotChoices().size()) - 1);
+    QCOMPARE(coverage.plot().curves.size(), std::size_t(2));
+    QCOMPARE(coverage.plot().curves[1].band, QStringLiteral("After"));
 
     QSignalSpy closing(&d.optimiser(), &session::AutoSplaySession::closeRequested);
     const int redraws = d.session.redrawCount();
