@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace io {
 
@@ -404,33 +407,49 @@ Status checkIniEntry(const QString& section, const QString& key, const QString& 
 
 Result<QByteArray> readIniFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QByteArray();
-    if (info.isDir())
+    // Opened before anything is asked of it, without waiting (a FIFO with no writer would hold the open
+    // for ever), and judged by what was opened: a name swapped for a FIFO or a device after a check by
+    // name cannot slip through.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return QByteArray();
+        return Status::failure(fileError(path, qt_error_string(errno)));
+    }
+    const struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return Status::failure(fileError(path, qt_error_string(errno)));
+    if (S_ISDIR(info.st_mode))
         return Status::failure(fileError(path, QStringLiteral("This is a folder, not a file")));
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return Status::failure(fileError(path, QStringLiteral("This is not an ordinary file")));
     const QString tooLarge = QStringLiteral("The file is too large to be a project file");
-    if (info.size() > maximumIniFileBytes)
+    if (info.st_size > maximumIniFileBytes)
         return Status::failure(fileError(path, tooLarge));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(fileError(path, file.errorString()));
     // In pieces, so that neither a large file nor one that grows while it is read takes more than the limit.
-    constexpr qint64 piece = 64 * 1024;
+    constexpr qsizetype piece = 64 * 1024;
     QByteArray content;
-    content.reserve(qMin(file.size(), maximumIniFileBytes));
-    while (!file.atEnd()) {
-        const QByteArray part = file.read(piece);
-        if (file.error() != QFileDevice::NoError)
-            return Status::failure(fileError(path, file.errorString()));
-        if (part.isEmpty())
+    content.reserve(qMin<qsizetype>(info.st_size, maximumIniFileBytes) + 1);
+    for (;;) {
+        const qsizetype had = content.size();
+        content.resize(had + piece);
+        const ssize_t got = ::read(descriptor, content.data() + had, static_cast<size_t>(piece));
+        if (got < 0 && errno == EINTR) {
+            content.resize(had);
+            continue;
+        }
+        if (got < 0)
+            return Status::failure(fileError(path, qt_error_string(errno)));
+        content.resize(had + got);
+        if (got == 0)
             break;
-        content += part;
         if (content.size() > maximumIniFileBytes)
-            return Status::failure(
-                fileError(path, QStringLiteral("The file is too large to be a project file")));
+            return Status::failure(fileError(path, tooLarge));
     }
     return content;
 }

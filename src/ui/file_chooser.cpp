@@ -10,6 +10,9 @@ namespace {
 // Opens the dialog window-modal; done hears the chosen file, or nothing on a cancel.
 void openAndAnswer(QFileDialog* dialog, FileChosen done)
 {
+    // Custom folder icons come from a file inside each folder, which the dialog would open as it lists the
+    // folder: a FIFO of that name would hold it. Files themselves are typed by name and kind, not opened.
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setWindowModality(Qt::WindowModal);
     // finished() comes once for every way the dialog closes, so the command always hears back.
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {

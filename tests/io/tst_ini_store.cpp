@@ -6,6 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 // A project-sized file grown past every 16-bit position: many keys of another section before Default.
@@ -46,6 +53,7 @@ private slots:
     void writeKeepsTheFilePermissions();
     void deviceIsNotReadAsAFile();
     void fileBeyondTheLimitIsRefused();
+    void fifoIsRefusedWithoutWaitingForAWriter();
 };
 
 void TestIniStore::write_data()
@@ -495,6 +503,36 @@ void TestIniStore::fileBeyondTheLimitIsRefused()
     QVERIFY(!status);
     QVERIFY2(status.description().contains(QLatin1String("too large")), qPrintable(status.description()));
     QCOMPARE(QFileInfo(path).size(), io::maximumIniFileBytes + 1);
+}
+
+void TestIniStore::fifoIsRefusedWithoutWaitingForAWriter()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    // A helper that stands in for a writer: it can open the FIFO without waiting only while someone waits
+    // to read it, and its open lets that reader go on, so a load that waits shows instead of hanging.
+    std::atomic<bool> done = false;
+    std::atomic<bool> readerWaited = false;
+    std::thread writer([&] {
+        while (!done) {
+            const int descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) {
+                readerWaited = true;
+                ::close(descriptor);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const io::Result<QByteArray> content = io::readIniFile(path);
+    done = true;
+    writer.join();
+    QVERIFY(!readerWaited);
+    QVERIFY(!content);
+    QVERIFY2(content.description().endsWith(QLatin1String("This is not an ordinary file")),
+             qPrintable(content.description()));
 }
 
 QTEST_GUILESS_MAIN(TestIniStore)

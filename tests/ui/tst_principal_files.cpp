@@ -169,6 +169,8 @@ void TestPrincipalFiles::dialogsOfferProjectFiles()
     QCOMPARE(dialog->nameFilters(), QStringList{"Ficheros de datos(*.ini)"});
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    // Listing a folder opens nothing in it (a FIFO named like a folder's icon file would hold the dialog).
+    QVERIFY(dialog->testOption(QFileDialog::DontUseCustomDirectoryIcons));
     dialog->reject();
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.at(0), std::optional<QString>());
