@@ -141,11 +141,15 @@ std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, con
     if (options.palette != defaults.palette)
         entries.push_back({keyPalette(), model::mapPaletteWord(options.palette)});
     if (options.levels)
-        entries.push_back({keyLevels(), model::levelRangeText(*options.levels, locale)});
+        entries.push_back(
+            {keyLevels(), model::plainNumberText(model::levelRangeText(*options.levels, locale), locale)});
     if (options.air)
-        entries.push_back({keyAir(), model::airClimateText(options.celsius, options.humidity, locale)});
+        entries.push_back(
+            {keyAir(), model::plainNumberText(
+                           model::airClimateText(options.celsius, options.humidity, locale), locale)});
     if (options.earHeight != defaults.earHeight)
-        entries.push_back({keyEarHeight(), model::formatGeneral(options.earHeight, locale)});
+        entries.push_back({keyEarHeight(),
+                           model::plainNumberText(model::formatGeneral(options.earHeight, locale), locale)});
     return entries;
 }
 
@@ -156,16 +160,18 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
     std::vector<ProjectEntry> entries;
     entries.reserve(static_cast<std::size_t>(keys.size()));
     auto add = [&](const QString& value) { entries.push_back({keys.at(qsizetype(entries.size())), value}); };
+    // Every value but the two free texts is a number, written so that the file can hold it.
+    auto addNumber = [&](const QString& value) { add(model::plainNumberText(value, locale)); };
     for (const int n : textKeyFields)
-        add(design.text(n));
-    add(design.boxCountText);
-    add(design.areaCountText);
+        n == 15 || n == 16 ? add(design.text(n)) : addNumber(design.text(n));
+    addNumber(design.boxCountText);
+    addNumber(design.areaCountText);
     for (int k = 1; k <= 16; ++k)
-        add(design.angleTexts(k));
+        addNumber(design.angleTexts(k));
     for (int k = 1; k <= 16; ++k)
-        add(module1.anglescaixes(k).text(locale));
+        addNumber(module1.anglescaixes(k).text(locale));
     for (int k = 1; k <= 16; ++k)
-        add(model::formatGeneral(module1.LastAngle(k), locale));
+        addNumber(model::formatGeneral(module1.LastAngle(k), locale));
     return entries;
 }
 

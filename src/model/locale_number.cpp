@@ -28,13 +28,66 @@ QString generalForm(double value, int digits, const QLocale& locale)
     return text;
 }
 
+bool isLatin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xff)
+            return false;
+    return true;
+}
+
+// Qt writes direction marks around the signs of right-to-left locales and cannot read them back.
+QString withoutFormatMarks(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Format)
+            plain += c;
+    return plain;
+}
+
 } // namespace
+
+QString plainNumberText(const QString& text, const QLocale& locale)
+{
+    if (isLatin1(text))
+        return text;
+    const QString exponent = locale.exponential();
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = QStringView(text).sliced(i);
+        if (!isLatin1(exponent) && rest.startsWith(exponent)) {
+            plain += QLatin1Char('E');
+            i += exponent.size();
+        } else if (!isLatin1(decimal) && rest.startsWith(decimal)) {
+            plain += QLatin1Char('.');
+            i += decimal.size();
+        } else if (!isLatin1(group) && rest.startsWith(group)) {
+            i += group.size();
+        } else {
+            const QChar c = text.at(i++);
+            if (c.unicode() <= 0xff)
+                plain += c;
+            else if (c.digitValue() >= 0)
+                plain += QLatin1Char(char('0' + c.digitValue()));
+            else if (c == QChar(0x2212))
+                plain += QLatin1Char('-');
+            else if (c.category() != QChar::Other_Format)
+                plain += c;
+        }
+    }
+    return plain;
+}
 
 std::optional<double> parseNumber(const QString& text, const QLocale& locale)
 {
     if (text.size() > longestNumberText)
         return std::nullopt;
-    const QString trimmed = text.trimmed();
+    const QString trimmed = withoutFormatMarks(text).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     // Qt accepts "inf" and "nan" in any locale; the program never took them for numbers.

@@ -30,6 +30,13 @@ std::optional<qint16> parseInt16(const QString& text, const QLocale& locale);
 // locale's (1200 in German): the one ambiguity left.
 std::optional<QString> readStoredNumber(const QString& text, const QLocale& locale);
 
+// A number's text as a file of one byte per character can hold it: digits of any script as ASCII digits,
+// a minus sign U+2212 as "-", an exponent or decimal separator beyond Latin-1 as "E" or ".", a group
+// separator beyond Latin-1 and the direction marks some locales put around signs left out. Latin-1 text is
+// left exactly as it is, so the files of the locales that always wrote plain numbers stay byte for byte the
+// same; any other text reads back by the C form.
+QString plainNumberText(const QString& text, const QLocale& locale);
+
 // General form of a single: up to 7 significant digits, no group separators, the locale's decimal separator.
 QString formatGeneral(float value, const QLocale& locale);
 

@@ -110,6 +110,7 @@ private slots:
     void csvUsesTheCFormUnderEveryLocale();
     void mapOptionsChangeThePictureAndTheFigures();
     void mapOptionsTravelInTheProject();
+    void projectsUnderPersianDigitsRoundTrip();
 };
 
 void TestSplmap::usageErrors_data()
@@ -787,6 +788,24 @@ void TestSplmap::mapOptionsTravelInTheProject()
     QVERIFY(!readBytes(project).contains("EarHeight"));
     QVERIFY(!readBytes(project).contains("MapStyle"));
     QCOMPARE(readBytes(project).count("\r\n"), 67);
+}
+
+void TestSplmap::projectsUnderPersianDigitsRoundTrip()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.ini"));
+    const QString second = folder.filePath(QStringLiteral("second.ini"));
+    const Adjust persian = [](QProcess&, QProcessEnvironment& env) {
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fa_IR.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("fa_IR.UTF-8"));
+    };
+    QCOMPARE(splmap(smallDesign + QStringList{"--angle", "2=3", "--save", first}, QString(), persian).status,
+             0);
+    const QByteArray bytes = readBytes(first);
+    QVERIFY2(!bytes.contains('?'), bytes.constData());
+    QVERIFY(bytes.contains("\r\nLastAngle2=3\r\n"));
+    QCOMPARE(splmap({first, "--save", second}, QString(), persian).status, 0);
+    QCOMPARE(readBytes(second), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

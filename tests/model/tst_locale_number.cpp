@@ -17,6 +17,8 @@ private slots:
     void roundsHalvesToEven_data();
     void roundsHalvesToEven();
     void int16Conversion();
+    void plainNumberText_data();
+    void plainNumberText();
 };
 
 namespace {
@@ -24,6 +26,8 @@ namespace {
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 const QLocale german(QLocale::German, QLocale::Germany);
+const QLocale persian(QLocale::Persian, QLocale::Iran);
+const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
 
 } // namespace
 
@@ -59,6 +63,12 @@ void TestLocaleNumber::parse_data()
     QTest::newRow("de decimal comma") << german << "12,5" << true << 12.5;
     QTest::newRow("de grouped thousands") << german << "10.000" << true << 10000.0;
     QTest::newRow("de exponent") << german << "1,5E2" << true << 150.0;
+    QTest::newRow("fa digits") << persian << persian.toString(12.5) << true << 12.5;
+    // Qt puts a direction mark before the minus sign of these locales and cannot read it back itself.
+    QTest::newRow("fa negative as the locale writes it") << persian << persian.toString(-1.5) << true << -1.5;
+    QTest::newRow("longest number text") << english << QString(999, QLatin1Char('0')) + "7" << true << 7.0;
+    QTest::newRow("a longer text is no number")
+        << english << QString(1000, QLatin1Char('0')) + "7" << false << 0.0;
 }
 
 void TestLocaleNumber::parse()
@@ -139,6 +149,35 @@ void TestLocaleNumber::int16Conversion()
     QCOMPARE(model::parseInt16(QStringLiteral("16"), english), std::optional<qint16>(16));
     QCOMPARE(model::parseInt16(QStringLiteral("2,5"), german), std::optional<qint16>(2));
     QVERIFY(!model::parseInt16(QStringLiteral("1e6"), english).has_value());
+}
+
+void TestLocaleNumber::plainNumberText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("fa decimal") << persian << persian.toString(1.5) << "1.5";
+    QTest::newRow("fa negative") << persian << persian.toString(-12.25) << "-12.25";
+    QTest::newRow("fa exponent") << persian << model::formatGeneral(1.5e20, persian) << "1.5E+20";
+    QTest::newRow("fa typed in ASCII digits") << persian << "15"
+                                              << "15";
+    QTest::newRow("ar digits") << arabic << arabic.toString(-0.5) << "-0.5";
+    QTest::newRow("sv minus sign") << QLocale(QLocale::Swedish, QLocale::Sweden)
+                                   << QString::fromUtf8("\u22121,5") << "-1,5";
+    QTest::newRow("fr narrow group space")
+        << QLocale(QLocale::French, QLocale::France) << QString::fromUtf8("1\u202f000,5") << "1000,5";
+    QTest::newRow("es left as it is") << spanish << "10.000,5"
+                                      << "10.000,5";
+    QTest::newRow("not a number left as it is") << english << "abc"
+                                                << "abc";
+}
+
+void TestLocaleNumber::plainNumberText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(model::plainNumberText(text, locale), plain);
 }
 
 QTEST_GUILESS_MAIN(TestLocaleNumber)

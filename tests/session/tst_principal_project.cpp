@@ -141,6 +141,8 @@ private slots:
     void failingLoadLeavesTheDesignUntouched_data();
     void failingLoadLeavesTheDesignUntouched();
     void saveIntoReadOnlyFileIsReported();
+    void digitsOfOtherScriptsSaveAsPlainDigits_data();
+    void digitsOfOtherScriptsSaveAsPlainDigits();
 };
 
 void TestPrincipalProject::saveThenLoadRestoresTheDesign()
@@ -370,6 +372,43 @@ void TestPrincipalProject::saveIntoReadOnlyFileIsReported()
     QCOMPARE(f.messages.shown.first().title, QStringLiteral("SPL MAPPING"));
     QVERIFY(f.messages.shown.first().text.contains(QLatin1String("read-only")));
     QCOMPARE(readBytes(path), before);
+}
+
+void TestPrincipalProject::digitsOfOtherScriptsSaveAsPlainDigits_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Persian") << QLocale(QLocale::Persian, QLocale::Iran);
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+}
+
+void TestPrincipalProject::digitsOfOtherScriptsSaveAsPlainDigits()
+{
+    QFETCH(QLocale, locale);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    Fixture saving(locale);
+    saving.enterDesign();
+    saving.session.chooseAngle(1, 0); // lowers every inclination below it: negative numbers too
+    saving.session.DibuixarGeneral();
+    QVERIFY(saving.session.menuSave(path));
+    const QByteArray bytes = readBytes(path);
+    QVERIFY2(!bytes.contains('?'), bytes.constData());
+    QVERIFY2(bytes.contains("\r\nText14=" +
+                            model::plainNumberText(saving.design.inclinaciomax, locale).toLatin1()),
+             bytes.constData());
+
+    Fixture loading(locale);
+    QVERIFY(loading.session.menuLoad(path));
+    QCOMPARE(loading.messages.texts(), QStringList());
+    auto value = [&locale](const QString& text) { return model::parseNumber(text, locale).value_or(-999); };
+    for (int n = 1; n <= 13; ++n)
+        QCOMPARE(value(loading.design.text(n)), value(saving.design.text(n)));
+    for (int k = 1; k <= 16; ++k) {
+        QCOMPARE(loading.module1.LastAngle(k), saving.module1.LastAngle(k));
+        QCOMPARE(loading.module1.anglescaixes(k).number(locale),
+                 saving.module1.anglescaixes(k).number(locale));
+    }
+    QCOMPARE(loading.design.numcaixes, saving.design.numcaixes);
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalProject)
