@@ -171,6 +171,8 @@ void TestPrincipalFiles::dialogsOfferProjectFiles()
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     // Listing a folder opens nothing in it (a FIFO named like a folder's icon file would hold the dialog).
     QVERIFY(dialog->testOption(QFileDialog::DontUseCustomDirectoryIcons));
+    // A name typed without an extension is saved as a project file.
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("ini"));
     dialog->reject();
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.at(0), std::optional<QString>());
@@ -180,6 +182,7 @@ void TestPrincipalFiles::dialogsOfferProjectFiles()
     dialog = owner.findChild<QFileDialog*>();
     QVERIFY(dialog);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->defaultSuffix(), QString());
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     dialog->setDirectory(dir.path());
     dialog->selectFile(path);
