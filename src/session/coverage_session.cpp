@@ -169,34 +169,36 @@ bool CoverageSession::startSweep(const QString& list)
     const auto Picture33 = likeness(m_spl.pictures().Picture33);
     const auto Picture44 = likeness(m_spl.pictures().Picture44);
     std::vector<int> workerBands(m_sweepBands.begin(), m_sweepBands.end() - 1);
-    m_worker = QThread::create([this, request, base, workerBands, Picture1, Picture33, Picture44] {
-        for (const int hz : workerBands) {
-            if (m_cancel)
-                return;
-            spl::CalculatorState state = base;
-            state.frequencia = static_cast<qint16>(hz);
-            state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
-            std::optional<coverage::MapFrame> frame;
-            spl::ColourScale scale;
-            if (computeMapInto(state, request, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
-                    spl::MapProblem::None ||
-                !frame)
-                return;
-            const coverage::GridLayout layout = coverage::GridLayout::of(state);
-            m_swept.push_back(
-                {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout,
-                                                                     request.options.earHeight),
-                                            *frame, layout, state.matriudB)});
-            const int done = static_cast<int>(m_swept.size());
-            QMetaObject::invokeMethod(
-                this,
-                [this, done] {
-                    m_done = done;
-                    emit sweepProgress(m_done, m_total);
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    // One state for every band, as the calculator keeps one: each run rewrites all of it but the band, and
+    // reusing its grids spares sizing them afresh for each band.
+    m_worker = QThread::create(
+        [this, request, state = std::move(base), workerBands, Picture1, Picture33, Picture44]() mutable {
+            for (const int hz : workerBands) {
+                if (m_cancel)
+                    return;
+                state.frequencia = static_cast<qint16>(hz);
+                state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
+                std::optional<coverage::MapFrame> frame;
+                spl::ColourScale scale;
+                if (computeMapInto(state, request, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
+                        spl::MapProblem::None ||
+                    !frame)
+                    return;
+                const coverage::GridLayout layout = coverage::GridLayout::of(state);
+                m_swept.push_back(
+                    {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale,
+                                                                         layout, request.options.earHeight),
+                                                *frame, layout, state.matriudB)});
+                const int done = static_cast<int>(m_swept.size());
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done] {
+                        m_done = done;
+                        emit sweepProgress(m_done, m_total);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
     connect(m_worker, &QThread::finished, this, &CoverageSession::finishSweep);
     m_worker->start();
     emit changed();

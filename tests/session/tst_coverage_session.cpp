@@ -187,7 +187,7 @@ void TestCoverageSession::pointerShowsTheLevelUnderIt()
     f.map(1000);
     // Over an audience point the pointer reads what the audience's figures read there.
     const coverage::AudienceLevel point = f.session.spl().audienceLevels().at(50);
-    const coverage::MapFrame& frame = *f.session.spl().mapFrame();
+    const coverage::MapFrame frame = *f.session.spl().mapFrame();
     f.session.pointerOverPicture44(frame.toMapUnits(point.point.x, point.point.y));
     QCOMPARE(f.session.controls().pointerLevel,
              QLocale(QLocale::English, QLocale::UnitedStates).toString(double(*point.level), 'f', 1) + " dB");
