@@ -1,6 +1,7 @@
 #include "io/project_file.h"
 
 #include "io/ini_store.h"
+#include "io/windows1252.h"
 #include "model/locale_number.h"
 
 #include <QDir>
@@ -175,16 +176,46 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
     return entries;
 }
 
-Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
-                                const model::Module1& module1, const QLocale& locale,
-                                const model::MapOptions& options)
+namespace {
+
+std::vector<ProjectEntry> allEntries(const model::ArrayDesign& design, const model::Module1& module1,
+                                     const QLocale& locale, const model::MapOptions& options)
 {
     std::vector<ProjectEntry> entries = projectEntries(design, module1, locale);
     const std::vector<ProjectEntry> optionEntries = mapOptionEntries(options, locale);
     entries.insert(entries.end(), optionEntries.begin(), optionEntries.end());
-    for (const ProjectEntry& entry : entries)
+    return entries;
+}
+
+} // namespace
+
+QStringList charactersProjectCannotHold(const model::ArrayDesign& design, const model::Module1& module1,
+                                        const QLocale& locale, const model::MapOptions& options)
+{
+    QStringList unheld;
+    for (const ProjectEntry& entry : allEntries(design, module1, locale, options))
+        for (const QString& character : charactersOutsideWindows1252(entry.value))
+            if (!unheld.contains(character))
+                unheld << character;
+    return unheld;
+}
+
+Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
+                                const model::Module1& module1, const QLocale& locale,
+                                const model::MapOptions& options, UnheldCharacters unheld)
+{
+    std::vector<ProjectEntry> entries = allEntries(design, module1, locale, options);
+    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(options, locale);
+    for (ProjectEntry& entry : entries) {
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
+        if (const QStringList outside = charactersOutsideWindows1252(entry.value); !outside.isEmpty()) {
+            if (unheld == UnheldCharacters::Refuse)
+                return Status::failure(QStringLiteral("The project file cannot hold %1 (in %2)")
+                                           .arg(outside.join(QStringLiteral(", ")), entry.key));
+            entry.value = nearestWindows1252(entry.value);
+        }
+    }
     QByteArray content = writeIniKeys(existing, projectSection(), entries);
     // An option back at its default leaves the file, so that reading it gives the default again.
     for (const QString& key : mapOptionKeys()) {
@@ -202,12 +233,13 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDe
 }
 
 Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale, const model::MapOptions& options)
+                   const QLocale& locale, const model::MapOptions& options, UnheldCharacters unheld)
 {
     const Result<QByteArray> existing = readIniFile(path);
     if (!existing)
         return existing.status();
-    const Result<QByteArray> content = writeProject(existing.value(), design, module1, locale, options);
+    const Result<QByteArray> content =
+        writeProject(existing.value(), design, module1, locale, options, unheld);
     if (!content)
         return content.status();
     return replaceIniFile(path, content.value());

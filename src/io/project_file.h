@@ -44,13 +44,25 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
 // in order, so a new file lists the keys in reverse and an old file keeps its order; then the keys of the
 // options that differ from the defaults, and the other option keys taken out. Fails, naming the key, when a
 // value cannot be stored.
+// What a save does with characters a project file cannot hold (outside Windows-1252).
+enum class UnheldCharacters {
+    Refuse,         // the save fails, naming them
+    NearestLetters, // each is written as its nearest plain letter, or "?"
+};
+
+// The characters of the values a save would write that a project file cannot hold, each once.
+QStringList charactersProjectCannotHold(const model::ArrayDesign& design, const model::Module1& module1,
+                                        const QLocale& locale, const model::MapOptions& options = {});
+
 Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
                                 const model::Module1& module1, const QLocale& locale,
-                                const model::MapOptions& options = {});
+                                const model::MapOptions& options = {},
+                                UnheldCharacters unheld = UnheldCharacters::Refuse);
 
 // Saves the design into the file at the path with a single replacement of the file.
 Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale, const model::MapOptions& options = {});
+                   const QLocale& locale, const model::MapOptions& options = {},
+                   UnheldCharacters unheld = UnheldCharacters::Refuse);
 
 // What a project file gives the design, every value already checked.
 struct ProjectContents

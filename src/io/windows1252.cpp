@@ -74,6 +74,96 @@ QByteArray toWindows1252(const QString& text)
     return bytes;
 }
 
+namespace {
+
+// The character at i: one unit, or a surrogate pair.
+QStringView characterAt(const QString& text, qsizetype i)
+{
+    const bool pair = QChar::isHighSurrogate(text.at(i).unicode()) && i + 1 < text.size() &&
+                      QChar::isLowSurrogate(text.at(i + 1).unicode());
+    return QStringView(text).sliced(i, pair ? 2 : 1);
+}
+
+bool holds(QStringView character)
+{
+    return character.size() == 1 && byteFor(character.at(0).unicode()) >= 0;
+}
+
+// Letters whose plain form no decomposition gives.
+QString plainLetter(char16_t unit)
+{
+    switch (unit) {
+    case 0x0141:
+        return QStringLiteral("L"); // Ł
+    case 0x0142:
+        return QStringLiteral("l"); // ł
+    case 0x0110:
+        return QStringLiteral("D"); // Đ
+    case 0x0111:
+        return QStringLiteral("d"); // đ
+    case 0x0126:
+        return QStringLiteral("H"); // Ħ
+    case 0x0127:
+        return QStringLiteral("h"); // ħ
+    case 0x0131:
+        return QStringLiteral("i"); // ı
+    case 0x0166:
+        return QStringLiteral("T"); // Ŧ
+    case 0x0167:
+        return QStringLiteral("t"); // ŧ
+    default:
+        return {};
+    }
+}
+
+QString nearestCharacter(QStringView character)
+{
+    if (holds(character))
+        return character.toString();
+    if (character.size() == 1) {
+        if (const QString letter = plainLetter(character.at(0).unicode()); !letter.isEmpty())
+            return letter;
+        // The letter without the accents the code page lacks: ź as z, ă as a.
+        QString base;
+        for (const QChar c : character.toString().normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining &&
+                c.category() != QChar::Mark_Enclosing)
+                base += c;
+        bool plain = !base.isEmpty();
+        for (const QChar c : base)
+            plain = plain && holds(QStringView(&c, 1));
+        if (plain)
+            return base;
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+QStringList charactersOutsideWindows1252(const QString& text)
+{
+    QStringList outside;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView character = characterAt(text, i);
+        if (!holds(character) && !outside.contains(character))
+            outside << character.toString();
+        i += character.size();
+    }
+    return outside;
+}
+
+QString nearestWindows1252(const QString& text)
+{
+    QString nearest;
+    nearest.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView character = characterAt(text, i);
+        nearest += nearestCharacter(character);
+        i += character.size();
+    }
+    return nearest;
+}
+
 QByteArray toLowerWindows1252(const QByteArray& bytes)
 {
     QByteArray lowered(bytes.size(), Qt::Uninitialized);

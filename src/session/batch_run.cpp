@@ -25,6 +25,12 @@ void StreamMessageSink::show(const Message& message)
     m_err << "Warning: " << message.text << Qt::endl;
 }
 
+bool StreamMessageSink::confirm(const Message& question, const QString&)
+{
+    show(question);
+    return false;
+}
+
 BatchRunner::BatchRunner(PrincipalSession& principal, QTextStream& out, QTextStream& err)
     : m_principal(principal)
     , m_out(out)

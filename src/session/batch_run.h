@@ -22,6 +22,8 @@ public:
     {
     }
     void show(const Message& message) override;
+    // Nobody can answer: the question is printed as a warning and answered Cancel.
+    bool confirm(const Message& question, const QString& goAhead) override;
 
 private:
     QTextStream& m_err;

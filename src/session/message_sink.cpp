@@ -9,4 +9,9 @@ SaveAnswer MessageSink::askToSave(const Message&)
     return SaveAnswer::Cancel;
 }
 
+bool MessageSink::confirm(const Message&, const QString&)
+{
+    return false;
+}
+
 } // namespace session

@@ -34,6 +34,9 @@ public:
     // A question with the buttons Save, Discard and Cancel; returns the user's answer. A sink that cannot ask
     // answers Cancel, so that nothing is lost.
     virtual SaveAnswer askToSave(const Message& question);
+    // A question with a button that goes ahead (its text given) and Cancel; true when the user goes ahead.
+    // A sink that cannot ask answers Cancel, so that nothing changes.
+    virtual bool confirm(const Message& question, const QString& goAhead);
 };
 
 // The design warnings' title.

@@ -1,4 +1,5 @@
 #include "io/project_file.h"
+#include "io/windows1252.h"
 #include "session/principal_session.h"
 
 namespace session {
@@ -13,7 +14,25 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
 {
     if (!path)
         return ActionResult::done();
-    if (const io::Status saved = io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions());
+    // Characters the file cannot hold are not turned into "?" behind the user's back: they choose.
+    io::UnheldCharacters unheld = io::UnheldCharacters::Refuse;
+    if (const QStringList outside =
+            io::charactersProjectCannotHold(m_design, m_module1, m_locale, m_spl.mapOptions());
+        !outside.isEmpty()) {
+        QStringList nearest;
+        for (const QString& character : outside)
+            nearest << QStringLiteral("%1 as %2").arg(character, io::nearestWindows1252(character));
+        const QString question =
+            QStringLiteral("The project file cannot hold %1. Save them as the nearest plain "
+                           "letters (%2)?")
+                .arg(outside.join(QStringLiteral(", ")), nearest.join(QStringLiteral(", ")));
+        if (!m_messages.confirm({applicationTitle(), question, MessageIcon::None},
+                                QStringLiteral("Save as plain letters")))
+            return ActionResult::refused(question);
+        unheld = io::UnheldCharacters::NearestLetters;
+    }
+    if (const io::Status saved =
+            io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions(), unheld);
         !saved)
         return fileFailure(saved.description());
     m_projectPath = *path;

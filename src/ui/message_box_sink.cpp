@@ -1,6 +1,7 @@
 #include "ui/message_box_sink.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -30,6 +31,17 @@ session::SaveAnswer MessageBoxSink::askToSave(const session::Message& question)
     default:
         return session::SaveAnswer::Cancel;
     }
+}
+
+bool MessageBoxSink::confirm(const session::Message& question, const QString& goAhead)
+{
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton, m_owner);
+    QPushButton* accept = box.addButton(goAhead, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 } // namespace ui

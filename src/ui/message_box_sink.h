@@ -17,6 +17,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
     void show(const session::Message& message) override;
     session::SaveAnswer askToSave(const session::Message& question) override;
+    bool confirm(const session::Message& question, const QString& goAhead) override;
 
 private:
     QWidget* m_owner;

@@ -111,6 +111,7 @@ private slots:
     void mapOptionsChangeThePictureAndTheFigures();
     void mapOptionsTravelInTheProject();
     void projectsUnderPersianDigitsRoundTrip();
+    void textTheFileCannotHoldIsRefused();
 };
 
 void TestSplmap::usageErrors_data()
@@ -806,6 +807,19 @@ void TestSplmap::projectsUnderPersianDigitsRoundTrip()
     QVERIFY(bytes.contains("\r\nLastAngle2=3\r\n"));
     QCOMPARE(splmap({first, "--save", second}, QString(), persian).status, 0);
     QCOMPARE(readBytes(second), bytes);
+}
+
+void TestSplmap::textTheFileCannotHoldIsRefused()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("p.ini"));
+    const Outcome outcome = splmap(
+        {"--new", "--project", QString::fromUtf8("\u0141\u00f3d\u017a \U0001F3B5"), "--save", project});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.startsWith(
+                 QString::fromUtf8("Warning: The project file cannot hold \u0141, \u017a, \U0001F3B5.")),
+             qPrintable(outcome.err));
+    QVERIFY(!QFile::exists(project));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

@@ -11,6 +11,8 @@ private slots:
     void encode();
     void everyByteSurvivesDecodeAndEncode();
     void lowersLikeUnicodeForEveryByte();
+    void nearestPlainLetters_data();
+    void nearestPlainLetters();
 };
 
 void TestWindows1252::encode_data()
@@ -64,6 +66,38 @@ void TestWindows1252::lowersLikeUnicodeForEveryByte()
         const QString expected = io::fromWindows1252(byte).toLower();
         QCOMPARE(io::fromWindows1252(io::toLowerWindows1252(byte)), expected);
     }
+}
+
+void TestWindows1252::nearestPlainLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("outside");
+    QTest::addColumn<QString>("nearest");
+    QTest::newRow("Polish city and a note")
+        << QString::fromUtf8("\u0141\u00f3d\u017a \U0001F3B5 \u0141")
+        << QStringList{QString::fromUtf8("\u0141"), QString::fromUtf8("\u017a"),
+                       QString::fromUtf8("\U0001F3B5")}
+        << QString::fromUtf8("L\u00f3dz ? L");
+    QTest::newRow("Romanian accents")
+        << QString::fromUtf8("\u0103\u0219")
+        << QStringList{QString::fromUtf8("\u0103"), QString::fromUtf8("\u0219")} << "as";
+    QTest::newRow("letters without a decomposition")
+        << QString::fromUtf8("\u0111\u0131")
+        << QStringList{QString::fromUtf8("\u0111"), QString::fromUtf8("\u0131")} << "di";
+    QTest::newRow("another script") << QString::fromUtf8("\u03a9") << QStringList{QString::fromUtf8("\u03a9")}
+                                    << "?";
+    QTest::newRow("code page letters stay") << QString::fromUtf8("Sala \u00d1 \u20ac \u0160") << QStringList()
+                                            << QString::fromUtf8("Sala \u00d1 \u20ac \u0160");
+}
+
+void TestWindows1252::nearestPlainLetters()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, outside);
+    QFETCH(QString, nearest);
+    QCOMPARE(io::charactersOutsideWindows1252(text), outside);
+    QCOMPARE(io::nearestWindows1252(text), nearest);
+    QVERIFY(io::charactersOutsideWindows1252(nearest).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWindows1252)

@@ -143,6 +143,8 @@ private slots:
     void saveIntoReadOnlyFileIsReported();
     void digitsOfOtherScriptsSaveAsPlainDigits_data();
     void digitsOfOtherScriptsSaveAsPlainDigits();
+    void textsTheFileCannotHoldAreAskedAbout_data();
+    void textsTheFileCannotHoldAreAskedAbout();
 };
 
 void TestPrincipalProject::saveThenLoadRestoresTheDesign()
@@ -409,6 +411,40 @@ void TestPrincipalProject::digitsOfOtherScriptsSaveAsPlainDigits()
                  saving.module1.anglescaixes(k).number(locale));
     }
     QCOMPARE(loading.design.numcaixes, saving.design.numcaixes);
+}
+
+void TestPrincipalProject::textsTheFileCannotHoldAreAskedAbout_data()
+{
+    QTest::addColumn<bool>("plainLetters");
+    QTest::newRow("saved as plain letters") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestPrincipalProject::textsTheFileCannotHoldAreAskedAbout()
+{
+    QFETCH(bool, plainLetters);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    const QByteArray before = projectWith(1, 1);
+    writeBytes(path, before);
+    Fixture f;
+    f.enterDesign();
+    f.session.typeText(QStringLiteral("Text15"), QString::fromUtf8("\u0141\u00f3d\u017a \U0001F3B5"));
+    f.messages.shown.clear();
+    f.messages.confirmations << plainLetters;
+    const session::ActionResult saved = f.session.menuSave(path);
+    QCOMPARE(f.messages.asked.size(), 1);
+    const QString question = f.messages.asked.first().text;
+    QVERIFY2(
+        question.startsWith(QString::fromUtf8("The project file cannot hold \u0141, \u017a, \U0001F3B5.")),
+        qPrintable(question));
+    QCOMPARE(f.messages.shown.size(), 0);
+    QCOMPARE(saved.isDone(), plainLetters);
+    if (plainLetters)
+        QVERIFY(readBytes(path).contains("\r\nText15=L\xf3"
+                                         "dz ?\r\n"));
+    else
+        QCOMPARE(readBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalProject)

@@ -16,6 +16,13 @@ struct RecordingMessageSink final : session::MessageSink
         return answers.isEmpty() ? session::SaveAnswer::Cancel : answers.takeFirst();
     }
 
+    // Each confirmation takes the next prepared answer; Cancel when none is left.
+    bool confirm(const session::Message& question, const QString&) override
+    {
+        asked << question;
+        return confirmations.isEmpty() ? false : confirmations.takeFirst();
+    }
+
     QStringList texts() const
     {
         QStringList all;
@@ -27,4 +34,5 @@ struct RecordingMessageSink final : session::MessageSink
     QList<session::Message> shown;
     QList<session::Message> asked;
     QList<session::SaveAnswer> answers;
+    QList<bool> confirmations;
 };
