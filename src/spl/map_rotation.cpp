@@ -2,6 +2,7 @@
 
 #include "draw/drawing_surface.h"
 #include "model/locale_number.h"
+#include "spl/parallel_rows.h"
 
 #include <cmath>
 
@@ -60,14 +61,15 @@ void Rotate(CalculatorState& state, const MapRequest& request, draw::DrawingSurf
             QImage* destination = picDest.retainedImage();
             const QImage* source = picsrc.retainedImage();
             if (destination && source && destination != source)
-                copyParallelogram(*destination, state.puntsdesti, *source, *width, *height);
+                copyParallelogram(*destination, state.puntsdesti, *source, *width, *height,
+                                  request.rowThreads);
         }
     }
     picDest.Refresh();
 }
 
 bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points, const QImage& source,
-                       int width, int height)
+                       int width, int height, QThreadPool* rowThreads)
 {
     if (width <= 0 || height <= 0 || destination.depth() != 32 || source.depth() != 32)
         return false;
@@ -90,13 +92,16 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
     const uchar* sourceBits = source.constBits();
     const qsizetype sourceStride = source.bytesPerLine();
     const int destinationWidth = destination.width();
-    const int destinationHeight = destination.height();
-    for (int y = 0; y < destinationHeight; ++y) {
+    // Detached here, on this thread, before the rows write into it side by side.
+    uchar* destinationBits = destination.bits();
+    const qsizetype destinationStride = destination.bytesPerLine();
+    forEachRow(destination.height(), rowThreads, [&](int row) {
+        const int y = row - 1;
         const double dy = y + 0.5 - oy;
         const double dx0 = 0.5 - ox;
         const double u0 = (dx0 * by - dy * bx) * width / det;
         const double v0 = (ax * dy - ay * dx0) * height / det;
-        QRgb* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(destinationBits + y * destinationStride);
         for (int x = 0; x < destinationWidth; ++x) {
             const double u = u0 + x * uStep;
             const double v = v0 + x * vStep;
@@ -107,7 +112,7 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
             if (sx < sourceWidth && sy < sourceHeight)
                 out[x] = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride)[sx];
         }
-    }
+    });
     return true;
 }
 

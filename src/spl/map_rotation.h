@@ -40,8 +40,9 @@ void Rotate(CalculatorState& state, const MapRequest& request, draw::DrawingSurf
 // whose upper-left, upper-right and lower-left corners go to points[0], points[1] and points[2], sampling the
 // nearest source pixel. Destination pixels whose centres fall outside the parallelogram, or on a source
 // pixel outside the source image, are left as they are. Returns false, copying nothing, when the
-// parallelogram is flat.
+// parallelogram is flat. The destination's rows are shared among rowThreads (see forEachRow), if any: each
+// pixel gets the same source pixel whatever the number of threads.
 bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points, const QImage& source,
-                       int width, int height);
+                       int width, int height, QThreadPool* rowThreads = nullptr);
 
 } // namespace spl

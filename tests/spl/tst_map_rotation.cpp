@@ -4,6 +4,7 @@
 #include "support/map_designs.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -53,6 +54,7 @@ private slots:
     void turnedCopyLeavesOutsidePixels();
     void halfTurnMirrorsEveryPixel();
     void flatParallelogramCopiesNothing();
+    void threadsGiveTheSameTurn();
 };
 
 void TestMapRotation::angleOfTheTilt_data()
@@ -184,6 +186,23 @@ void TestMapRotation::flatParallelogramCopiesNothing()
     QVERIFY(!spl::copyParallelogram(destination, {QPoint(0, 0), QPoint(10, 10), QPoint(20, 20)}, source, 786,
                                     488));
     QCOMPARE(destination, filled(QSize(786, 488), green));
+}
+
+void TestMapRotation::threadsGiveTheSameTurn()
+{
+    SourcePictures pictures;
+    const QImage& source = pictures.Picture33.image();
+    const Points points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)};
+    QImage alone = filled(source.size(), green);
+    QVERIFY(spl::copyParallelogram(alone, points, source, 786, 488));
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    QImage shared = filled(source.size(), green);
+    // A copy still sharing its pixels with another image: the rows write into its own.
+    const QImage other = shared;
+    QVERIFY(spl::copyParallelogram(shared, points, source, 786, 488, &pool));
+    QCOMPARE(shared, alone);
+    QCOMPARE(other, filled(source.size(), green));
 }
 
 QTEST_GUILESS_MAIN(TestMapRotation)
