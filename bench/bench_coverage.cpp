@@ -7,7 +7,7 @@
 #include "session/principal_session.h"
 #include "ui/coverage_window.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocale>
 #include <QTest>
 
@@ -43,6 +43,20 @@ struct Arena
 
 const std::vector<int> octaves = session::parseBandList(QStringLiteral("octaves")).bands;
 
+// Runs an octave sweep and waits for its end in an event loop that sleeps between events, as the window's
+// does: a loop polling the session would take a core from the worker.
+void sweepOctaves(session::CoverageSession& coverage)
+{
+    QEventLoop loop;
+    QObject::connect(&coverage, &session::CoverageSession::changed, &loop, [&] {
+        if (!coverage.sweeping())
+            loop.quit();
+    });
+    if (!coverage.startSweep(QStringLiteral("octaves")))
+        qFatal("no sweep");
+    loop.exec();
+}
+
 } // namespace
 
 // What the coverage figures cost: an octave sweep against as many single maps, the window's update after a
@@ -72,10 +86,7 @@ void BenchCoverage::octaveSweep()
     Arena arena;
     session::CoverageSession& coverage = arena.principal.coverage();
     QBENCHMARK {
-        if (!coverage.startSweep(QStringLiteral("octaves")))
-            qFatal("no sweep");
-        while (coverage.sweeping())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        sweepOctaves(coverage);
     }
     if (coverage.bands().size() != octaves.size())
         qFatal("the sweep did not end with every band");
@@ -85,9 +96,7 @@ void BenchCoverage::windowUpdateAfterASweep()
 {
     Arena arena;
     session::CoverageSession& coverage = arena.principal.coverage();
-    coverage.startSweep(QStringLiteral("octaves"));
-    while (coverage.sweeping())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    sweepOctaves(coverage);
     ui::CoverageWindow window(coverage, arena.messages, nullptr);
     window.resize(900, 640);
     // The table filled and the plot drawn afresh, as after each sweep.
