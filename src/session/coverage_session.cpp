@@ -164,7 +164,11 @@ bool CoverageSession::startSweep(const QString& list)
     // the window's; the last is the calculator's own run on this thread, which shows it.
     spl::MapRequest request = m_spl.request();
     request.rowThreads = &m_spl.rowThreads();
-    spl::CalculatorState base = m_spl.state();
+    // A run rewrites the whole state but the band and the speed of sound, so the worker starts from those
+    // alone rather than copying the calculator's grids.
+    spl::CalculatorState base;
+    base.velso = m_spl.state().velso;
+    base.distanciamax = m_spl.state().distanciamax;
     const auto Picture1 = likeness(m_spl.pictures().Picture1);
     const auto Picture33 = likeness(m_spl.pictures().Picture33);
     const auto Picture44 = likeness(m_spl.pictures().Picture44);
