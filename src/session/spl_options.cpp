@@ -226,7 +226,8 @@ ActionResult SplSession::enterOption(OptionField which, const QString& text)
 MapLegend SplSession::mapLegend() const
 {
     MapLegend legend;
-    if (!m_scale.continuous())
+    // Once a redraw has cleared the map, a bar would name levels nothing on screen has.
+    if (!m_scale.continuous() || !m_mapFrame)
         return legend;
     legend.bar = true;
     for (int i = 0; i < 256; ++i)

@@ -294,8 +294,10 @@ void TestSplWindow::continuousPaletteShowsTheColourBar()
     QCOMPARE(marks.ticks.size(), std::size_t(5)); // every 10 dB over 40 dB
     QCOMPARE(marks.ticks.back().fraction, 1.0);
     QCOMPARE(marks.ticks.back().text, QStringLiteral("%1dB").arg(f.session.spl().mapScale().max));
-    // Back to the bands: the swatches again after the next map.
+    // The redraw that opens the calculator clears the map, and with it the bar.
     QVERIFY(f.openCalculator());
+    QVERIFY(!bar->isVisible());
+    // Back to the bands: the swatches again after the next map.
     f.session.spl().chooseMapStyle(0);
     QTest::mouseClick(f.find<QPushButton>("Command1"), Qt::LeftButton);
     QVERIFY(!bar->isVisible());
