@@ -41,6 +41,13 @@ AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& mes
                               QStringLiteral("A list")};
     m_controls.MaxSplay.items = numberItems(1, 6);
     m_controls.BandList = QStringLiteral("1000, 2000, 4000");
+    connect(
+        this, &AutoSplaySession::workerProgressed, this,
+        [this] {
+            m_controls.progress = m_workerProgress;
+            emit changed();
+        },
+        Qt::QueuedConnection);
 }
 
 AutoSplaySession::~AutoSplaySession()
@@ -151,19 +158,15 @@ ActionResult AutoSplaySession::pressOptimise()
     m_cancel = false;
     m_controls.running = true;
     m_controls.progress = 0;
+    m_workerProgress = 0;
     m_controls.Optimise.enabled = false;
     m_controls.Apply.enabled = false;
     m_worker = QThread::create([this, optimiser = std::move(*optimiser)] {
         m_workerResult = optimiser.search(
             coverage::SearchMethod::Automatic, &m_threads,
             [this](int permille) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, permille] {
-                        m_controls.progress = permille;
-                        emit changed();
-                    },
-                    Qt::QueuedConnection);
+                m_workerProgress = permille;
+                emit workerProgressed();
             },
             &m_cancel);
         m_workerPlot = plotOf(optimiser, m_workerResult);

@@ -87,6 +87,8 @@ public:
 signals:
     void changed();
     void closeRequested();
+    // From the worker, queued to this object: a new permille is in m_workerProgress.
+    void workerProgressed();
 
 private:
     // Checks what the search needs and makes its optimiser; empty, with the message shown, when refused.
@@ -110,6 +112,10 @@ private:
     coverage::LevelPlot m_plot;
     int m_plotVersion = 0;
     std::atomic_bool m_cancel{false};
+    // The worker's progress goes through an atomic and a signal without arguments, never through a functor
+    // the worker allocates for the GUI thread: Qt's event queue hands that over behind locks ThreadSanitizer
+    // cannot see, so it would read as a race.
+    std::atomic_int m_workerProgress{0};
     QThreadPool m_threads;
 };
 

@@ -47,6 +47,13 @@ CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
 {
     connect(&m_spl, &SplSession::mapComputed, this, &CoverageSession::showMap);
     connect(&m_spl, &SplSession::mapCleared, this, &CoverageSession::clear);
+    connect(
+        this, &CoverageSession::workerSwept, this,
+        [this] {
+            m_done = m_workerDone;
+            emit sweepProgress(m_done, m_total);
+        },
+        Qt::QueuedConnection);
 }
 
 CoverageSession::~CoverageSession()
@@ -159,6 +166,7 @@ bool CoverageSession::startSweep(const QString& list)
     m_swept.clear();
     m_cancel = false;
     m_done = 0;
+    m_workerDone = 0;
     m_total = static_cast<int>(m_sweepBands.size());
     // Every band but the last is computed on the worker, into a state and pictures of its own made like
     // the window's; the last is the calculator's own run on this thread, which shows it.
@@ -193,14 +201,8 @@ bool CoverageSession::startSweep(const QString& list)
                     {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale,
                                                                          layout, request.options.earHeight),
                                                 *frame, layout, state.matriudB)});
-                const int done = static_cast<int>(m_swept.size());
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, done] {
-                        m_done = done;
-                        emit sweepProgress(m_done, m_total);
-                    },
-                    Qt::QueuedConnection);
+                m_workerDone = static_cast<int>(m_swept.size());
+                emit workerSwept();
             }
         });
     connect(m_worker, &QThread::finished, this, &CoverageSession::finishSweep);

@@ -81,6 +81,8 @@ public:
 signals:
     void changed();
     void sweepProgress(int done, int total);
+    // From the worker, queued to this object: m_workerDone bands are read.
+    void workerSwept();
 
 private:
     void showMap();
@@ -101,6 +103,10 @@ private:
     std::vector<coverage::BandLevels> m_swept;
     std::atomic<bool> m_cancel{false};
     QThread* m_worker = nullptr;
+    // The worker's count goes through an atomic and a signal without arguments, never through a functor the
+    // worker allocates for the GUI thread: Qt's event queue hands that over behind locks ThreadSanitizer
+    // cannot see, so it would read as a race.
+    std::atomic<int> m_workerDone{0};
     int m_done = 0;
     int m_total = 0;
     bool m_inSweep = false;
