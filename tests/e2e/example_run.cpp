@@ -2,12 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-
-QString exactName(const QString& name)
-{
-    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-}
 
 QString ExampleRun::start(const QString& example, const QString& shotsName)
 {
@@ -63,7 +57,7 @@ void ExampleRun::endStep(bool failed, const QString& step)
 
 QString ExampleRun::waitForWindow(const QString& name, int timeoutMs) const
 {
-    return m_display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
+    return m_display.waitForWindow(e2e::exactName(name), timeoutMs).value_or(QString());
 }
 
 void ExampleRun::shoot(const QString& name) const

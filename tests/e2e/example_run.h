@@ -44,6 +44,3 @@ private:
     QPoint m_origin;
     bool m_failed = false;
 };
-
-// The pattern that matches exactly this window name.
-QString exactName(const QString& name);

@@ -1,9 +1,5 @@
-#include "x_display.h"
+#include "example_run.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The coverage figures as a user reaches them, driven from outside with real input under a private X
@@ -27,41 +23,20 @@ private slots:
     void coverageWindowShowsACurvePerArea();
 
 private:
-    QString waitForWindow(const QString& name, int timeoutMs = 20000);
     QImage centralArea() const;
-    void shoot(const QString& name);
 
-    XDisplay m_display;
-    QProcess m_program;
-    QTemporaryDir m_folder;
-    QString m_window;
-    QPoint m_origin;
-    QString m_shots;
-    bool m_failed = false;
+    ExampleRun m_run;
 };
 
 namespace {
 
-constexpr int centralHeight = 539;
-const QString caption = QStringLiteral("hall.ini \u2013 SPL MAPPING v.1.0");
-
-QPoint twipsCentre(int left, int top, int width, int height)
-{
-    return {(left + width / 2) / 15, (top + height / 2) / 15};
-}
-
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495); // Command2
+const QPoint splButton = e2e::twipsCentre(8160 + 240, 7200 + 240, 1215, 495); // Command2
 // The level's place below the coordinates frame, in the central area's pixels.
 const QRect levelLabel(560, 409, 89, 15);
 // Over the turned map, above the audience, right of the array.
 const QPoint overTheMap(520, 200);
 // Over the side view's left margin, where no map lies.
 const QPoint besideTheMap(150, 400);
-
-QString exactName(const QString& name)
-{
-    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-}
 
 // Pixels near an area's curve colour (the plot draws them smoothed, so the edges blend).
 int pixelsNear(const QImage& image, QColor colour)
@@ -81,83 +56,49 @@ int pixelsNear(const QImage& image, QColor colour)
 
 void TestDesktopCoverage::initTestCase()
 {
-    m_shots = QStringLiteral(E2E_SHOTS_DIR) + QStringLiteral("/coverage");
-    QDir(m_shots).removeRecursively();
-    QDir().mkpath(m_shots);
-    QVERIFY(m_folder.isValid());
-    const QString project = m_folder.filePath(QStringLiteral("hall.ini"));
-    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/arena.ini"), project));
-    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-    const QString failure = m_display.start();
+    const QString failure = m_run.start(QStringLiteral("arena.ini"), QStringLiteral("coverage"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    endWithThisProcess(m_program);
-    m_program.setProcessEnvironment(m_display.environment());
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.setWorkingDirectory(m_folder.path());
-    m_program.start(QStringLiteral(SPLMAPPING_PATH), {QStringLiteral("hall.ini")});
-    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 }
 
 void TestDesktopCoverage::init()
 {
-    if (m_failed)
+    if (m_run.failed())
         QSKIP("an earlier step failed");
 }
 
 void TestDesktopCoverage::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        m_failed = true;
-        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
-    }
+    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
 }
 
 void TestDesktopCoverage::cleanupTestCase()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(3000);
-    }
-    if (!m_failed)
-        QDir(m_shots).removeRecursively();
-}
-
-QString TestDesktopCoverage::waitForWindow(const QString& name, int timeoutMs)
-{
-    return m_display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
+    m_run.stop();
 }
 
 QImage TestDesktopCoverage::centralArea() const
 {
-    const QImage window = m_display.windowImage(m_window);
-    return window.copy(0, window.height() - centralHeight, window.width(), centralHeight);
-}
-
-void TestDesktopCoverage::shoot(const QString& name)
-{
-    m_display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+    const QImage window = m_run.display().windowImage(m_run.window());
+    return window.copy(0, window.height() - ExampleRun::centralHeight, window.width(),
+                       ExampleRun::centralHeight);
 }
 
 void TestDesktopCoverage::projectOpens()
 {
-    m_window = waitForWindow(caption, 60000);
-    QVERIFY2(!m_window.isEmpty(), "the project's window did not appear");
-    const std::optional<QRect> place = m_display.geometry(m_window);
-    QVERIFY(place);
-    m_origin = QPoint(place->x(), place->y() + place->height() - centralHeight);
+    QVERIFY2(m_run.findMainWindow(), "the project's window did not appear");
 }
 
 void TestDesktopCoverage::calculatorComputesTheMap()
 {
-    QVERIFY(m_display.focus(m_window));
-    QVERIFY(m_display.click(m_origin + splButton));
-    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
+    QVERIFY(m_run.display().focus(m_run.window()));
+    QVERIFY(m_run.display().click(m_run.at(splButton)));
+    const QString spl = m_run.waitForWindow(QStringLiteral("SPL Mapping"));
     QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
-    QVERIFY(m_display.focus(spl));
+    QVERIFY(m_run.display().focus(spl));
     // "START CALCULATOR" is the default button.
-    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY(m_run.display().key(QStringLiteral("Return")));
     // A sanitizer build takes its time.
-    QVERIFY2(m_display.waitForNoWindow(exactName(QStringLiteral("SPL Mapping")), 60000),
+    QVERIFY2(m_run.display().waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000),
              "the calculator did not close after its run");
 }
 
@@ -173,8 +114,8 @@ void TestDesktopCoverage::pointerReadsTheLevelOverTheMap()
         return ink;
     };
     const auto moveTo = [this](QPoint central) {
-        const QPoint at = m_origin + central;
-        return m_display
+        const QPoint at = m_run.at(central);
+        return m_run.display()
             .run(QStringLiteral("xdotool"),
                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
             .has_value();
@@ -189,17 +130,17 @@ void TestDesktopCoverage::pointerReadsTheLevelOverTheMap()
 
 void TestDesktopCoverage::coverageWindowShowsACurvePerArea()
 {
-    QVERIFY(m_display.focus(m_window));
-    QVERIFY(m_display.key(QStringLiteral("alt+t")));
-    QVERIFY(m_display.key(QStringLiteral("c")));
-    const QString coverage = waitForWindow(QStringLiteral("Coverage"));
+    QVERIFY(m_run.display().focus(m_run.window()));
+    QVERIFY(m_run.display().key(QStringLiteral("alt+t")));
+    QVERIFY(m_run.display().key(QStringLiteral("c")));
+    const QString coverage = m_run.waitForWindow(QStringLiteral("Coverage"));
     QVERIFY2(!coverage.isEmpty(), "no window \"Coverage\" appeared");
     // The arena's three areas, each in its own colour.
     const QColor colours[] = {QColor(0, 90, 200), QColor(200, 60, 0), QColor(0, 140, 60)};
     for (const QColor& colour : colours)
-        QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_display.windowImage(coverage), colour) > 200,
+        QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_run.display().windowImage(coverage), colour) > 200,
                                   qPrintable(colour.name()), 10000);
-    shoot(QStringLiteral("coverage"));
+    m_run.shoot(QStringLiteral("coverage"));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopCoverage)

@@ -36,16 +36,11 @@ private:
 
 namespace {
 
-QPoint twipsCentre(int left, int top, int width, int height)
-{
-    return {(left + width / 2) / 15, (top + height / 2) / 15};
-}
-
 // In the main window's central area: "SPL CALCULATOR" in its frame.
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
+const QPoint splButton = e2e::twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
 // In the calculator window: the "Map" list and "START CALCULATOR".
-const QPoint mapStyleList = twipsCentre(960, 2160, 1815, 315);
-const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
+const QPoint mapStyleList = e2e::twipsCentre(960, 2160, 1815, 315);
+const QPoint startButton = e2e::twipsCentre(1560, 1440, 1575, 495);
 // The shown map right of the side view's vertical axis and above its floor line, in the central area.
 const QRect mapRegionInCentral(240, 10, 490, 250);
 
@@ -121,7 +116,7 @@ QImage TestMapStyleFlow::mapWith(int mapStyle)
     if (!display.click(place->topLeft() + startButton))
         return {};
     // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
-    if (!display.waitForNoWindow(exactName(QStringLiteral("SPL Mapping")), 60000))
+    if (!display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000))
         return {};
     // The map is there once the picture stops changing.
     QImage last;
