@@ -1,11 +1,6 @@
-#include "x_display.h"
+#include "example_run.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Auto Splay as a user runs it, driven from outside with real input under a private X server: the club
@@ -29,29 +24,17 @@ private slots:
     void optimiseThenApplyChangesTheAngles();
 
 private:
-    QString waitForWindow(const QString& name, int timeoutMs = 20000) const;
-    QPoint at(QPoint central) const { return m_origin + central; }
     // What box k's angle list shows, read as a user reads it: the list's text selected and copied.
     QString angleText(int box) const;
     QImage sideView() const;
-    void shoot(const QString& name) const;
 
-    XDisplay m_display;
-    QProcess m_program;
-    QTemporaryDir m_folder;
-    QString m_window;
-    QPoint m_origin;
-    QString m_shots;
+    ExampleRun m_run;
     QStringList m_before;
     QImage m_sideViewBefore;
-    bool m_failed = false;
 };
 
 namespace {
 
-constexpr int centralHeight = 539;
-const QString caption = QStringLiteral("SPL MAPPING v.1.0");
-const QString dash = QStringLiteral(" \u2013 ");
 // The club example: four boxes, box 1 tilted 14 degrees, then splays of 3, 4 and 5.
 const QStringList exampleAngles = {"14", "3", "4", "5"};
 
@@ -65,71 +48,41 @@ QPoint angleListText(int box)
 // The side view (Picture1 at 128, 0 in the central area, 621 x 293).
 const QRect sideViewRegion(130, 2, 617, 289);
 
-QString exactName(const QString& name)
-{
-    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-}
-
 } // namespace
 
 void TestAutoSplayFlow::initTestCase()
 {
-    m_shots = QStringLiteral(E2E_SHOTS_DIR) + QStringLiteral("/auto-splay");
-    QDir(m_shots).removeRecursively();
-    QDir().mkpath(m_shots);
-    QVERIFY(m_folder.isValid());
-    const QString project = m_folder.filePath(QStringLiteral("club.ini"));
-    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/club.ini"), project));
-    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-    const QString failure = m_display.start();
+    const QString failure = m_run.start(QStringLiteral("club.ini"), QStringLiteral("auto-splay"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    endWithThisProcess(m_program);
-    m_program.setProcessEnvironment(m_display.environment());
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.setWorkingDirectory(m_folder.path());
-    m_program.start(QStringLiteral(SPLMAPPING_PATH), {QStringLiteral("club.ini")});
-    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 }
 
 void TestAutoSplayFlow::init()
 {
-    if (m_failed)
+    if (m_run.failed())
         QSKIP("an earlier step failed");
 }
 
 void TestAutoSplayFlow::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        m_failed = true;
-        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
-    }
+    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
 }
 
 void TestAutoSplayFlow::cleanupTestCase()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(3000);
-    }
-    if (!m_failed)
-        QDir(m_shots).removeRecursively();
-}
-
-QString TestAutoSplayFlow::waitForWindow(const QString& name, int timeoutMs) const
-{
-    return m_display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
+    m_run.stop();
 }
 
 QString TestAutoSplayFlow::angleText(int box) const
 {
-    if (!m_display.focus(m_window) || !m_display.click(at(angleListText(box))) ||
-        !m_display.key(QStringLiteral("ctrl+a ctrl+c")))
+    if (!m_run.display().focus(m_run.window()) || !m_run.display().click(m_run.at(angleListText(box))) ||
+        !m_run.display().key(QStringLiteral("ctrl+a ctrl+c")))
         return {};
     // The copy reaches the clipboard a moment later; a stale text of another list may show until then.
     QString copied;
     QTest::qWait(200);
     for (const QDeadlineTimer deadline(5000); !deadline.hasExpired(); QTest::qWait(100)) {
-        copied = m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
+        copied = m_run.display()
+                     .run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
                      .value_or(QString());
         if (!copied.isEmpty())
             break;
@@ -139,24 +92,15 @@ QString TestAutoSplayFlow::angleText(int box) const
 
 QImage TestAutoSplayFlow::sideView() const
 {
-    const QImage window = m_display.windowImage(m_window);
+    const QImage window = m_run.display().windowImage(m_run.window());
     if (window.isNull())
         return {};
-    return window.copy(sideViewRegion.translated(0, window.height() - centralHeight));
-}
-
-void TestAutoSplayFlow::shoot(const QString& name) const
-{
-    m_display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+    return window.copy(sideViewRegion.translated(0, window.height() - ExampleRun::centralHeight));
 }
 
 void TestAutoSplayFlow::exampleOpens()
 {
-    m_window = waitForWindow(QStringLiteral("club.ini") + dash + caption, 60000);
-    QVERIFY2(!m_window.isEmpty(), "no window \"club.ini – SPL MAPPING v.1.0\" appeared");
-    const std::optional<QRect> place = m_display.geometry(m_window);
-    QVERIFY(place);
-    m_origin = QPoint(place->x(), place->y() + place->height() - centralHeight);
+    QVERIFY2(m_run.findMainWindow(), "no window \"club.ini – SPL MAPPING v.1.0\" appeared");
 }
 
 void TestAutoSplayFlow::anglesBeforeAreTheExamples()
@@ -170,31 +114,31 @@ void TestAutoSplayFlow::anglesBeforeAreTheExamples()
 
 void TestAutoSplayFlow::autoSplayOpensFromTheToolsMenu()
 {
-    QVERIFY(m_display.focus(m_window));
-    QVERIFY(m_display.key(QStringLiteral("alt+t")));
-    QVERIFY(m_display.key(QStringLiteral("s")));
-    const QString window = waitForWindow(QStringLiteral("Auto Splay"));
+    QVERIFY(m_run.display().focus(m_run.window()));
+    QVERIFY(m_run.display().key(QStringLiteral("alt+t")));
+    QVERIFY(m_run.display().key(QStringLiteral("s")));
+    const QString window = m_run.waitForWindow(QStringLiteral("Auto Splay"));
     QVERIFY2(!window.isEmpty(), "Tools > \"Auto Splay…\" opened no window");
-    shoot(QStringLiteral("auto-splay-window"));
+    m_run.shoot(QStringLiteral("auto-splay-window"));
 }
 
 void TestAutoSplayFlow::optimiseThenApplyChangesTheAngles()
 {
-    const QString window = waitForWindow(QStringLiteral("Auto Splay"));
-    QVERIFY(m_display.focus(window));
-    QVERIFY(m_display.key(QStringLiteral("alt+o")));
+    const QString window = m_run.waitForWindow(QStringLiteral("Auto Splay"));
+    QVERIFY(m_run.display().focus(window));
+    QVERIFY(m_run.display().key(QStringLiteral("alt+o")));
     // "Apply" takes its key only once a proposal is there; the window then closes.
     bool applied = false;
     for (const QDeadlineTimer deadline(60000); !applied && !deadline.hasExpired();) {
-        QVERIFY(m_display.focus(window));
-        QVERIFY(m_display.key(QStringLiteral("alt+a")));
-        applied = m_display.waitForNoWindow(exactName(QStringLiteral("Auto Splay")), 1000);
+        QVERIFY(m_run.display().focus(window));
+        QVERIFY(m_run.display().key(QStringLiteral("alt+a")));
+        applied = m_run.display().waitForNoWindow(e2e::exactName(QStringLiteral("Auto Splay")), 1000);
     }
     QVERIFY2(applied, "\"Apply\" never closed the window: no proposal came");
     QStringList after;
     for (int box = 1; box <= 4; ++box)
         after << angleText(box);
-    shoot(QStringLiteral("applied"));
+    m_run.shoot(QStringLiteral("applied"));
     QVERIFY2(after != m_before, qPrintable(after.join(QLatin1Char(' '))));
     for (const QString& angle : after.mid(1)) {
         bool whole = false;
