@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,10 +57,8 @@ constexpr int centralHeight = 539;
 const QString caption = QStringLiteral("SPL MAPPING v.1.0");
 const QString dash = QStringLiteral(" \u2013 ");
 
-QPoint twipsCentre(int left, int top, int width, int height)
-{
-    return {(left + width / 2) / 15, (top + height / 2) / 15};
-}
+using e2e::exactName;
+using e2e::twipsCentre;
 
 const QPoint projectField = twipsCentre(2040 + 1200, 7080 + 240, 4680, 285); // Text15 in "Data"
 const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);    // Command1
@@ -69,11 +66,6 @@ const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);     // 
 // In the calculator window: the band list's arrow and "START CALCULATOR".
 const QPoint bandArrow((3360 + 1095 - 120) / 15, (240 + 315 / 2) / 15);
 const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
-
-QString exactName(const QString& name)
-{
-    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-}
 
 } // namespace
 
