@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace io {
 
@@ -16,6 +20,32 @@ namespace {
 QString withPath(const QString& path, const QString& error)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error);
+}
+
+// A user by name, or by number where the system knows no name for it.
+QString userName(uid_t user)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("the user %1").arg(user);
+}
+
+QString groupName(gid_t group)
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group* found = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("the group %1").arg(QString::fromLocal8Bit(found->gr_name));
+    return QStringLiteral("the group %1").arg(group);
+}
+
+QString octalMode(unsigned mode)
+{
+    return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
 }
 
 } // namespace
@@ -92,6 +122,10 @@ Status OutputFile::open(const QString& path)
     m_path = path;
     if (m_status = checkOutputPath(path); !m_status)
         return m_status;
+    // The file a link names is the one replaced, so its ownership is the one to keep.
+    struct stat replaced;
+    if (::stat(QFile::encodeName(path).constData(), &replaced) == 0)
+        m_replaced = Ownership{replaced.st_uid, replaced.st_gid, replaced.st_mode & 07777u};
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly))
         return fail(m_file->errorString());
@@ -137,13 +171,49 @@ Status OutputFile::commit()
         return fail(writeErrorText(errno));
     if (!m_file->flush())
         return fail(m_file->errorString());
+    const QString warning = keepOwnership();
     const bool committed = m_file->commit();
     const QString error = m_file->errorString();
     m_file.reset();
     m_descriptor = -1;
     if (!committed)
         return fail(error);
-    return m_status;
+    return warning.isEmpty() ? m_status : Status::successWithWarning(warning);
+}
+
+QString OutputFile::keepOwnership() const
+{
+    if (!m_replaced)
+        return {};
+    const Ownership& was = *m_replaced;
+    // Only an administrator may give a file away; a member of the file's group may give it that group.
+    // The permission bits come last, since a change of owner clears the set-user and set-group bits. What
+    // each call kept is read back from the file afterwards, so their results are not needed.
+    if (::fchown(m_descriptor, was.owner, was.group) != 0) {
+        const int groupKept = ::fchown(m_descriptor, uid_t(-1), was.group);
+        Q_UNUSED(groupKept)
+    }
+    ::fchmod(m_descriptor, was.mode);
+    struct stat now;
+    if (::fstat(m_descriptor, &now) != 0)
+        return {};
+    const QString name = QFileInfo(m_path).fileName();
+    QStringList lost;
+    const bool ownerLost = now.st_uid != was.owner;
+    const bool groupLost = now.st_gid != was.group;
+    if (ownerLost && groupLost)
+        lost << QStringLiteral("%1 now belongs to you and %2; it belonged to %3 and %4")
+                    .arg(name, groupName(now.st_gid), userName(was.owner), groupName(was.group));
+    else if (ownerLost)
+        lost << QStringLiteral("%1 now belongs to you; it belonged to %2").arg(name, userName(was.owner));
+    else if (groupLost)
+        lost << QStringLiteral("%1 now belongs to %2; it belonged to %3")
+                    .arg(name, groupName(now.st_gid), groupName(was.group));
+    // A file system without permission bits of its own (a shared FAT drive) cannot take them.
+    if ((now.st_mode & 07777u) != was.mode)
+        lost << QStringLiteral("%1 now has the permissions %2; it had %3")
+                    .arg(name, octalMode(now.st_mode & 07777u), octalMode(was.mode));
+    return lost.join(QStringLiteral(". "));
 }
 
 Status writeOutputFile(const QString& path, QByteArrayView bytes)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -31,7 +32,9 @@ Status checkOutputPath(const QString& path);
 QString writeErrorText(int error);
 
 // A file being written. Open it, write to it, then commit(): only then does it replace the file at the
-// path. Destroying it uncommitted, or any failure, leaves the path as it was.
+// path. Destroying it uncommitted, or any failure, leaves the path as it was. A file it replaces hands its
+// owner, group and permission bits to the new one where the system allows; what could not be kept is the
+// commit's warning ("team.ini now belongs to you; it belonged to alice").
 class OutputFile
 {
 public:
@@ -48,11 +51,22 @@ public:
     Status commit();
 
 private:
+    // The owner, group and permission bits (as in st_mode & 07777) of the file being replaced.
+    struct Ownership
+    {
+        unsigned owner;
+        unsigned group;
+        unsigned mode;
+    };
+
     Status fail(const QString& error);
+    // Gives the new file the replaced one's ownership; the words for what it could not keep, else empty.
+    QString keepOwnership() const;
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
     int m_descriptor = -1;
+    std::optional<Ownership> m_replaced;
     Status m_status = Status::success();
 };
 

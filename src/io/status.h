@@ -8,17 +8,26 @@
 namespace io {
 
 // The outcome of a file operation: success, or the description of what failed (for a file system failure,
-// the file's own error string), ready to be shown to the user as it is.
+// the file's own error string), ready to be shown to the user as it is. A success may carry a warning the
+// user must still be told (a replaced file that could not keep its owner).
 class Status
 {
 public:
     static Status success() { return Status(); }
     static Status failure(const QString& description) { return Status(description); }
+    static Status successWithWarning(const QString& warning)
+    {
+        Status status;
+        status.m_warning = warning;
+        return status;
+    }
 
     bool ok() const { return !m_description.has_value(); }
     explicit operator bool() const { return ok(); }
     // Empty on success.
     QString description() const { return m_description.value_or(QString()); }
+    // Empty unless a success has something to say.
+    QString warning() const { return m_warning; }
 
 private:
     Status() = default;
@@ -28,6 +37,7 @@ private:
     }
 
     std::optional<QString> m_description;
+    QString m_warning;
 };
 
 // A value, or the failure that kept it from being made.

@@ -83,8 +83,10 @@ ActionResult PrincipalSession::menuExportReport(const std::optional<QString>& pa
 {
     if (!path)
         return ActionResult::done();
-    if (const io::Status written = writeDesignReport(*this, *path, QDate::currentDate()); !written)
+    const io::Status written = writeDesignReport(*this, *path, QDate::currentDate());
+    if (!written)
         return fileFailure(written.description());
+    showFileWarning(written);
     return ActionResult::done();
 }
 
@@ -94,8 +96,10 @@ ActionResult PrincipalSession::menuExportPicture(const std::optional<QString>& p
         return ActionResult::done();
     const PictureFormat format =
         path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg : PictureFormat::Png;
-    if (const io::Status written = writePictureArea(*this, *path, format); !written)
+    const io::Status written = writePictureArea(*this, *path, format);
+    if (!written)
         return fileFailure(written.description());
+    showFileWarning(written);
     return ActionResult::done();
 }
 

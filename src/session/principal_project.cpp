@@ -10,6 +10,12 @@ ActionResult PrincipalSession::fileFailure(const QString& description)
     return ActionResult::refused(description);
 }
 
+void PrincipalSession::showFileWarning(const io::Status& done)
+{
+    if (!done.warning().isEmpty())
+        m_messages.show({applicationTitle(), done.warning(), MessageIcon::None});
+}
+
 ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
 {
     if (!path)
@@ -31,10 +37,11 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
             return ActionResult::refused(question);
         unheld = io::UnheldCharacters::NearestLetters;
     }
-    if (const io::Status saved =
-            io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions(), unheld);
-        !saved)
+    const io::Status saved =
+        io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions(), unheld);
+    if (!saved)
         return fileFailure(saved.description());
+    showFileWarning(saved);
     m_projectPath = *path;
     markUnmodified();
     emit documentChanged();

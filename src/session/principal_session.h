@@ -3,6 +3,7 @@
 #include "draw/image_surface.h"
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
+#include "io/status.h"
 #include "model/array_design.h"
 #include "session/action_result.h"
 #include "session/auto_splay_session.h"
@@ -218,6 +219,8 @@ private:
     void warn(const QString& text);
     // Shows a file command's failure and refuses the command with it.
     ActionResult fileFailure(const QString& description);
+    // Shows what a file command that succeeded still has to say (a replaced file's lost owner), if anything.
+    void showFileWarning(const io::Status& done);
     // What the design is now, as Save would write it; the reference for isModified().
     std::vector<QString> savedForm() const;
     void markUnmodified();

@@ -199,6 +199,8 @@ void CoverageWindow::exportChosen()
                                                                     : m_session.writePlot(choice->path);
     if (!written)
         m_messages.show({session::warningTitle(), written.description(), session::MessageIcon::Critical});
+    else if (!written.warning().isEmpty())
+        m_messages.show({session::warningTitle(), written.warning(), session::MessageIcon::None});
 }
 
 } // namespace ui

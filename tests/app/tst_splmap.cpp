@@ -112,6 +112,7 @@ private slots:
     void mapOptionsTravelInTheProject();
     void projectsUnderPersianDigitsRoundTrip();
     void textTheFileCannotHoldIsRefused();
+    void saveOverASharedFileKeepsItsGroupAndNamesItsOwner();
 };
 
 void TestSplmap::usageErrors_data()
@@ -820,6 +821,36 @@ void TestSplmap::textTheFileCannotHoldIsRefused()
                  QString::fromUtf8("Warning: The project file cannot hold \u0141, \u017a, \U0001F3B5.")),
              qPrintable(outcome.err));
     QVERIFY(!QFile::exists(project));
+}
+
+void TestSplmap::saveOverASharedFileKeepsItsGroupAndNamesItsOwner()
+{
+    if (const QString why = scratch::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    // The administrator's project, writable by a group the scratch user is in, in a folder of theirs.
+    QTemporaryDir folder;
+    QCOMPARE(::chown(QFile::encodeName(folder.path()).constData(), scratch::user, scratch::primaryGroup), 0);
+    const QString project = folder.filePath(QStringLiteral("team.ini"));
+    QCOMPARE(splmap(smallDesign + QStringList{"--save", project}).status, 0);
+    const QByteArray name = QFile::encodeName(project);
+    QCOMPARE(::chown(name.constData(), 0, scratch::secondGroup), 0);
+    QCOMPARE(::chmod(name.constData(), 0660), 0);
+
+    const Outcome outcome = splmap({"--load", "team.ini", "--distance", "7", "--save", "team.ini"},
+                                   folder.path(), [](QProcess& process, QProcessEnvironment&) {
+                                       process.setChildProcessModifier([] {
+                                           if (!scratch::become())
+                                               ::_exit(99);
+                                       });
+                                   });
+    QCOMPARE(outcome.err, QStringLiteral("Warning: team.ini now belongs to you; it belonged to root\n"));
+    QCOMPARE(outcome.status, 0);
+    struct stat now;
+    QCOMPARE(::stat(name.constData(), &now), 0);
+    QCOMPARE(now.st_uid, scratch::user);
+    QCOMPARE(now.st_gid, scratch::secondGroup);
+    QCOMPARE(int(now.st_mode & 07777), 0660);
+    QVERIFY(readBytes(project).contains("Text13=7\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

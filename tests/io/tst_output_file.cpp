@@ -10,6 +10,7 @@
 
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,9 +45,34 @@ QString make(Target target, const QString& path)
     return QStringLiteral("unknown target");
 }
 
+enum class Owner { Saver, Administrator };
+
+// Who saves in the ownership test, and the groups at hand: as an administrator, the scratch user; else the
+// test's own user and a second group it is in.
+struct Saver
+{
+    uid_t user;
+    gid_t primaryGroup;
+    gid_t secondGroup;
+    QString why; // why the test cannot run, else empty
+};
+
+Saver findSaver()
+{
+    if (::geteuid() == 0)
+        return {scratch::user, scratch::primaryGroup, scratch::secondGroup, scratch::unavailable()};
+    std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+    groups.resize(static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+    for (const gid_t group : groups)
+        if (group != ::getegid())
+            return {::geteuid(), ::getegid(), group, {}};
+    return {0, 0, 0, QStringLiteral("the test user belongs to no second group")};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(Owner)
 
 class TestOutputFile : public QObject
 {
@@ -60,6 +86,8 @@ private slots:
     void fileSizeLimitFailsInWords_data();
     void fileSizeLimitFailsInWords();
     void fullDiskFailsInWords();
+    void replacedFileKeepsOwnerGroupAndMode_data();
+    void replacedFileKeepsOwnerGroupAndMode();
 };
 
 void TestOutputFile::writesRegularFilesAndNewNames_data()
@@ -169,6 +197,67 @@ void TestOutputFile::fullDiskFailsInWords()
     QVERIFY(!written.ok());
     QCOMPARE(written.description(), QDir::toNativeSeparators(path) + QStringLiteral(": The disk is full"));
     QCOMPARE(readBytes(path), oldBytes);
+}
+
+void TestOutputFile::replacedFileKeepsOwnerGroupAndMode_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<bool>("saverInGroup");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("warning"); // %1: the saver's own group
+    QTest::newRow("own file of a second group") << Owner::Saver << true << 0660 << QString();
+    QTest::newRow("own set-group file of a second group") << Owner::Saver << true << 02770 << QString();
+    QTest::newRow("another user's file of a group the saver is in")
+        << Owner::Administrator << true << 0660 << "out.ini now belongs to you; it belonged to root";
+    QTest::newRow("another user's file of another group")
+        << Owner::Administrator << false << 0666
+        << "out.ini now belongs to you and %1; it belonged to root and the group root";
+    QTest::newRow("own set-group file of another group")
+        << Owner::Saver << false << 02666 << "out.ini now belongs to %1; it belonged to the group root";
+}
+
+void TestOutputFile::replacedFileKeepsOwnerGroupAndMode()
+{
+    QFETCH(Owner, owner);
+    QFETCH(bool, saverInGroup);
+    QFETCH(int, mode);
+    QFETCH(QString, warning);
+    const Saver saver = findSaver();
+    if (!saver.why.isEmpty())
+        QSKIP(qPrintable(saver.why));
+    const bool administrator = ::geteuid() == 0;
+    if (!administrator && (owner != Owner::Saver || !saverInGroup))
+        QSKIP("giving a file to another user or group needs an administrator's rights");
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.ini"));
+    const QByteArray name = QFile::encodeName(path);
+    writeBytes(path, oldBytes);
+    const gid_t group = saverInGroup ? saver.secondGroup : 0;
+    QCOMPARE(::chown(name.constData(), owner == Owner::Saver ? saver.user : 0, group), 0);
+    QCOMPARE(::chmod(name.constData(), static_cast<mode_t>(mode)), 0);
+
+    const QByteArray bytes = "[Default]\r\nText1=8\r\n";
+    auto save = [&] {
+        const io::Status written = io::writeOutputFile(path, bytes);
+        return written.ok() ? written.warning().toUtf8() : "failed: " + written.description().toUtf8();
+    };
+    QByteArray answer;
+    if (administrator) {
+        QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), saver.user, saver.primaryGroup), 0);
+        answer = runAsScratchUser(save);
+    } else {
+        answer = save();
+    }
+
+    QCOMPARE(QString::fromUtf8(answer),
+             QString(warning).replace(QStringLiteral("%1"),
+                                      QStringLiteral("the group %1").arg(saver.primaryGroup)));
+    QCOMPARE(readBytes(path), bytes);
+    struct stat now;
+    QCOMPARE(::stat(name.constData(), &now), 0);
+    QCOMPARE(now.st_uid, saver.user);
+    QCOMPARE(now.st_gid, saverInGroup ? saver.secondGroup : saver.primaryGroup);
+    QCOMPARE(int(now.st_mode & 07777), mode);
 }
 
 QTEST_GUILESS_MAIN(TestOutputFile)

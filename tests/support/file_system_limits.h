@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,10 +29,10 @@ inline QByteArray whatLiesAt(const QString& path)
     return "mode " + QByteArray::number(info.st_mode & S_IFMT, 8);
 }
 
-// Runs `body` in a forked child whose files may grow to `bytes` at most, with SIGXFSZ ignored as a careful
-// user's shell would, and returns what the body returned (its text, carried back through a pipe). The
-// limit never touches the test process itself. "<child failed>" when the child did not end normally.
-inline QByteArray runUnderFileSizeLimit(rlim_t bytes, const std::function<QByteArray()>& body)
+// Runs `body` in a forked child after `prepare` has shaped that child alone (a limit, another user), and
+// returns what the body returned (its text, carried back through a pipe). "<child failed>" when the child
+// did not end normally, "<not prepared>" when `prepare` failed.
+inline QByteArray runInChild(const std::function<bool()>& prepare, const std::function<QByteArray()>& body)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -39,10 +40,7 @@ inline QByteArray runUnderFileSizeLimit(rlim_t bytes, const std::function<QByteA
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const struct rlimit limit = {bytes, bytes};
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray answer = body();
+        const QByteArray answer = prepare() ? body() : QByteArray("<not prepared>");
         const ssize_t sent = ::write(channel[1], answer.constData(), static_cast<size_t>(answer.size()));
         ::_exit(sent == answer.size() ? 0 : 1);
     }
@@ -56,6 +54,49 @@ inline QByteArray runUnderFileSizeLimit(rlim_t bytes, const std::function<QByteA
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<child failed>";
     return answer;
+}
+
+// Runs `body` in a forked child whose files may grow to `bytes` at most, with SIGXFSZ ignored as a careful
+// user's shell would. The limit never touches the test process itself.
+inline QByteArray runUnderFileSizeLimit(rlim_t bytes, const std::function<QByteArray()>& body)
+{
+    return runInChild(
+        [bytes] {
+            const struct rlimit limit = {bytes, bytes};
+            std::signal(SIGXFSZ, SIG_IGN);
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
+}
+
+// A user of two groups, none of them named on the system, for a test that needs someone other than the
+// administrator who runs it. Only an administrator can become it.
+namespace scratch {
+constexpr uid_t user = 54320;
+constexpr gid_t primaryGroup = 54321;
+constexpr gid_t secondGroup = 54322;
+
+// Why the scratch user cannot be had here, else empty.
+inline QString unavailable()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("becoming another user needs an administrator's rights");
+    if (::getgrgid(primaryGroup) || ::getgrgid(secondGroup))
+        return QStringLiteral("the scratch groups %1 and %2 exist here").arg(primaryGroup).arg(secondGroup);
+    return {};
+}
+
+// Turns the calling process into the scratch user; for a forked child only.
+inline bool become()
+{
+    return ::setgroups(1, &secondGroup) == 0 && ::setgid(primaryGroup) == 0 && ::setuid(user) == 0;
+}
+} // namespace scratch
+
+// Runs `body` in a forked child that has become the scratch user.
+inline QByteArray runAsScratchUser(const std::function<QByteArray()>& body)
+{
+    return runInChild(scratch::become, body);
 }
 
 // A tmpfs of a few kilobytes, for a disk that fills up. Mounting needs an administrator's rights and a
