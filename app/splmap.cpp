@@ -1,6 +1,6 @@
+#include "batch/batch_run.h"
+#include "batch/batch_script.h"
 #include "model/array_design.h"
-#include "session/batch_run.h"
-#include "session/batch_script.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
@@ -45,13 +45,13 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const session::BatchCommand command = session::parseBatchArguments(arguments);
+    const batch::BatchCommand command = batch::parseBatchArguments(arguments);
     if (!command.usageError.isEmpty()) {
         err << "splmap: " << command.usageError << "\nTry 'splmap --help'." << Qt::endl;
         return 2;
     }
     if (command.help) {
-        out << session::batchHelp();
+        out << batch::batchHelp();
         return 0;
     }
     if (command.version) {
@@ -61,8 +61,8 @@ int main(int argc, char* argv[])
 
     model::ArrayDesign design;
     model::Module1 module1;
-    session::StreamMessageSink messages(err);
+    batch::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, module1, messages, QLocale::system());
-    session::BatchRunner runner(principal, out, err);
+    batch::BatchRunner runner(principal, out, err);
     return runner.run(command.actions);
 }

@@ -4,7 +4,7 @@
 #include "draw/image_surface.h"
 #include "io/output_file.h"
 #include "session/band_list.h"
-#include "session/batch_export.h"
+#include "session/csv_export.h"
 #include "session/message_sink.h"
 #include "session/spl_session.h"
 

@@ -1,11 +1,8 @@
 // The design as a document: its file, whether it holds unsaved changes, and the question before they are
 // lost.
 #include "io/project_file.h"
-#include "session/design_report.h"
-#include "session/picture_area.h"
 #include "session/principal_session.h"
 
-#include <QDate>
 #include <QFileInfo>
 
 namespace session {
@@ -79,24 +76,11 @@ bool PrincipalSession::saveAs(const QString& path)
     return menuSave(path).isDone();
 }
 
-ActionResult PrincipalSession::menuExportReport(const std::optional<QString>& path)
+ActionResult PrincipalSession::menuExport(const std::optional<QString>& path, const ExportWriter& write)
 {
     if (!path)
         return ActionResult::done();
-    const io::Status written = writeDesignReport(*this, *path, QDate::currentDate());
-    if (!written)
-        return fileFailure(written.description());
-    showFileWarning(written);
-    return ActionResult::done();
-}
-
-ActionResult PrincipalSession::menuExportPicture(const std::optional<QString>& path)
-{
-    if (!path)
-        return ActionResult::done();
-    const PictureFormat format =
-        path->endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg : PictureFormat::Png;
-    const io::Status written = writePictureArea(*this, *path, format);
+    const io::Status written = write(*path);
     if (!written)
         return fileFailure(written.description());
     showFileWarning(written);

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -141,10 +142,11 @@ public:
     bool saveToProjectFile();
     // Saves into the chosen file (Save As, or Save of a design with no file yet); whether it was saved.
     bool saveAs(const QString& path);
-    // File > Export Report... into the chosen file (none: a cancel); refused while no map is shown.
-    ActionResult menuExportReport(const std::optional<QString>& path);
-    // File > Export Picture...: the picture area as --png writes it, an SVG drawing for a ".svg" name.
-    ActionResult menuExportPicture(const std::optional<QString>& path);
+    // File > Export Report... and File > Export Picture... into the chosen file (none: a cancel). The
+    // writer comes from the report layer, which reads this session and so cannot be called from it; a
+    // writer's refusal (a report while no map is shown) or file failure is shown as any file failure.
+    using ExportWriter = std::function<io::Status(const QString& path)>;
+    ActionResult menuExport(const std::optional<QString>& path, const ExportWriter& write);
 
     // The side-view redraw every change ends in.
     void DibuixarGeneral();

@@ -1,9 +1,12 @@
+#include "report/design_report.h"
+#include "report/picture_area.h"
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
 #include "ui/file_chooser.h"
 #include "ui/principal.h"
 
 #include <QAction>
+#include <QDate>
 
 namespace ui {
 
@@ -29,13 +32,20 @@ void Principal::connectFileCommands()
     connect(m_saveAs, &QAction::triggered, this, [this] { saveWithChosenFile({}); });
     connect(m_exportReport, &QAction::triggered, this, [this] {
         m_fileChooser->chooseFileToExport(
-            this, {QStringLiteral("Design report (*.pdf)")},
-            [this](const std::optional<QString>& path) { m_session.menuExportReport(path); });
+            this, {QStringLiteral("Design report (*.pdf)")}, [this](const std::optional<QString>& path) {
+                m_session.menuExport(path, [this](const QString& file) {
+                    return report::writeDesignReport(m_session, file, QDate::currentDate());
+                });
+            });
     });
     connect(m_exportPicture, &QAction::triggered, this, [this] {
         m_fileChooser->chooseFileToExport(
             this, {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)")},
-            [this](const std::optional<QString>& path) { m_session.menuExportPicture(path); });
+            [this](const std::optional<QString>& path) {
+                m_session.menuExport(path, [this](const QString& file) {
+                    return report::writePictureArea(m_session, file, report::pictureFormatFor(file));
+                });
+            });
     });
 }
 

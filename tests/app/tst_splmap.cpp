@@ -1,6 +1,6 @@
+#include "batch/batch_script.h"
 #include "model/array_design.h"
-#include "session/batch_export.h"
-#include "session/batch_script.h"
+#include "session/csv_export.h"
 #include "session/principal_session.h"
 #include "spl/map_colours.h"
 #include "support/file_bytes.h"
@@ -147,7 +147,7 @@ void TestSplmap::usageErrors_data()
 void TestSplmap::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const session::BatchCommand command = session::parseBatchArguments(arguments);
+    const batch::BatchCommand command = batch::parseBatchArguments(arguments);
     QVERIFY(!command.usageError.isEmpty());
     QVERIFY(command.actions.empty());
     const Outcome outcome = splmap(arguments);
@@ -158,8 +158,8 @@ void TestSplmap::usageErrors()
 
 void TestSplmap::readsActionsInOrder()
 {
-    using Kind = session::BatchAction::Kind;
-    const session::BatchCommand command = session::parseBatchArguments(
+    using Kind = batch::BatchAction::Kind;
+    const batch::BatchCommand command = batch::parseBatchArguments(
         {"old.ini", "--angle", "3=05", "--area", "2=1,5:10:0:2,5", "--band", "8000", "--save", "new.ini"});
     QVERIFY2(command.usageError.isEmpty(), qPrintable(command.usageError));
     QCOMPARE(command.actions.size(), std::size_t(5));

@@ -1,18 +1,18 @@
-#include "session/batch_run.h"
+#include "batch/batch_run.h"
 
 #include "io/output_file.h"
 #include "model/locale_number.h"
+#include "report/design_report.h"
+#include "report/picture_area.h"
 #include "session/band_list.h"
-#include "session/batch_export.h"
-#include "session/design_report.h"
-#include "session/picture_area.h"
+#include "session/csv_export.h"
 #include "session/principal_session.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QImageWriter>
 
-namespace session {
+namespace batch {
 
 namespace {
 
@@ -20,18 +20,18 @@ const QString designFirst = QStringLiteral("start a design with --new or --load,
 
 } // namespace
 
-void StreamMessageSink::show(const Message& message)
+void StreamMessageSink::show(const session::Message& message)
 {
     m_err << "Warning: " << message.text << Qt::endl;
 }
 
-bool StreamMessageSink::confirm(const Message& question, const QString&)
+bool StreamMessageSink::confirm(const session::Message& question, const QString&)
 {
     show(question);
     return false;
 }
 
-BatchRunner::BatchRunner(PrincipalSession& principal, QTextStream& out, QTextStream& err)
+BatchRunner::BatchRunner(session::PrincipalSession& principal, QTextStream& out, QTextStream& err)
     : m_principal(principal)
     , m_out(out)
     , m_err(err)
@@ -46,23 +46,23 @@ int BatchRunner::run(const std::vector<BatchAction>& actions)
     return 0;
 }
 
-ActionResult BatchRunner::refuse(const QString& reason)
+session::ActionResult BatchRunner::refuse(const QString& reason)
 {
     m_err << "Warning: " << reason << Qt::endl;
-    return ActionResult::refused(reason);
+    return session::ActionResult::refused(reason);
 }
 
-ActionResult BatchRunner::available(bool enabled, const QString& control, const QString& firstStep)
+session::ActionResult BatchRunner::available(bool enabled, const QString& control, const QString& firstStep)
 {
     if (!enabled)
         return refuse(QStringLiteral("%1 is not available yet (%2)").arg(control, firstStep));
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::enterFields(const BatchAction& action)
+session::ActionResult BatchRunner::enterFields(const BatchAction& action)
 {
     if (action.kind == BatchAction::Kind::Distance) {
-        if (const ActionResult open =
+        if (const session::ActionResult open =
                 available(m_principal.controls().Text13.enabled, QStringLiteral("\"Distance to floor\""),
                           QStringLiteral("start a design with --new or --load"));
             !open)
@@ -74,55 +74,56 @@ ActionResult BatchRunner::enterFields(const BatchAction& action)
     const int fields[] = {first + 1, first + 4, first + 2, first + 3};
     for (int i = 0; i < 4; ++i) {
         const int field = fields[i];
-        if (const ActionResult open = available(m_principal.controls().text(field).enabled,
-                                                QStringLiteral("Area %1").arg(action.number), designFirst);
+        if (const session::ActionResult open =
+                available(m_principal.controls().text(field).enabled,
+                          QStringLiteral("Area %1").arg(action.number), designFirst);
             !open)
             return open;
-        if (const ActionResult entered = m_principal.enterField(field, action.parts.at(i)); !entered)
+        if (const session::ActionResult entered = m_principal.enterField(field, action.parts.at(i)); !entered)
             return entered;
     }
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::chooseFromList(const BatchAction& action)
+session::ActionResult BatchRunner::chooseFromList(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
-    const PrincipalControls& controls = m_principal.controls();
+    const session::PrincipalControls& controls = m_principal.controls();
     if (action.kind == Kind::Boxes) {
-        if (const ActionResult open =
+        if (const session::ActionResult open =
                 available(controls.Combo2.enabled, QStringLiteral("\"Num. of Boxes\""), designFirst);
             !open)
             return open;
         return m_principal.chooseBoxCount(action.number - 1);
     }
     if (action.kind == Kind::Areas) {
-        if (const ActionResult open =
+        if (const session::ActionResult open =
                 available(controls.Combo1.enabled, QStringLiteral("\"Number of areas\""), designFirst);
             !open)
             return open;
         m_principal.chooseAreaCount(action.number - 1);
-        return ActionResult::done();
+        return session::ActionResult::done();
     }
-    const ListState& list = controls.Combo3[static_cast<std::size_t>(action.number - 1)];
-    if (const ActionResult open = available(
+    const session::ListState& list = controls.Combo3[static_cast<std::size_t>(action.number - 1)];
+    if (const session::ActionResult open = available(
             list.enabled, QStringLiteral("The \"Angle\" list of box %1").arg(action.number), designFirst);
         !open)
         return open;
     m_principal.chooseAngle(action.number, static_cast<int>(list.items.indexOf(action.text)));
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::typeText(const BatchAction& action)
+session::ActionResult BatchRunner::typeText(const BatchAction& action)
 {
     m_principal.typeText(action.kind == BatchAction::Kind::Project ? QStringLiteral("Text15")
                                                                    : QStringLiteral("Text16"),
                          action.text);
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::save(const QString& path)
+session::ActionResult BatchRunner::save(const QString& path)
 {
-    if (const ActionResult open =
+    if (const session::ActionResult open =
             available(m_principal.controls().Save.enabled, QStringLiteral("File > Save"),
                       QStringLiteral("start a design with --new or --load"));
         !open)
@@ -130,39 +131,40 @@ ActionResult BatchRunner::save(const QString& path)
     return m_principal.menuSave(path);
 }
 
-ActionResult BatchRunner::writePng(const QString& path)
+session::ActionResult BatchRunner::writePng(const QString& path)
 {
-    if (const io::Status written = writePictureArea(m_principal, path, PictureFormat::Png); !written)
+    if (const io::Status written = report::writePictureArea(m_principal, path, report::PictureFormat::Png);
+        !written)
         return refuse(written.description());
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::chooseBand(int hz)
+session::ActionResult BatchRunner::chooseBand(int hz)
 {
-    const std::optional<int> index = bandIndexOf(hz);
+    const std::optional<int> index = session::bandIndexOf(hz);
     if (!index)
         return refuse(QStringLiteral("There is no %1 Hz band").arg(hz));
     m_principal.spl().chooseBand(*index);
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::map()
+session::ActionResult BatchRunner::map()
 {
-    if (const ActionResult open = available(m_principal.controls().Command2.enabled,
-                                            QStringLiteral("\"SPL CALCULATOR\""), designFirst);
+    if (const session::ActionResult open = available(m_principal.controls().Command2.enabled,
+                                                     QStringLiteral("\"SPL CALCULATOR\""), designFirst);
         !open)
         return open;
-    if (const ActionResult opened = m_principal.pressSplCalculator(); !opened)
+    if (const session::ActionResult opened = m_principal.pressSplCalculator(); !opened)
         return opened;
-    SplSession& calculator = m_principal.spl();
+    session::SplSession& calculator = m_principal.spl();
     if (!calculator.controls().Command1.enabled)
         return refuse(QStringLiteral("\"START CALCULATOR\" is not available: the resolution was refused"));
-    if (const ActionResult computed = calculator.pressStart(); !computed)
+    if (const session::ActionResult computed = calculator.pressStart(); !computed)
         return computed;
     m_mapped = calculator.state().matriudB.rows() > 0;
     if (m_mapped)
         printSummary();
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
 void BatchRunner::printSummary()
@@ -195,53 +197,53 @@ void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::
         m_out << "No audience area lies within the map." << Qt::endl;
 }
 
-ActionResult BatchRunner::sweep(const std::vector<int>& bands)
+session::ActionResult BatchRunner::sweep(const std::vector<int>& bands)
 {
     // Each band as the user would run it: chosen in the calculator, then the whole run with its summary.
     std::vector<coverage::BandLevels> swept;
     for (const int hz : bands) {
-        if (const ActionResult chosen = chooseBand(hz); !chosen)
+        if (const session::ActionResult chosen = chooseBand(hz); !chosen)
             return chosen;
-        if (const ActionResult mapped = map(); !mapped)
+        if (const session::ActionResult mapped = map(); !mapped)
             return mapped;
         if (!m_mapped)
-            return ActionResult::done();
+            return session::ActionResult::done();
         swept.push_back({hz, m_principal.spl().audienceLevels()});
     }
-    CoverageSession& coverage = m_principal.coverage();
+    session::CoverageSession& coverage = m_principal.coverage();
     coverage.showSweep(std::move(swept));
     printFigures(QStringLiteral("Average over %1 bands (%2): Area %3: ")
                      .arg(bands.size())
-                     .arg(bandRange(bands))
+                     .arg(session::bandRange(bands))
                      .arg(QStringLiteral("%1")),
                  coverage::summarise(coverage.average()));
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::exportMap(const BatchAction& action)
+session::ActionResult BatchRunner::exportMap(const BatchAction& action)
 {
     if (!m_mapped)
         return refuse(QStringLiteral("%1 needs a map: give --map first").arg(action.option));
-    const CoverageSession& coverage = m_principal.coverage();
+    const session::CoverageSession& coverage = m_principal.coverage();
     io::Status written = io::Status::success();
     if (action.kind == BatchAction::Kind::Csv)
-        written = writeGridCsv(m_principal.spl().state(), action.text);
+        written = session::writeGridCsv(m_principal.spl().state(), action.text);
     else if (action.kind == BatchAction::Kind::AudienceCsv)
         written = coverage.writeLevels(action.text);
     else if (action.kind == BatchAction::Kind::Report)
-        written = writeDesignReport(m_principal, action.text, QDate::currentDate());
+        written = report::writeDesignReport(m_principal, action.text, QDate::currentDate());
     else
         written = coverage.writePlot(action.text);
     if (!written)
         return refuse(written.description());
-    return ActionResult::done();
+    return session::ActionResult::done();
 }
 
-ActionResult BatchRunner::mapOption(const BatchAction& action)
+session::ActionResult BatchRunner::mapOption(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
-    SplSession& calculator = m_principal.spl();
-    const MapOptionControls& controls = calculator.controls().options;
+    session::SplSession& calculator = m_principal.spl();
+    const session::MapOptionControls& controls = calculator.controls().options;
     // Numbers given in the C form, typed in the window's own.
     auto typed = [this](const QString& number) {
         return model::formatGeneral(model::parseSingle(number, QLocale::c()).value_or(0),
@@ -249,44 +251,44 @@ ActionResult BatchRunner::mapOption(const BatchAction& action)
     };
     // Typed one after the other, each left in turn; all are typed before the first is left, so that what a
     // field held before does not stand in the way of the new pair.
-    auto enter = [&](const std::vector<std::pair<OptionField, QString>>& fields) {
+    auto enter = [&](const std::vector<std::pair<session::OptionField, QString>>& fields) {
         for (const auto& [field, number] : fields)
             calculator.typeOption(field, typed(number));
         for (const auto& [field, number] : fields)
-            if (const ActionResult entered = calculator.enterOption(field, typed(number)); !entered)
+            if (const session::ActionResult entered = calculator.enterOption(field, typed(number)); !entered)
                 return entered;
-        return ActionResult::done();
+        return session::ActionResult::done();
     };
     if (action.kind == Kind::MapStyle) {
         calculator.chooseMapStyle(action.number);
-        return ActionResult::done();
+        return session::ActionResult::done();
     }
     if (action.kind == Kind::Palette) {
         if (action.number >= controls.palette.items.size())
             return refuse(QStringLiteral("The \"Palette\" list offers only \"Classes\" with \"Class bands\": "
                                          "give --map-style points first"));
         calculator.choosePalette(action.number);
-        return ActionResult::done();
+        return session::ActionResult::done();
     }
     if (action.kind == Kind::Levels) {
         if (!controls.lowestLevel.enabled)
             return refuse(
                 QStringLiteral("A level range needs a continuous palette: give --palette inferno or "
                                "cividis first"));
-        return enter({{OptionField::LowestLevel, action.parts.at(0)},
-                      {OptionField::HighestLevel, action.parts.at(1)}});
+        return enter({{session::OptionField::LowestLevel, action.parts.at(0)},
+                      {session::OptionField::HighestLevel, action.parts.at(1)}});
     }
     if (action.kind == Kind::Air) {
         calculator.checkAirAbsorption(!action.parts.isEmpty());
         if (action.parts.isEmpty())
-            return ActionResult::done();
-        return enter(
-            {{OptionField::Temperature, action.parts.at(0)}, {OptionField::Humidity, action.parts.at(1)}});
+            return session::ActionResult::done();
+        return enter({{session::OptionField::Temperature, action.parts.at(0)},
+                      {session::OptionField::Humidity, action.parts.at(1)}});
     }
-    return enter({{OptionField::EarHeight, action.text}});
+    return enter({{session::OptionField::EarHeight, action.text}});
 }
 
-ActionResult BatchRunner::apply(const BatchAction& action)
+session::ActionResult BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
     // The exports read the last map only while nothing has been changed and redrawn since.
@@ -301,7 +303,7 @@ ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::New:
         m_principal.menuNew();
         m_principal.newDesignOk();
-        return ActionResult::done();
+        return session::ActionResult::done();
     case Kind::Load:
         return m_principal.menuLoad(action.text);
     case Kind::Save:
@@ -333,10 +335,10 @@ ActionResult BatchRunner::apply(const BatchAction& action)
         return sweep(action.bands);
     case Kind::KeepTilt:
         m_keepTilt = true;
-        return ActionResult::done();
+        return session::ActionResult::done();
     case Kind::MaxSplay:
         m_maxSplay = action.number;
-        return ActionResult::done();
+        return session::ActionResult::done();
     case Kind::AutoSplay:
         return autoSplay(action.bands);
     case Kind::MapStyle:
@@ -349,18 +351,18 @@ ActionResult BatchRunner::apply(const BatchAction& action)
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }
 
-ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
+session::ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
 {
-    if (const ActionResult open =
+    if (const session::ActionResult open =
             available(m_principal.controls().Combo2.enabled, QStringLiteral("\"Auto Splay\""),
                       QStringLiteral("start a design with --new or --load, then give --distance"));
         !open)
         return open;
-    AutoSplaySession& optimiser = m_principal.autoSplay();
-    const ActionResult applied = optimiser.optimiseNow(bands, m_keepTilt, m_maxSplay);
+    session::AutoSplaySession& optimiser = m_principal.autoSplay();
+    const session::ActionResult applied = optimiser.optimiseNow(bands, m_keepTilt, m_maxSplay);
     if (applied)
         m_out << optimiser.summary() << Qt::endl;
     return applied;
 }
 
-} // namespace session
+} // namespace batch

@@ -1,29 +1,31 @@
 #pragma once
 
+#include "batch/batch_script.h"
 #include "coverage/audience.h"
 #include "session/action_result.h"
-#include "session/batch_script.h"
 #include "session/message_sink.h"
 
 #include <QTextStream>
 
 namespace session {
-
 class PrincipalSession;
+}
+
+namespace batch {
 
 // Answers every message box with OK after printing it as "Warning: <text>" on the error stream, so a batch
 // run goes on exactly as it would for a user who read each box and pressed OK. Whether the run goes on is
 // the actions' results' business, never the messages'.
-class StreamMessageSink final : public MessageSink
+class StreamMessageSink final : public session::MessageSink
 {
 public:
     explicit StreamMessageSink(QTextStream& err)
         : m_err(err)
     {
     }
-    void show(const Message& message) override;
+    void show(const session::Message& message) override;
     // Nobody can answer: the question is printed as a warning and answered Cancel.
-    bool confirm(const Message& question, const QString& goAhead) override;
+    bool confirm(const session::Message& question, const QString& goAhead) override;
 
 private:
     QTextStream& m_err;
@@ -40,32 +42,32 @@ private:
 class BatchRunner
 {
 public:
-    BatchRunner(PrincipalSession& principal, QTextStream& out, QTextStream& err);
+    BatchRunner(session::PrincipalSession& principal, QTextStream& out, QTextStream& err);
 
     int run(const std::vector<BatchAction>& actions);
 
 private:
-    ActionResult apply(const BatchAction& action);
+    session::ActionResult apply(const BatchAction& action);
     // Prints the refusal the runner itself decided and returns it.
-    ActionResult refuse(const QString& reason);
+    session::ActionResult refuse(const QString& reason);
     // Done when the control is enabled, else refused with what the user must do first.
-    ActionResult available(bool enabled, const QString& control, const QString& firstStep);
-    ActionResult enterFields(const BatchAction& action);
-    ActionResult chooseFromList(const BatchAction& action);
-    ActionResult typeText(const BatchAction& action);
-    ActionResult save(const QString& path);
-    ActionResult writePng(const QString& path);
-    ActionResult chooseBand(int hz);
-    ActionResult map();
-    ActionResult exportMap(const BatchAction& action);
-    ActionResult sweep(const std::vector<int>& bands);
-    ActionResult autoSplay(const std::vector<int>& bands);
+    session::ActionResult available(bool enabled, const QString& control, const QString& firstStep);
+    session::ActionResult enterFields(const BatchAction& action);
+    session::ActionResult chooseFromList(const BatchAction& action);
+    session::ActionResult typeText(const BatchAction& action);
+    session::ActionResult save(const QString& path);
+    session::ActionResult writePng(const QString& path);
+    session::ActionResult chooseBand(int hz);
+    session::ActionResult map();
+    session::ActionResult exportMap(const BatchAction& action);
+    session::ActionResult sweep(const std::vector<int>& bands);
+    session::ActionResult autoSplay(const std::vector<int>& bands);
     // The calculator's options: --map-style, --palette, --levels, --air, --ear.
-    ActionResult mapOption(const BatchAction& action);
+    session::ActionResult mapOption(const BatchAction& action);
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
-    PrincipalSession& m_principal;
+    session::PrincipalSession& m_principal;
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_mapped = false; // a map has been computed and not drawn over since
@@ -74,4 +76,4 @@ private:
     int m_maxSplay = 6; // degrees
 };
 
-} // namespace session
+} // namespace batch

@@ -6,19 +6,24 @@
 #include <QString>
 
 namespace session {
-
 class PrincipalSession;
+}
+
+namespace report {
 
 // The picture area of the main window as the user sees it: the side view with the visible part of the shown
 // map picture over it, each at its place in the window, one image pixel to a window pixel.
-QImage renderPictureArea(PrincipalSession& principal);
+QImage renderPictureArea(session::PrincipalSession& principal);
 
 enum class PictureFormat {
     Png,
     Svg, // the same pixels, in a drawing of the picture area's size
 };
 
-// The picture area written through the program's one checked writer.
-io::Status writePictureArea(PrincipalSession& principal, const QString& path, PictureFormat format);
+// The format a file name asks for: an SVG drawing for a ".svg" name (in any case), else a PNG image.
+PictureFormat pictureFormatFor(const QString& path);
 
-} // namespace session
+// The picture area written through the program's one checked writer.
+io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format);
+
+} // namespace report

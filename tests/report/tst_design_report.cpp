@@ -1,6 +1,6 @@
 #include "model/array_design.h"
+#include "report/design_report.h"
 #include "session/coverage_session.h"
-#include "session/design_report.h"
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 #include "support/recording_message_sink.h"
@@ -78,7 +78,7 @@ void TestDesignReport::reportHoldsTheDesignTheCoverageAndEveryBox()
     QVERIFY(f.mapArena());
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("arena.pdf"));
-    QVERIFY(session::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
+    QVERIFY(report::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
     const QStringList pages = pdfText(m_pdftotext, path);
     QVERIFY2(pages.size() >= 3, qPrintable(pages.join(QStringLiteral(" | "))));
 
@@ -106,11 +106,11 @@ void TestDesignReport::reportHoldsTheDesignTheCoverageAndEveryBox()
     QVERIFY(pages[1].contains(QLatin1String("Distance from the array (m)")));
 
     // All sixteen boxes, each with its heights and where its ray lands; the arena's rays all land.
-    const std::vector<session::ReportBox> boxes = session::reportBoxes(f.session);
+    const std::vector<report::ReportBox> boxes = report::reportBoxes(f.session);
     QCOMPARE(boxes.size(), std::size_t(16));
     QCOMPARE(boxes.front().top, 14.0);
     QVERIFY(std::abs(boxes.front().bottom - (14.0 - 0.32 * std::cos(4 * 3.1415167 / 180))) < 1e-5);
-    for (const session::ReportBox& box : boxes) {
+    for (const report::ReportBox& box : boxes) {
         const QString line = QStringLiteral("%1 %2 %3 %4 m %5 m area %6 at %7 m")
                                  .arg(box.box)
                                  .arg(box.splay, box.inclination)
@@ -137,7 +137,7 @@ void TestDesignReport::reportOfASweepListsItsBandsAndAverage()
     f.session.coverage().showSweep(bands);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sweep.pdf"));
-    QVERIFY(session::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
+    QVERIFY(report::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
     const QStringList pages = pdfText(m_pdftotext, path);
     QVERIFY(pages.size() >= 3);
     QVERIFY(pages[0].contains(QLatin1String("Bands: 1000 Hz, 2000 Hz (and their average)")));
@@ -152,7 +152,7 @@ void TestDesignReport::reportNeedsAMap()
     QVERIFY(f.session.menuLoad(QStringLiteral(EXAMPLES_DIR "/arena.ini")).isDone());
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("none.pdf"));
-    const io::Status written = session::writeDesignReport(f.session, path, QDate(2026, 12, 22));
+    const io::Status written = report::writeDesignReport(f.session, path, QDate(2026, 12, 22));
     QVERIFY(!written);
     QCOMPARE(written.description(), QStringLiteral("The report needs a map: compute one first"));
     QVERIFY(!QFile::exists(path));

@@ -1,4 +1,4 @@
-#include "session/batch_script.h"
+#include "batch/batch_script.h"
 
 #include "model/map_options.h"
 #include "session/band_list.h"
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace session {
+namespace batch {
 
 namespace {
 
@@ -98,7 +98,7 @@ std::optional<QString> readArea(BatchAction& action, const QString& value)
 std::optional<QString> readBand(BatchAction& action, const QString& value)
 {
     const std::optional<int> hz = wholeNumber(value, 100, 10000);
-    if (!hz || !bandIndexOf(*hz))
+    if (!hz || !session::bandIndexOf(*hz))
         return QStringLiteral("--band takes one of the bands 100, 125, 160, ... 8000, 10000 (Hz), not %1")
             .arg(value);
     action.number = *hz;
@@ -107,7 +107,7 @@ std::optional<QString> readBand(BatchAction& action, const QString& value)
 
 std::optional<QString> readBandList(BatchAction& action, const QString& value)
 {
-    const BandList list = parseBandList(value);
+    const session::BandList list = session::parseBandList(value);
     if (!list.error.isEmpty())
         return action.option + QStringLiteral(": ") + list.error;
     action.bands = list.bands;
@@ -338,4 +338,4 @@ QString batchHelp()
         "         --png out.png --csv grid.csv --audience-csv aud.csv --save p.ini\n");
 }
 
-} // namespace session
+} // namespace batch

@@ -1,4 +1,4 @@
-#include "session/batch_export.h"
+#include "session/csv_export.h"
 
 #include "io/output_file.h"
 #include "session/coverage_session.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace session {
+namespace batch {
 
 // One step of a batch run, as the user would do it in the windows.
 struct BatchAction
@@ -64,4 +64,4 @@ BatchCommand parseBatchArguments(const QStringList& arguments);
 // What --help prints.
 QString batchHelp();
 
-} // namespace session
+} // namespace batch

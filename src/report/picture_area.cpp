@@ -1,4 +1,4 @@
-#include "session/picture_area.h"
+#include "report/picture_area.h"
 
 #include "io/output_file.h"
 #include "session/principal_session.h"
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-namespace session {
+namespace report {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr QPoint mapPlace{224, -216};
 
 } // namespace
 
-QImage renderPictureArea(PrincipalSession& principal)
+QImage renderPictureArea(session::PrincipalSession& principal)
 {
     const QImage& side = principal.Picture1().image();
     const QSize outer(side.width() + 2 * picture1Border, side.height() + 2 * picture1Border);
@@ -53,7 +53,13 @@ QImage renderPictureArea(PrincipalSession& principal)
     return area;
 }
 
-io::Status writePictureArea(PrincipalSession& principal, const QString& path, PictureFormat format)
+PictureFormat pictureFormatFor(const QString& path)
+{
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg
+                                                                     : PictureFormat::Png;
+}
+
+io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format)
 {
     const QImage picture = renderPictureArea(principal);
     QBuffer bytes;
@@ -74,4 +80,4 @@ io::Status writePictureArea(PrincipalSession& principal, const QString& path, Pi
     return io::writeOutputFile(path, bytes.data());
 }
 
-} // namespace session
+} // namespace report

@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace session {
-
 class PrincipalSession;
+}
+
+namespace report {
 
 // One row of the report's box table.
 struct ReportBox
@@ -25,14 +27,14 @@ struct ReportBox
 };
 
 // The boxes in use as the last redraw placed them, for the report's box table.
-std::vector<ReportBox> reportBoxes(const PrincipalSession& principal);
+std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal);
 
 // The design report, a PDF of three pages for the client: the design with its map and legend and the
 // calculator's settings; the coverage (the per-area table and the level along the audience); the boxes.
 // Made with the shown map or sweep; refused, with the reason, when there is none.
-io::Result<QByteArray> designReport(PrincipalSession& principal, const QDate& date);
+io::Result<QByteArray> designReport(session::PrincipalSession& principal, const QDate& date);
 
 // Writes the report through the program's one checked writer.
-io::Status writeDesignReport(PrincipalSession& principal, const QString& path, const QDate& date);
+io::Status writeDesignReport(session::PrincipalSession& principal, const QString& path, const QDate& date);
 
-} // namespace session
+} // namespace report

@@ -1,4 +1,4 @@
-#include "session/design_report.h"
+#include "report/design_report.h"
 
 #include "coverage/level_plot.h"
 #include "draw/drawing_surface.h"
@@ -7,8 +7,8 @@
 #include "io/output_file.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
+#include "report/picture_area.h"
 #include "session/coverage_session.h"
-#include "session/picture_area.h"
 #include "session/principal_session.h"
 
 #include <QBuffer>
@@ -18,7 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace session {
+namespace report {
 
 namespace {
 
@@ -169,7 +169,7 @@ private:
 // The side view's lines (axes, audience, boxes, rays) redrawn as vectors over the picture area's image,
 // which keeps the map and the captions. target: where the picture area's image lies on the page.
 void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& areaPixels,
-                       PrincipalSession& principal)
+                       session::PrincipalSession& principal)
 {
     // Places in the picture area's pixels: the side view inside its 2-pixel border, the map above it.
     const QPointF sideView(2, 2);
@@ -198,14 +198,14 @@ void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& are
     painter.restore();
 }
 
-void drawLegend(QPainter& painter, const QRect& place, const MapLegend& legend)
+void drawLegend(QPainter& painter, const QRect& place, const session::MapLegend& legend)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(8);
     painter.setFont(font);
     painter.setPen(Qt::black);
     if (!legend.bar) {
-        const std::vector<LegendSwatch> swatches = levelClassSwatches();
+        const std::vector<session::LegendSwatch> swatches = session::levelClassSwatches();
         const int step = place.height() / int(swatches.size());
         for (std::size_t i = 0; i < swatches.size(); ++i) {
             const QRect swatch(place.left(), place.top() + int(i) * step, 120, step - 12);
@@ -224,7 +224,7 @@ void drawLegend(QPainter& painter, const QRect& place, const MapLegend& legend)
         painter.fillRect(QRect(bar.left(), top, bar.width(), bottom - top + 1),
                          QColor(legend.colours[std::size_t(i)]));
     }
-    for (const LegendTick& tick : legend.ticks) {
+    for (const session::LegendTick& tick : legend.ticks) {
         const int y = bar.bottom() - int(tick.fraction * bar.height());
         painter.drawLine(bar.right(), y, bar.right() + 15, y);
         painter.drawText(QRect(bar.right() + 25, y - 40, 300, 80), Qt::AlignLeft | Qt::AlignVCenter,
@@ -232,11 +232,11 @@ void drawLegend(QPainter& painter, const QRect& place, const MapLegend& legend)
     }
 }
 
-void designPage(QPainter& painter, PageWriter& page, PrincipalSession& principal, const QDate& date)
+void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& principal, const QDate& date)
 {
     const model::ArrayDesign& design = principal.design();
     const QLocale& locale = principal.locale();
-    const SplSession& spl = principal.spl();
+    const session::SplSession& spl = principal.spl();
     page.heading(QStringLiteral("SPL MAPPING \u2013 design report"));
     page.text(QStringLiteral("Project: %1").arg(design.projecte));
     page.text(QStringLiteral("Customer: %1").arg(design.client));
@@ -280,7 +280,7 @@ void designPage(QPainter& painter, PageWriter& page, PrincipalSession& principal
     page.text(QStringLiteral("Ear height: %1 m").arg(model::formatGeneral(options.earHeight, locale)));
 }
 
-void coveragePage(QPainter& painter, PageWriter& page, PrincipalSession& principal)
+void coveragePage(QPainter& painter, PageWriter& page, session::PrincipalSession& principal)
 {
     const QLocale& locale = principal.locale();
     page.heading(QStringLiteral("Coverage"));
@@ -290,7 +290,7 @@ void coveragePage(QPainter& painter, PageWriter& page, PrincipalSession& princip
               QStringLiteral("Max"), QStringLiteral("Mean"), QStringLiteral("Spread"),
               QStringLiteral("Beyond")},
              columns, true);
-    for (const CoverageRow& row : principal.coverage().table()) {
+    for (const session::CoverageRow& row : principal.coverage().table()) {
         const coverage::AreaStatistics& s = row.figures;
         const bool any = s.points > 0;
         page.row({QString::number(row.area), row.band, QString::number(s.points),
@@ -307,7 +307,7 @@ void coveragePage(QPainter& painter, PageWriter& page, PrincipalSession& princip
     page.skip(plot.height());
 }
 
-void boxPage(PageWriter& page, const PrincipalSession& principal)
+void boxPage(PageWriter& page, const session::PrincipalSession& principal)
 {
     const QLocale& locale = principal.locale();
     page.heading(QStringLiteral("Boxes"));
@@ -328,7 +328,7 @@ void boxPage(PageWriter& page, const PrincipalSession& principal)
 
 } // namespace
 
-std::vector<ReportBox> reportBoxes(const PrincipalSession& principal)
+std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal)
 {
     const model::ArrayDesign& design = principal.design();
     const QLocale& locale = principal.locale();
@@ -344,7 +344,7 @@ std::vector<ReportBox> reportBoxes(const PrincipalSession& principal)
     return boxes;
 }
 
-io::Result<QByteArray> designReport(PrincipalSession& principal, const QDate& date)
+io::Result<QByteArray> designReport(session::PrincipalSession& principal, const QDate& date)
 {
     if (!principal.coverage().available())
         return io::Status::failure(QStringLiteral("The report needs a map: compute one first"));
@@ -370,7 +370,7 @@ io::Result<QByteArray> designReport(PrincipalSession& principal, const QDate& da
     return bytes.data();
 }
 
-io::Status writeDesignReport(PrincipalSession& principal, const QString& path, const QDate& date)
+io::Status writeDesignReport(session::PrincipalSession& principal, const QString& path, const QDate& date)
 {
     const io::Result<QByteArray> report = designReport(principal, date);
     if (!report)
@@ -378,4 +378,4 @@ io::Status writeDesignReport(PrincipalSession& principal, const QString& path, c
     return io::writeOutputFile(path, report.value());
 }
 
-} // namespace session
+} // namespace report
