@@ -359,12 +359,16 @@ QString readIniKey(const QByteArray& content, const QString& section, const QStr
     return readIniKeys(content, section, {key}).constFirst();
 }
 
-QStringList readIniKeys(const QByteArray& content, const QString& section, const QStringList& keys)
+namespace {
+
+// readIniKeys, telling also which keys were there at all (a key present with no value reads as "" too).
+QStringList readKeys(const QByteArray& content, const QString& section, const QStringList& keys,
+                     QList<bool>& found)
 {
     const QByteArray header = '[' + toLowerWindows1252(toWindows1252(section)) + ']';
     const KeyLookup lookup(keys, 0);
     QStringList values(keys.size());
-    QList<bool> found(keys.size(), false);
+    found = QList<bool>(keys.size(), false);
     qsizetype missing = keys.size();
     bool inside = false;
     forEachLine(content, [&](qsizetype start, qsizetype end) {
@@ -389,6 +393,21 @@ QStringList readIniKeys(const QByteArray& content, const QString& section, const
         return missing > 0;
     });
     return values;
+}
+
+} // namespace
+
+QStringList readIniKeys(const QByteArray& content, const QString& section, const QStringList& keys)
+{
+    QList<bool> found;
+    return readKeys(content, section, keys, found);
+}
+
+bool holdsAnyIniKey(const QByteArray& content, const QString& section, const QStringList& keys)
+{
+    QList<bool> found;
+    readKeys(content, section, keys, found);
+    return found.contains(true);
 }
 
 Status checkIniEntry(const QString& section, const QString& key, const QString& value)

@@ -53,6 +53,9 @@ QString readIniKey(const QByteArray& content, const QString& section, const QStr
 // readIniKey for each of the keys, in one pass over the content.
 QStringList readIniKeys(const QByteArray& content, const QString& section, const QStringList& keys);
 
+// Whether a read would find any of the keys in the section, empty or not.
+bool holdsAnyIniKey(const QByteArray& content, const QString& section, const QStringList& keys);
+
 // A line break in a section, key or value would split its line and let a value stand for other keys, so
 // such an entry cannot be stored.
 Status checkIniEntry(const QString& section, const QString& key, const QString& value);

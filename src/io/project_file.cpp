@@ -325,6 +325,11 @@ Result<ProjectContents> loadProject(const QString& path, const QLocale& locale)
     const Result<QByteArray> content = readIniFile(path);
     if (!content)
         return content.status();
+    // Any file at all reads as a project whose every key is missing; naming the first of them ("Text1 is
+    // not a number") would tell the user nothing about a file that was never a project.
+    if (!holdsAnyIniKey(content.value(), projectSection(), projectKeys() + mapOptionKeys()))
+        return Status::failure(
+            QStringLiteral("%1 is not a project file of this program").arg(QDir::toNativeSeparators(path)));
     return readProject(content.value(), locale);
 }
 

@@ -87,7 +87,8 @@ struct ProjectContents
 // the first bad key in the order of the file's keys, then of the option keys.
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale);
 
-// Reads the project file at the path once and checks it whole. A missing file is a failure.
+// Reads the project file at the path once and checks it whole. A missing file is a failure, and so is a
+// file whose section holds none of the project's keys (another program's, a binary, UTF-16 text).
 Result<ProjectContents> loadProject(const QString& path, const QLocale& locale);
 
 } // namespace io

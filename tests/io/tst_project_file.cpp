@@ -91,6 +91,8 @@ private slots:
     void lineBreakInAValueRefusesTheWholeSave();
     void saveIntoReadOnlyFileFails();
     void saveThatLoadWouldRefuseIsRefused();
+    void fileThatIsNoProjectIsRefusedAsSuch_data();
+    void fileThatIsNoProjectIsRefusedAsSuch();
 };
 
 void TestProjectFile::keysInTableOrder()
@@ -542,7 +544,7 @@ void TestProjectFile::saveThatLoadWouldRefuseIsRefused()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.ini"));
     // Just under what load takes; the keys a save adds carry it over.
-    QByteArray before = "[Default]\r\n";
+    QByteArray before = "[Default]\r\nText1=x\r\n";
     before += QByteArray("x\r\n").repeated((io::maximumIniFileBytes - before.size() - 100) / 3);
     writeBytes(path, before);
     QVERIFY(io::loadProject(path, english).description().endsWith(QLatin1String("Text1 is not a number")));
@@ -552,6 +554,49 @@ void TestProjectFile::saveThatLoadWouldRefuseIsRefused()
     QVERIFY2(status.description().contains(QLatin1String("too large to load again")),
              qPrintable(status.description()));
     QCOMPARE(QFileInfo(path).size(), before.size());
+}
+
+void TestProjectFile::fileThatIsNoProjectIsRefusedAsSuch_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("failure"); // empty: "<path> is not a project file of this program"
+    const SampleDesign sample(english);
+    const QByteArray project = io::writeProject({}, sample.design, sample.module1, english).value();
+    const QString text = QString::fromLatin1(project);
+    QByteArray utf16 = "\xff\xfe";
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray binary = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 512; ++i)
+        binary.append(char(i * 37));
+    QTest::newRow("a project in UTF-16") << utf16 << QString();
+    QTest::newRow("binary") << binary << QString();
+    QTest::newRow("another program's INI")
+        << QByteArray("[Settings]\r\nWidth=640\r\nText1=5\r\n") << QString();
+    QTest::newRow("another program's default section") << QByteArray("[Default]\r\nfoo=1\r\n") << QString();
+    QTest::newRow("empty file") << QByteArray() << QString();
+    // A file holding any key of a project is a damaged project, refused by its first bad key as before.
+    QTest::newRow("one key of a project")
+        << QByteArray("[default]\r\nText13=7\r\n") << "Text1 is not a number";
+    QTest::newRow("an empty key of a project")
+        << QByteArray("[Default]\r\nText1=\r\n") << "Text1 is not a number";
+    QTest::newRow("an option key alone")
+        << QByteArray("[Default]\r\nMapStyle=points\r\n") << "Text1 is not a number";
+}
+
+void TestProjectFile::fileThatIsNoProjectIsRefusedAsSuch()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, failure);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.ini"));
+    writeBytes(path, content);
+    const io::Result<io::ProjectContents> loaded = io::loadProject(path, english);
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.description(),
+             failure.isEmpty() ? QDir::toNativeSeparators(path) + " is not a project file of this program"
+                               : failure);
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.ini")});
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

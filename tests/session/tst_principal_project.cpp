@@ -329,7 +329,7 @@ void TestPrincipalProject::failingLoadLeavesTheDesignUntouched_data()
     tooMany.replace("numcaixes=3", "numcaixes=17");
     QTest::newRow("17 boxes") << tooMany << "numcaixes is not a number of boxes from 1 to 16";
     QTest::newRow("file of another program")
-        << QByteArray("[Default]\r\nfoo=1\r\n") << "Text1 is not a number";
+        << QByteArray("[Default]\r\nfoo=1\r\n") << "bad.ini is not a project file of this program";
     QTest::newRow("missing file") << QByteArray() << "does not exist";
 }
 
