@@ -1,13 +1,14 @@
 #include "draw/image_surface.h"
 #include "model/array_design.h"
+#include "render/map_painting.h"
+#include "render/point_painting.h"
 #include "session/principal_session.h"
 #include "spl/air_absorption.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
 #include "spl/map_rotation.h"
-#include "spl/point_painting.h"
 #include "support/image_pictures.h"
 
 #include <QLocale>
@@ -112,7 +113,7 @@ private slots:
 
 private:
     void computeWith(QThreadPool* pool, spl::LevelPath path = spl::LevelPath::Fastest);
-    void paintWith(spl::Painter painter);
+    void paintWith(render::Painter painter);
 };
 
 void BenchSpl::cases_data()
@@ -164,7 +165,7 @@ void BenchSpl::computeReference()
     computeWith(nullptr, spl::LevelPath::Reference);
 }
 
-void BenchSpl::paintWith(spl::Painter painter)
+void BenchSpl::paintWith(render::Painter painter)
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
@@ -175,19 +176,19 @@ void BenchSpl::paintWith(spl::Painter painter)
     computeCells(state, request, pictures);
     spl::OmplirMatriusGradient(state);
     QBENCHMARK {
-        spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
-                                 state.resolucioy, painter);
+        render::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                                    state.resolucioy, painter);
     }
 }
 
 void BenchSpl::paint()
 {
-    paintWith(spl::Painter::Fast);
+    paintWith(render::Painter::Fast);
 }
 
 void BenchSpl::paintBoxByBox()
 {
-    paintWith(spl::Painter::BoxByBox);
+    paintWith(render::Painter::BoxByBox);
 }
 
 void BenchSpl::paintPoints()
@@ -202,9 +203,9 @@ void BenchSpl::paintPoints()
     spl::CalculatorState state = stateOf(d);
     computeCells(state, request, pictures);
     spl::OmplirMatriusGradient(state);
-    const spl::ColourScale scale = spl::colourScale(request.options, state);
+    const render::ColourScale scale = render::colourScale(request.options, state);
     QBENCHMARK {
-        spl::paintLevelPoints(state, request, pictures.map(), scale);
+        render::paintLevelPoints(state, request, pictures.map(), scale);
     }
 }
 
@@ -233,8 +234,8 @@ void BenchSpl::rotate()
     spl::CalculatorState state = stateOf(d);
     computeCells(state, request, pictures);
     spl::OmplirMatriusGradient(state);
-    spl::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
-                             state.resolucioy);
+    render::FerDistribucionsSPL(state, request, pictures.map(), state.numfiles, state.resoluciox,
+                                state.resolucioy);
     const double angle = spl::rotationAngle(request);
     QBENCHMARK {
         spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);

@@ -191,7 +191,7 @@ bool CoverageSession::startSweep(const QString& list)
                 state.frequencia = static_cast<qint16>(hz);
                 state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
                 std::optional<coverage::MapFrame> frame;
-                spl::ColourScale scale;
+                render::ColourScale scale;
                 if (computeMapInto(state, request, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
                         spl::MapProblem::None ||
                     !frame)

@@ -2,7 +2,7 @@
 
 #include "model/locale_number.h"
 #include "model/numeric.h"
-#include "spl/point_painting.h"
+#include "render/point_painting.h"
 
 #include <QRegularExpression>
 
@@ -294,7 +294,8 @@ void PrincipalSession::DibuixarGeneral()
     m_sideView.DibuixarGeneral(m_design, m_module1, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
-        spl::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight, *picture);
+        render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight,
+                                   *picture);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
     m_spl.followRedraw(m_design.offsetmax <= 0.001f ? noAudienceMessage() : QString());

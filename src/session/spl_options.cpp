@@ -231,7 +231,7 @@ MapLegend SplSession::mapLegend() const
         return legend;
     legend.bar = true;
     for (int i = 0; i < 256; ++i)
-        legend.colours.push_back(spl::paletteColour(m_scale.palette, i));
+        legend.colours.push_back(render::paletteColour(m_scale.palette, i));
     const double low = m_scale.min;
     const double span = static_cast<double>(m_scale.max) - low;
     // Marks every 10 dB over a wide range, closer over a narrow one; the ends alone under 1 dB.

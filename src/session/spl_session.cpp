@@ -5,6 +5,8 @@
 #include "draw/drawing_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
+#include "render/map_painting.h"
+#include "render/point_painting.h"
 #include "session/busy_pointer.h"
 #include "session/message_sink.h"
 #include "spl/air_absorption.h"
@@ -12,9 +14,7 @@
 #include "spl/cell_level.h"
 #include "spl/map_cells.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
 #include "spl/map_rotation.h"
-#include "spl/point_painting.h"
 
 #include <array>
 
@@ -201,7 +201,7 @@ ActionResult SplSession::pressStart()
 }
 
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
-                               draw::Pictures pictures, spl::ColourScale& scale,
+                               draw::Pictures pictures, render::ColourScale& scale,
                                std::optional<coverage::MapFrame>& frame)
 {
     frame.reset();
@@ -216,22 +216,22 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
 }
 
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
-                  spl::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
+                  render::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
 {
     // 9
-    scale = spl::colourScale(request.options, state);
+    scale = render::colourScale(request.options, state);
     if (request.options.style == model::MapStyle::PointLevels)
-        spl::paintLevelPoints(state, request, pictures, scale);
+        render::paintLevelPoints(state, request, pictures, scale);
     else
-        spl::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
-                                 state.resolucioy);
+        render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
+                                    state.resolucioy);
     // 10
     const double angle = spl::rotationAngle(request);
     // 11
     spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
     frame = coverage::mapFrameOf(request, pictures, angle);
     // 12
-    spl::RepintarAreas(request, pictures);
+    render::RepintarAreas(request, pictures);
 }
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)

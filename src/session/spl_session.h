@@ -3,12 +3,12 @@
 #include "coverage/audience.h"
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
+#include "render/map_colours.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
 #include "session/live_map.h"
 #include "session/map_option_controls.h"
 #include "spl/calculator_state.h"
-#include "spl/map_colours.h"
 #include "spl/map_request.h"
 
 #include <QLocale>
@@ -48,13 +48,13 @@ std::vector<int> bandTable();
 // calculator's own run and a sweep's worker share it, so a sweep's maps are the run's maps bit for bit. Why
 // the map was not computed, if so.
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
-                               draw::Pictures pictures, spl::ColourScale& scale,
+                               draw::Pictures pictures, render::ColourScale& scale,
                                std::optional<coverage::MapFrame>& frame);
 
 // Steps 9 to 12 of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
 // map painted and turned, with the colour scale it was painted in and the frame it was turned by.
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
-                  spl::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
+                  render::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
 
 // The index in the band list of the band centred on hz, empty when no band is.
 std::optional<int> bandIndexOf(int hz);
@@ -121,7 +121,7 @@ public:
     // The map's style, palette, air and ear height as the design holds them.
     const model::MapOptions& mapOptions() const { return m_options; }
     // The palette and level range of the map last painted: the classes until a map is painted.
-    const spl::ColourScale& mapScale() const { return m_scale; }
+    const render::ColourScale& mapScale() const { return m_scale; }
     // The main window's legend for the map last painted.
     MapLegend mapLegend() const;
     // Options a loaded design or the batch tool brings, already checked; the fields show them.
@@ -201,7 +201,7 @@ private:
     std::optional<coverage::MapFrame> m_mapFrame;
     coverage::GridLayout m_layout; // of the shown map, kept for the pointer's lookups
     // The colours of the map last painted.
-    spl::ColourScale m_scale;
+    render::ColourScale m_scale;
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
     // more than computing the map's rows on them. Lending them to a run changes nothing shown.
     QThreadPool m_rowThreads;

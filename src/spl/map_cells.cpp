@@ -3,8 +3,8 @@
 #include "spl/air_absorption.h"
 #include "spl/cell_block.h"
 #include "spl/cell_level.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
 
 namespace spl {
 

@@ -1,8 +1,8 @@
 #include "batch/batch_script.h"
 #include "model/array_design.h"
+#include "render/map_colours.h"
 #include "session/csv_export.h"
 #include "session/principal_session.h"
-#include "spl/map_colours.h"
 #include "support/file_bytes.h"
 #include "support/file_system_limits.h"
 #include "support/recording_message_sink.h"
@@ -755,7 +755,7 @@ void TestSplmap::mapOptionsChangeThePictureAndTheFigures()
     for (int y = 0; y < 270; ++y)
         for (int x = 100; x < pointsPicture.width(); ++x)
             for (int i = 0; i < 256; ++i)
-                if (pointsPicture.pixel(x, y) == spl::paletteColour(model::MapPalette::Cividis, i)) {
+                if (pointsPicture.pixel(x, y) == render::paletteColour(model::MapPalette::Cividis, i)) {
                     ++cividis;
                     break;
                 }

@@ -230,7 +230,7 @@ void TestMapOptions::loadedOptionsShowInTheFields()
     // What the fields show is what a run takes.
     runOf(f);
     QVERIFY(f.spl.mapOptions() == options);
-    QVERIFY(f.spl.mapScale() == (spl::ColourScale{model::MapPalette::Inferno, 62.5f, 118}));
+    QVERIFY(f.spl.mapScale() == (render::ColourScale{model::MapPalette::Inferno, 62.5f, 118}));
 }
 
 QTEST_GUILESS_MAIN(TestMapOptions)

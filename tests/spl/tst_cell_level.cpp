@@ -1,7 +1,7 @@
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
 

@@ -1,6 +1,6 @@
 #include "model/array_design.h"
+#include "render/map_colours.h"
 #include "session/principal_session.h"
-#include "spl/map_colours.h"
 #include "support/recording_message_sink.h"
 #include "ui/busy_cursor.h"
 #include "ui/principal.h"
@@ -288,8 +288,8 @@ void TestSplWindow::continuousPaletteShowsTheColourBar()
         QVERIFY2(label->text() != QStringLiteral("110dB") || !label->isVisible(), "a swatch caption shows");
     const QImage legend = bar->grab().toImage();
     // Inferno: bright at the head, dark at the foot.
-    QCOMPARE(legend.pixel(5, 0), spl::paletteColour(model::MapPalette::Inferno, 255));
-    QCOMPARE(legend.pixel(5, legend.height() - 1), spl::paletteColour(model::MapPalette::Inferno, 0));
+    QCOMPARE(legend.pixel(5, 0), render::paletteColour(model::MapPalette::Inferno, 255));
+    QCOMPARE(legend.pixel(5, legend.height() - 1), render::paletteColour(model::MapPalette::Inferno, 0));
     const session::MapLegend marks = f.session.spl().mapLegend();
     QCOMPARE(marks.ticks.size(), std::size_t(5)); // every 10 dB over 40 dB
     QCOMPARE(marks.ticks.back().fraction, 1.0);

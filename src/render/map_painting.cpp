@@ -1,7 +1,7 @@
-#include "spl/map_painting.h"
+#include "render/map_painting.h"
 
 #include "draw/drawing_surface.h"
-#include "spl/point_painting.h"
+#include "render/point_painting.h"
 
 #include <QImage>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace spl {
+namespace render {
 
 namespace {
 
@@ -62,8 +62,8 @@ public:
 
 // Works out every band of rows 1..rows, in painting order. The sink paints each band before the next one
 // is worked out, since the first band reads the pictures' heights as they were before any box was painted.
-void generateBands(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures, int rows,
-                   float resolucioy, BandSink& sink)
+void generateBands(const spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
+                   int rows, float resolucioy, BandSink& sink)
 {
     const double heightAbove = static_cast<double>(request.design.alturamax) + 1;
     const double offsetmax = request.design.offsetmax;
@@ -383,21 +383,6 @@ QImage* paintableImage(draw::DrawingSurface& surface)
 
 } // namespace
 
-int levelClass(float level)
-{
-    if (level < 95)
-        return 6;
-    if (!(level > 100))
-        return 5;
-    if (!(level > 105))
-        return 4;
-    if (!(level > 110))
-        return 3;
-    if (!(level > 120))
-        return 2;
-    return 1;
-}
-
 QRgb classColour(int k, int i)
 {
     switch (k) {
@@ -416,22 +401,9 @@ QRgb classColour(int k, int i)
     }
 }
 
-void OmplirMatriusGradient(CalculatorState& state)
-{
-    const int centreRow = state.filesamunt + 1;
-    for (int c = 1; c <= state.numcolumnes; ++c) {
-        for (int r = 1; r <= state.numfiles; ++r) {
-            // The centre row takes the levels of the row under it; when it is the last row there is none
-            // to take, and it keeps its own.
-            if (r == centreRow && r < state.numfiles)
-                state.matriudB(r, c) = state.matriudB(r + 1, c);
-            state.matriugradient(r, levelClass(state.matriudB(r, c))) += 1;
-        }
-    }
-}
-
-void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
-                         int PartYFarField, float /*longmetres*/, float resolucioy, Painter painter)
+void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapRequest& request,
+                         draw::Pictures pictures, int PartYFarField, float /*longmetres*/, float resolucioy,
+                         Painter painter)
 {
     QImage* image33 = paintableImage(pictures.Picture33);
     QImage* image44 = paintableImage(pictures.Picture44);
@@ -447,7 +419,7 @@ void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request
     pictures.Picture44.setScaleHeight(mapScaleHeight);
 }
 
-void RepintarAreas(const MapRequest& request, draw::Pictures pictures)
+void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures)
 {
     draw::setDrawWidth(pictures, 2);
     const QRgb black = qRgb(0, 0, 0);
@@ -471,4 +443,4 @@ void RepintarAreas(const MapRequest& request, draw::Pictures pictures)
     drawListeningLines(request.areaLineEnds, request.design, request.options.earHeight, pictures.Picture44);
 }
 
-} // namespace spl
+} // namespace render

@@ -5,24 +5,16 @@
 
 #include <QRgb>
 
-namespace spl {
+namespace render {
 
 // The user heights the map's painting leaves on the pictures: the side view's 118 units and the map
 // pictures' 1.8 x 118, the map's full height of (alturamax + 1) x 1.8 metres.
 constexpr double sideViewScaleHeight = 118;
 constexpr double mapScaleHeight = 212.4;
 
-// The level class (1 loudest to 6 quietest) of a level in dB: above 120, above 110, above 105, above 100,
-// 95 and above, below 95.
-int levelClass(float level);
-
 // The colour of step i (0..255) of class k's gradient: magenta to red, red to yellow, yellow to green, green
 // to cyan, cyan to blue, blue to black.
 QRgb classColour(int k, int i);
-
-// Counts the cells of each level class in each row into matriugradient. The centre row first takes the
-// levels of the row below it; when it is the last row it keeps its own.
-void OmplirMatriusGradient(CalculatorState& state);
 
 // How FerDistribucionsSPL puts its boxes on the map pictures.
 enum class Painter {
@@ -37,12 +29,12 @@ enum class Painter {
 // present, loud to quiet from the array, each as long as the class's cells of the row together and painted
 // as a 256-step gradient. longmetres (the column width) is not used: the band lengths use resoluciox.
 // resolucioy is the row height in metres.
-void FerDistribucionsSPL(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
-                         int PartYFarField, float longmetres, float resolucioy,
+void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapRequest& request,
+                         draw::Pictures pictures, int PartYFarField, float longmetres, float resolucioy,
                          Painter painter = Painter::Fast);
 
 // Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44;
 // then, above an ear height of 0, the listeners' dashed lines.
-void RepintarAreas(const MapRequest& request, draw::Pictures pictures);
+void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures);
 
-} // namespace spl
+} // namespace render

@@ -1,7 +1,7 @@
-#include "spl/point_painting.h"
+#include "render/point_painting.h"
 
 #include "draw/drawing_surface.h"
-#include "spl/map_painting.h"
+#include "render/map_painting.h"
 
 #include <QImage>
 #include <QLineF>
@@ -11,13 +11,13 @@
 #include <cstring>
 #include <vector>
 
-namespace spl {
+namespace render {
 
 namespace {
 
 // The grid row (1-based) under each pixel row of the image, the top row reaching up to the top edge and the
 // last row down to the bottom edge.
-std::vector<int> rowsOfPixelRows(const CalculatorState& state, const MapRequest& request,
+std::vector<int> rowsOfPixelRows(const spl::CalculatorState& state, const spl::MapRequest& request,
                                  const draw::DrawingSurface& picture, int pixelRows, double h1, double h44)
 {
     const double metresPerUnit = (static_cast<double>(request.design.alturamax) + 1) / h1;
@@ -37,7 +37,7 @@ std::vector<int> rowsOfPixelRows(const CalculatorState& state, const MapRequest&
 }
 
 // The grid column (0-based) under each pixel column of the image; -1 beyond the grid.
-std::vector<int> columnsOfPixelColumns(const CalculatorState& state, const MapRequest& request,
+std::vector<int> columnsOfPixelColumns(const spl::CalculatorState& state, const spl::MapRequest& request,
                                        const draw::DrawingSurface& picture, int pixelColumns, double w1)
 {
     const double metresPerUnit = static_cast<double>(request.design.offsetmax) / w1;
@@ -54,8 +54,8 @@ std::vector<int> columnsOfPixelColumns(const CalculatorState& state, const MapRe
 
 } // namespace
 
-void paintLevelPoints(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
-                      const ColourScale& scale)
+void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
+                      draw::Pictures pictures, const ColourScale& scale)
 {
     pictures.Picture1.setScaleHeight(sideViewScaleHeight);
     pictures.Picture33.setScaleHeight(mapScaleHeight);
@@ -110,4 +110,4 @@ void drawListeningLines(const draw::AreaLineEnds& ends, const model::ArrayDesign
     }
 }
 
-} // namespace spl
+} // namespace render

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "draw/pictures.h"
+#include "render/map_colours.h"
 #include "spl/calculator_state.h"
-#include "spl/map_colours.h"
 #include "spl/map_request.h"
 
-namespace spl {
+namespace render {
 
 // Paints the map into Picture33 cell by cell: every pixel whose centre lies in a cell of the grid (in the
 // map frame, the grid's top row reaching the picture's top edge and its last row the bottom edge) takes the
 // colour of that cell's level; pixels beyond the grid's last column keep what they showed. Writes the pixels
 // of the picture's image directly; a picture without an image is left as it is. Leaves the pictures' user
 // heights as the band painting does.
-void paintLevelPoints(const CalculatorState& state, const MapRequest& request, draw::Pictures pictures,
-                      const ColourScale& scale);
+void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
+                      draw::Pictures pictures, const ColourScale& scale);
 
 // The listeners' line of each area in use (the design's seleccio), earHeight metres above the area's line
 // in the map frame (whose height the design's alturamax sets), dashed, the last area first; nothing at an
@@ -21,4 +21,4 @@ void paintLevelPoints(const CalculatorState& state, const MapRequest& request, d
 void drawListeningLines(const draw::AreaLineEnds& ends, const model::ArrayDesign& design, float earHeight,
                         draw::DrawingSurface& surface);
 
-} // namespace spl
+} // namespace render

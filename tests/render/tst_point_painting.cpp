@@ -1,10 +1,11 @@
 #include "draw/image_surface.h"
+#include "render/map_colours.h"
+#include "render/map_painting.h"
+#include "render/point_painting.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
-#include "spl/map_colours.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
-#include "spl/point_painting.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 #include "support/recording_surface.h"
@@ -107,8 +108,8 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     request.options.palette = palette;
     FilledPictures pictures;
     const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia), pictures);
-    const spl::ColourScale scale = spl::colourScale(request.options, state);
-    spl::paintLevelPoints(state, request, pictures.map(), scale);
+    const render::ColourScale scale = render::colourScale(request.options, state);
+    render::paintLevelPoints(state, request, pictures.map(), scale);
     const QImage& image = pictures.Picture33.image();
     int painted = 0;
     int beyond = 0;
@@ -120,7 +121,7 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
             const double x = u * request.design.offsetmax / 118;
             const double z = (212.4 - v) * (request.design.alturamax + 1) / 118;
             const std::optional<std::pair<int, int>> cell = cellAt(state, x, z);
-            const QRgb expected = cell ? spl::levelColour(scale, state.matriudB(cell->first, cell->second))
+            const QRgb expected = cell ? render::levelColour(scale, state.matriudB(cell->first, cell->second))
                                        : FilledPictures::untouched;
             if (image.pixel(px, py) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 shows %3, not %4")
@@ -157,7 +158,7 @@ void TestPointPainting::paletteTables()
     QFETCH(model::MapPalette, palette);
     QFETCH(int, index);
     QFETCH(QRgb, colour);
-    QCOMPARE(rgb(spl::paletteColour(palette, index)), rgb(colour));
+    QCOMPARE(rgb(render::paletteColour(palette, index)), rgb(colour));
 }
 
 void TestPointPainting::classColoursMeetTheLegend_data()
@@ -182,18 +183,18 @@ void TestPointPainting::classColoursMeetTheLegend()
 {
     QFETCH(float, level);
     QFETCH(QRgb, colour);
-    QCOMPARE(rgb(spl::levelColour(spl::ColourScale(), level)), rgb(colour));
+    QCOMPARE(rgb(render::levelColour(render::ColourScale(), level)), rgb(colour));
 }
 
 void TestPointPainting::continuousRangeEnds()
 {
-    const spl::ColourScale scale{model::MapPalette::Inferno, 60, 100};
-    QCOMPARE(spl::levelColour(scale, 60), spl::paletteColour(model::MapPalette::Inferno, 0));
-    QCOMPARE(spl::levelColour(scale, 20), spl::paletteColour(model::MapPalette::Inferno, 0));
-    QCOMPARE(spl::levelColour(scale, 80), spl::paletteColour(model::MapPalette::Inferno, 128));
-    QCOMPARE(spl::levelColour(scale, 100), spl::paletteColour(model::MapPalette::Inferno, 255));
-    QCOMPARE(spl::levelColour(scale, 140), spl::paletteColour(model::MapPalette::Inferno, 255));
-    QCOMPARE(spl::levelColour(scale, std::nanf("")), spl::paletteColour(model::MapPalette::Inferno, 0));
+    const render::ColourScale scale{model::MapPalette::Inferno, 60, 100};
+    QCOMPARE(render::levelColour(scale, 60), render::paletteColour(model::MapPalette::Inferno, 0));
+    QCOMPARE(render::levelColour(scale, 20), render::paletteColour(model::MapPalette::Inferno, 0));
+    QCOMPARE(render::levelColour(scale, 80), render::paletteColour(model::MapPalette::Inferno, 128));
+    QCOMPARE(render::levelColour(scale, 100), render::paletteColour(model::MapPalette::Inferno, 255));
+    QCOMPARE(render::levelColour(scale, 140), render::paletteColour(model::MapPalette::Inferno, 255));
+    QCOMPARE(render::levelColour(scale, std::nanf("")), render::paletteColour(model::MapPalette::Inferno, 0));
 }
 
 void TestPointPainting::defaultRangeFollowsTheLoudestCell()
@@ -205,12 +206,13 @@ void TestPointPainting::defaultRangeFollowsTheLoudestCell()
     model::MapOptions options;
     options.style = model::MapStyle::PointLevels;
     options.palette = model::MapPalette::Cividis;
-    QVERIFY(spl::colourScale(options, state) == (spl::ColourScale{model::MapPalette::Cividis, 78, 118}));
+    QVERIFY(render::colourScale(options, state) ==
+            (render::ColourScale{model::MapPalette::Cividis, 78, 118}));
     options.levels = model::LevelRange{50, 90};
-    QVERIFY(spl::colourScale(options, state) == (spl::ColourScale{model::MapPalette::Cividis, 50, 90}));
+    QVERIFY(render::colourScale(options, state) == (render::ColourScale{model::MapPalette::Cividis, 50, 90}));
     // Class bands paint in the classes whatever the palette.
     options.style = model::MapStyle::ClassBands;
-    QVERIFY(!spl::colourScale(options, state).continuous());
+    QVERIFY(!render::colourScale(options, state).continuous());
 }
 
 namespace {
@@ -240,7 +242,7 @@ void TestPointPainting::listeningLinesAreLiftedAndDashed()
     ends.X21 = 110, ends.Y21 = 150, ends.X22 = 170, ends.Y22 = 150;
     ends.X31 = 1, ends.Y31 = 1, ends.X32 = 2, ends.Y32 = 2; // not in use
     RecordingSurface surface(178, 212.4, 786, 487.8);
-    spl::drawListeningLines(ends, design, 1.5f, surface);
+    render::drawListeningLines(ends, design, 1.5f, surface);
     const std::vector<QLineF> dashes = recordedLines(surface);
     QVERIFY(dashes.size() > 20);
     // 1.5 m of the frame's 10 m spread over 118 units.
@@ -274,7 +276,7 @@ void TestPointPainting::noListeningLineAtEarHeightZero()
     draw::AreaLineEnds ends;
     ends.X11 = 20, ends.Y11 = 200, ends.X12 = 100, ends.Y12 = 180;
     RecordingSurface surface(178, 212.4, 786, 487.8);
-    spl::drawListeningLines(ends, design, 0, surface);
+    render::drawListeningLines(ends, design, 0, surface);
     QCOMPARE(surface.ops, QStringList());
 }
 

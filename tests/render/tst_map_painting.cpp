@@ -1,8 +1,9 @@
 #include "draw/image_surface.h"
+#include "render/map_painting.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
-#include "spl/map_painting.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
@@ -164,7 +165,7 @@ void TestMapPainting::rowAllInClass6()
     const spl::CalculatorState state = handMadeRows({{0, 0, 0, 0, 0, 10}});
     spl::MapRequest request = mapRequest(straightArray(1), 3, 2, 25);
     RecordingPictures pictures;
-    spl::FerDistribucionsSPL(state, request, pictures.map(), 1, 0.5f, 0.3f);
+    render::FerDistribucionsSPL(state, request, pictures.map(), 1, 0.5f, 0.3f);
     for (const RecordingSurface* picture : {&pictures.Picture33, &pictures.Picture44}) {
         const QList<RecordedBox> boxes = boxesOf(*picture);
         QCOMPARE(boxes.size(), 256);
@@ -187,7 +188,7 @@ void TestMapPainting::rowOfClasses2And4()
 {
     const spl::CalculatorState state = handMadeRows({{0, 4, 0, 6, 0, 0}});
     RecordingPictures pictures;
-    spl::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 25), pictures.map(), 1, 0.5f, 0.3f);
+    render::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 25), pictures.map(), 1, 0.5f, 0.3f);
     const QList<RecordedBox> boxes = boxesOf(pictures.Picture33);
     QCOMPARE(boxes.size(), 512);
     QCOMPARE(boxes[0].colour, QStringLiteral("#ff0000"));
@@ -203,7 +204,7 @@ void TestMapPainting::firstAndLastRowsReachTheEdges()
     const spl::CalculatorState state =
         handMadeRows({{0, 0, 10, 0, 0, 0}, {10, 0, 0, 0, 0, 0}, {0, 10, 0, 0, 0, 0}});
     RecordingPictures pictures;
-    spl::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 25), pictures.map(), 3, 0.5f, 0.3f);
+    render::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 25), pictures.map(), 3, 0.5f, 0.3f);
     const QList<RecordedBox> boxes = boxesOf(pictures.Picture33);
     QCOMPARE(boxes.size(), 768);
     // Row 2 spans 2.05 to 2.35 m; with alturamax 2 a metre is 118 / 3 units.
@@ -221,7 +222,7 @@ void TestMapPainting::bandsStopAtTheRightEdge()
     // With the audience's far end 1 m away the first band is 5 x 118 units long: it stops at 178.
     const spl::CalculatorState state = handMadeRows({{0, 0, 0, 6, 4, 0}});
     RecordingPictures pictures;
-    spl::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 1), pictures.map(), 1, 0.5f, 0.3f);
+    render::FerDistribucionsSPL(state, mapRequest(straightArray(1), 3, 2, 1), pictures.map(), 1, 0.5f, 0.3f);
     const QList<RecordedBox> boxes = boxesOf(pictures.Picture33);
     QCOMPARE(boxes.size(), 512);
     QVERIFY(std::fabs(boxes[255].x0 - 178.0 * 255 / 256) < 2e-3);
@@ -265,10 +266,10 @@ void TestMapPainting::fastPainterMatchesBoxByBox()
             p->Picture1.setScaleHeight(100);
         }
     }
-    spl::FerDistribucionsSPL(state, request, literal.map(), state.numfiles, state.resoluciox,
-                             state.resolucioy, spl::Painter::BoxByBox);
-    spl::FerDistribucionsSPL(state, request, fast.map(), state.numfiles, state.resoluciox, state.resolucioy,
-                             spl::Painter::Fast);
+    render::FerDistribucionsSPL(state, request, literal.map(), state.numfiles, state.resoluciox,
+                                state.resolucioy, render::Painter::BoxByBox);
+    render::FerDistribucionsSPL(state, request, fast.map(), state.numfiles, state.resoluciox,
+                                state.resolucioy, render::Painter::Fast);
     QVERIFY(literal.Picture33.image() != DrawnOnPictures().Picture33.image());
     QCOMPARE(fast.Picture33.image(), literal.Picture33.image());
     QCOMPARE(fast.Picture44.image(), literal.Picture44.image());
@@ -291,7 +292,7 @@ void TestMapPainting::areaLinesLastAreaFirst()
     for (const float seleccio : {0.0f, 1.0f, 2.0f}) {
         request.design.seleccio = seleccio;
         RecordingPictures pictures;
-        spl::RepintarAreas(request, pictures.map());
+        render::RepintarAreas(request, pictures.map());
         const QStringList area1{QStringLiteral("Line 1,2 3,4 #000000 w2")};
         const QStringList area2{QStringLiteral("Line 5,6 7,8 #000000 w2")};
         const QStringList area3{QStringLiteral("Line 9,10 11,12 #000000 w2")};

@@ -4,10 +4,10 @@
 
 #include <array>
 
-namespace spl {
+namespace render {
 
 // The continuous palettes, dark (index 0, the quietest level) to bright (255, the loudest), as 0xRRGGBB.
 extern const std::array<QRgb, 256> infernoTable;
 extern const std::array<QRgb, 256> cividisTable;
 
-} // namespace spl
+} // namespace render

@@ -1,13 +1,14 @@
-#include "spl/map_colours.h"
+#include "render/map_colours.h"
 
-#include "spl/map_painting.h"
-#include "spl/palette_tables.h"
+#include "render/map_painting.h"
+#include "render/palette_tables.h"
+#include "spl/level_classes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace spl {
+namespace render {
 
 namespace {
 
@@ -22,7 +23,7 @@ int stepDown(float level, double from, double span)
 
 QRgb classesColour(float level)
 {
-    const int k = levelClass(level);
+    const int k = spl::levelClass(level);
     switch (k) {
     case 1:
         return classColour(1, stepDown(level, 130, 10));
@@ -41,7 +42,7 @@ QRgb classesColour(float level)
 
 } // namespace
 
-ColourScale colourScale(const model::MapOptions& options, const CalculatorState& state)
+ColourScale colourScale(const model::MapOptions& options, const spl::CalculatorState& state)
 {
     ColourScale scale;
     if (options.style == model::MapStyle::ClassBands || options.palette == model::MapPalette::Classes)
@@ -79,4 +80,4 @@ QRgb levelColour(const ColourScale& scale, float level)
     return paletteColour(scale.palette, static_cast<int>(index));
 }
 
-} // namespace spl
+} // namespace render

@@ -5,7 +5,7 @@
 
 #include <QRgb>
 
-namespace spl {
+namespace render {
 
 // How levels turn into colours on a painted map: the palette and, for a continuous one, the range of levels
 // it spreads over (dB, min < max).
@@ -27,7 +27,7 @@ constexpr float defaultLevelSpan = 40;
 
 // The palette the options paint in (class bands have only the classes) and its range: the options' own, or
 // from the map's loudest level rounded up to a whole decibel down defaultLevelSpan.
-ColourScale colourScale(const model::MapOptions& options, const CalculatorState& state);
+ColourScale colourScale(const model::MapOptions& options, const spl::CalculatorState& state);
 
 // Entry index (0 the darkest, 255 the brightest) of a continuous palette.
 QRgb paletteColour(model::MapPalette palette, int index);
@@ -38,4 +38,4 @@ QRgb paletteColour(model::MapPalette palette, int index);
 // colour; levels beyond it take the end colours.
 QRgb levelColour(const ColourScale& scale, float level);
 
-} // namespace spl
+} // namespace render
