@@ -1,18 +1,12 @@
 #include "io/ini_store.h"
 
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/windows1252.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace io {
 
@@ -103,11 +97,6 @@ void tidy(QByteArray& text)
     while (start < text.size() && isTidiedAway(text.at(start)))
         ++start;
     text.remove(0, start);
-}
-
-QString fileError(const QString& path, const QString& error)
-{
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error);
 }
 
 // Calls `line(start, end)` for each line of the content, a line ending at CR or CR LF, until it returns
@@ -426,51 +415,8 @@ Status checkIniEntry(const QString& section, const QString& key, const QString& 
 
 Result<QByteArray> readIniFile(const QString& path)
 {
-    // Opened before anything is asked of it, without waiting (a FIFO with no writer would hold the open
-    // for ever), and judged by what was opened: a name swapped for a FIFO or a device after a check by
-    // name cannot slip through.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (errno == ENOENT)
-            return QByteArray();
-        return Status::failure(fileError(path, qt_error_string(errno)));
-    }
-    const struct Closer
-    {
-        int descriptor;
-        ~Closer() { ::close(descriptor); }
-    } closer{descriptor};
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0)
-        return Status::failure(fileError(path, qt_error_string(errno)));
-    if (S_ISDIR(info.st_mode))
-        return Status::failure(fileError(path, QStringLiteral("This is a folder, not a file")));
-    if (!S_ISREG(info.st_mode))
-        return Status::failure(fileError(path, QStringLiteral("This is not an ordinary file")));
-    const QString tooLarge = QStringLiteral("The file is too large to be a project file");
-    if (info.st_size > maximumIniFileBytes)
-        return Status::failure(fileError(path, tooLarge));
-    // In pieces, so that neither a large file nor one that grows while it is read takes more than the limit.
-    constexpr qsizetype piece = 64 * 1024;
-    QByteArray content;
-    content.reserve(qMin<qsizetype>(info.st_size, maximumIniFileBytes) + 1);
-    for (;;) {
-        const qsizetype had = content.size();
-        content.resize(had + piece);
-        const ssize_t got = ::read(descriptor, content.data() + had, static_cast<size_t>(piece));
-        if (got < 0 && errno == EINTR) {
-            content.resize(had);
-            continue;
-        }
-        if (got < 0)
-            return Status::failure(fileError(path, qt_error_string(errno)));
-        content.resize(had + got);
-        if (got == 0)
-            break;
-        if (content.size() > maximumIniFileBytes)
-            return Status::failure(fileError(path, tooLarge));
-    }
-    return content;
+    return readInputFile(path, maximumIniFileBytes,
+                         QStringLiteral("The file is too large to be a project file"));
 }
 
 Status replaceIniFile(const QString& path, const QByteArray& content)
