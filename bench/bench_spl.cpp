@@ -69,7 +69,7 @@ struct Pictures : ImagePictures
     }
 };
 
-// Steps 5 to 7.
+// The array's case, the grid and every cell's level.
 void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, Pictures& pictures,
                   spl::LevelPath path = spl::LevelPath::Fastest)
 {
@@ -130,7 +130,7 @@ void BenchSpl::cases_data()
                                            << "0.1";
 }
 
-// Steps 5 to 7 of a map, from the second map on (the grid's memory and any threads already in place).
+// A map's cells and levels, from the second map on (the grid's memory and any threads already in place).
 void BenchSpl::computeWith(QThreadPool* pool, spl::LevelPath path)
 {
     QFETCH(QString, design);

@@ -18,32 +18,28 @@ void PrincipalSession::typeDadesText(int n, const QString& text)
 
 void PrincipalSession::newDesignOk()
 {
-    // 1
+    // One box with every angle and every length at 0; of the design only the distance to floor and box 1's
+    // angle open again below, so the entry starts over in its guided order.
     for (int n = 1; n <= 13; ++n) {
         m_design.text(n) = QStringLiteral("0");
         m_controls.text(n).enabled = false;
     }
-    // 2
     m_design.inclinaciomax = QStringLiteral("0");
-    // 3
     m_controls.Command2.enabled = false;
-    // 4
     m_design.numcaixes = 0;
-    // 5
     m_controls.Combo1.enabled = false;
-    // 6
     for (int i = 0; i < 16; ++i) {
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = false;
         m_design.angleTexts(i + 1) = QStringLiteral("0");
     }
+    // An open mechanical view shows the zeros at once; its drawing waits for its "Refresh".
     if (m_mecanic)
         m_mecanic->showZeros();
-    // 7
     for (int k = 1; k <= 16; ++k) {
         m_module1.anglescaixes(k) = 0.0;
         m_module1.LastAngle(k) = 0;
     }
-    // 8
+    // The lists show one area and one box without running their handlers.
     m_design.areaCountText = QStringLiteral("1");
     m_controls.Combo2.enabled = false;
     m_design.boxCountText = QStringLiteral("1");
@@ -52,18 +48,15 @@ void PrincipalSession::newDesignOk()
     m_design.seleccio = 0;
     Area2EnabledFalse();
     Area3EnabledFalse();
-    // 9: cleared only; the side view is not redrawn.
+    // Cleared only: the side view is not redrawn, so it shows only its background until the next redraw.
     m_picture33.Cls();
     m_picture44.Cls();
     m_picture1.Cls();
-    // 10
     emit dadesHideRequested();
-    // 11
     m_controls.Text13.enabled = true;
     m_controls.Text14.enabled = true;
     m_design.projecte = m_dades.Text1;
     m_design.client = m_dades.Text2;
-    // 12
     m_controls.Combo3[0].enabled = true;
     m_controls.Save.enabled = true;
     m_projectPath.clear();

@@ -63,24 +63,24 @@ PrincipalSession::PrincipalSession(model::ArrayDesign& design, model::Module1& m
 
 void PrincipalSession::startUp()
 {
-    // 1: pi, IniciEixX and IniciEixY are constants of the model.
-    // 2
+    // pi, IniciEixX and IniciEixY need no setting: they are constants of the model.
+    // Every box hangs straight until an angle is chosen; LastAngle is what the next choice is measured from.
     for (int k = 1; k <= 16; ++k) {
         m_module1.anglescaixes(k) = 0.0;
         m_module1.LastAngle(k) = 0;
     }
-    // 3
+    // One to three areas, one to 16 boxes, splays of 0 to 6 degrees; box 1's angle, the array's tilt, goes to
+    // 20.
     m_controls.Combo1.items = numberItems(1, 3);
     m_controls.Combo2.items = numberItems(1, 16);
     for (ListState& list : m_controls.Combo3)
         list.items = numberItems(0, 6);
     m_controls.Combo3[0].items << numberItems(7, 20);
-    // 4
     for (int n = 1; n <= 13; ++n)
         m_design.text(n) = QStringLiteral("0");
-    // 5 and 8: the side view starts with its flags cleared.
-    // 6: the calculator window keeps its own state.
-    // 7
+    // The side view's area and ray flags need no clearing: a new draw::SideView starts with them cleared,
+    // and the calculator's session sets up its own state (speed of sound, band).
+    // Before New or Load nothing of a design can be edited: the menus, "VIEW", Text15 and Text16 stay.
     m_controls.Combo1.enabled = false;
     m_controls.Combo2.enabled = false;
     for (ListState& list : m_controls.Combo3)
@@ -92,16 +92,16 @@ void PrincipalSession::startUp()
     setArea3Enabled(false);
     m_controls.Command2.enabled = false;
     m_controls.Save.enabled = false;
-    // 9: the side view's retained drawing is on by design until step 10.
+    // The axes are drawn while retained drawing is on, so they belong to the side view's retained image and
+    // stay through every clear until "SPL CALCULATOR" switches it on again for good.
     m_picture1.setAutoRedraw(true);
     m_sideView.Pintareixos(m_picture1);
-    // 10
     m_picture1.setAutoRedraw(false);
     m_picture33.setAutoRedraw(false);
     m_picture44.setAutoRedraw(false);
-    // 11
+    // The maximum tilt is worked out by each redraw, never typed.
     m_controls.Text14.readOnly = true;
-    // 12
+    // One box (numcaixes counts the boxes less one) until a design says more.
     m_design.numcaixes = 0;
     markUnmodified();
 }

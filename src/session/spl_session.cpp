@@ -176,23 +176,22 @@ ActionResult SplSession::pressStart()
     m_liveMap.cancel();
     spl::MapRequest mapRequest = request();
     mapRequest.rowThreads = &m_rowThreads;
-    // 1
+    // The grid reaches 1.5 x 200 = 300 m from the array, whatever the audience.
     m_state.distanciamax = 200;
-    // 2
+    // Each run starts the pictures one pixel wide, whatever the last drawing left.
     draw::setDrawWidth(m_pictures, 1);
-    // 3: the power is the program's constant 500 W.
-    // 4
+    // The boxes' power needs no setting: it is the program's constant 500 W (model::Module1::potencia).
+    // The window goes while the map is computed; the busy pointer shows the work.
     m_shown = false;
     emit changed();
     spl::MapProblem problem = spl::MapProblem::None;
     {
         const BusyPointerGuard busy(m_pointer);
         problem = computeMap(mapRequest);
-        // 13: the guard's end.
     }
     if (problem != spl::MapProblem::None)
         warn(problemText(problem));
-    // 14
+    // The window stays gone after the map, and after a warning that there is none.
     m_shown = false;
     emit changed();
     if (problem != spl::MapProblem::None)
@@ -205,7 +204,7 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
                                std::optional<coverage::MapFrame>& frame)
 {
     frame.reset();
-    // 5 to 8
+    // The cells first, touching no picture, so that a refused map leaves the pictures as they were.
     if (const spl::MapProblem problem = spl::computeMapCells(state, request);
         problem != spl::MapProblem::None)
         return problem;
@@ -218,19 +217,19 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
                   render::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
 {
-    // 9
+    // The colours the options ask for, then the cells painted as class bands or as points.
     scale = render::colourScale(request.options, state);
     if (request.options.style == model::MapStyle::PointLevels)
         render::paintLevelPoints(state, request, pictures, scale);
     else
         render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
                                     state.resolucioy);
-    // 10
+    // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
+    // each point where the picture shows it.
     const double angle = spl::rotationAngle(request);
-    // 11
     spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
     frame = coverage::mapFrameOf(request, pictures, angle);
-    // 12
+    // The audience lines last, over the turned map that would cover them.
     render::RepintarAreas(request, pictures);
 }
 

@@ -43,15 +43,15 @@ struct SplControls
 // The centres (Hz) of the band list's bands, in the list's order.
 std::vector<int> bandTable();
 
-// Steps 5 to 12 of a run into the given state and pictures: the map computed, painted and turned, and the
-// colour scale it was painted in and the frame it was turned by (empty when it was not computed). The
+// A run's work into the given state and pictures: the map computed, painted and turned, and the colour
+// scale it was painted in and the frame it was turned by (empty when it was not computed). The
 // calculator's own run and a sweep's worker share it, so a sweep's maps are the run's maps bit for bit. Why
 // the map was not computed, if so.
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
                                draw::Pictures pictures, render::ColourScale& scale,
                                std::optional<coverage::MapFrame>& frame);
 
-// Steps 9 to 12 of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
+// The painting part of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
 // map painted and turned, with the colour scale it was painted in and the frame it was turned by.
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
                   render::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
@@ -173,8 +173,9 @@ signals:
     void mapCleared();
 
 private:
-    // Steps 5 to 12 of the run; why the map was not computed, if so.
+    // A live map computed off the GUI thread into `cells`: taken and painted, or its problem shown.
     void showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells, const spl::MapRequest& request);
+    // The run's map computed, painted and turned in this session's state; why not, if so.
     spl::MapProblem computeMap(const spl::MapRequest& request);
     // The resolution field's refusal, empty for a resolution of 0.1 to 1 m.
     QString resolutionRefusal() const;

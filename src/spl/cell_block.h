@@ -8,7 +8,7 @@
 
 namespace spl {
 
-// Steps 5 and 6 of a run without a single cell: the array's case and totals, the near-field border and the
+// What a run computes before its first cell: the array's case and totals, the near-field border and the
 // grid's layout for the state's band (CasInclinacio, computeNearFieldBorder, layGrid). The state holds no
 // grid afterwards, so that it is cheap to copy; why no grid could be laid, if so.
 MapProblem prepareGrid(CalculatorState& state, const MapRequest& request);

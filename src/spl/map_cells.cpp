@@ -10,15 +10,15 @@ namespace spl {
 
 MapProblem computeMapCells(CalculatorState& state, const MapRequest& request)
 {
-    // 5 and 6
+    // The array's case, the near-field border and the grid, each cell with its kind and initial level.
     if (const MapProblem problem = prepareGrid(state, request); problem != MapProblem::None)
         return problem;
     if (const MapProblem problem = fillGrid(state, request); problem != MapProblem::None)
         return problem;
-    // 7
+    // Each cell's level from its angle to the array, less what the air absorbs on the way.
     computeCellLevels(state, request);
     applyAirAbsorption(state, request);
-    // 8
+    // The level classes of each row, which the class bands are painted from.
     OmplirMatriusGradient(state);
     return MapProblem::None;
 }

@@ -5,9 +5,10 @@
 
 namespace spl {
 
-// Steps 5 to 8 of a run, touching no picture: the array's case and totals, the near-field border, the grid,
-// the level of every cell (less the air's absorption when the options ask for it) and the level classes of
-// each row. Why no map can be computed, if so. Throws MapCancelled when the request is cancelled.
+// All a run computes before it paints, touching no picture: the array's case and totals, the near-field
+// border, the grid, the level of every cell (less the air's absorption when the options ask for it) and the
+// level classes of each row. Why no map can be computed, if so. Throws MapCancelled when the request is
+// cancelled.
 MapProblem computeMapCells(CalculatorState& state, const MapRequest& request);
 
 } // namespace spl

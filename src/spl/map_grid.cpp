@@ -156,15 +156,17 @@ float CellStarts::fresnelLevel(float X, float Y) const
 
 MapProblem layGrid(CalculatorState& state, const MapRequest& request)
 {
-    // 1 and 2: a cell keeps the picture's proportions.
+    // The rows are as high as the calculator's resolution; the columns' width follows from the map
+    // picture's shape, so that a cell keeps the picture's proportions and the painted map is not stretched.
     state.resolucioy = model::parseSingle(request.Text1, request.locale).value_or(0);
     const double resolucioy = state.resolucioy;
     state.resoluciox =
         model::toSingle(request.picture44Outer.height() * resolucioy / request.picture44Outer.width());
-    // 3
+    // The rows are counted from the acoustic centre, which the array's height places.
     CalcularCentreArray(state, request);
-    // 4 to 6, checked before anything is sized: a loaded project may hang its array below its own height,
-    // and a typed height may be huge.
+    // Rows below the centre down to the floor, rows above it up to the map's top edge, columns out to 1.5
+    // times the farthest distance. Checked before anything is sized: a loaded project may hang its array
+    // below its own height, and a typed height may be huge.
     const double centreTop = resolucioy / 2 + state.ycerclefresnel;
     const double mapTop = (static_cast<double>(request.design.alturamax) + 1) * 1.8;
     const double below = centreTop / resolucioy;
@@ -188,8 +190,8 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request)
 
 namespace {
 
-// Step 7 of PintarMapa: every grid sized for the laid rows and columns, keeping its memory when the size is
-// the same as last time. False, with no grid at all rather than grids of mixed sizes, when memory runs short.
+// Every grid sized for the laid rows and columns, keeping its memory when the size is the same as last
+// time. False, with no grid at all rather than grids of mixed sizes, when memory runs short.
 bool sizeGrids(CalculatorState& state)
 {
     const int numfiles = state.numfiles;
@@ -214,7 +216,7 @@ bool sizeGrids(CalculatorState& state)
     }
 }
 
-// Step 8 of PintarMapa: every cell set afresh, its place, kind and initial level, its angle and level 0.
+// Every cell set afresh, its place, kind and initial level, its angle and level 0.
 // Every cell is independent of the others, so the rows are filled side by side (sharing the work of
 // clearing the old contents); the order of the column and row loops does not change what each cell gets.
 void fillCellStarts(CalculatorState& state, const MapRequest& request)
@@ -246,23 +248,19 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
 
 MapProblem fillGrid(CalculatorState& state, const MapRequest& request)
 {
-    // 7
     if (!sizeGrids(state))
         return MapProblem::GridTooLarge;
-    // 8
     fillCellStarts(state, request);
     return MapProblem::None;
 }
 
 MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
 {
-    // 1 to 6
     if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
         return problem;
-    // 7 and 8
     if (const MapProblem problem = fillGrid(state, request); problem != MapProblem::None)
         return problem;
-    // 9
+    // The grid leaves the pictures drawing one pixel wide, as the map's painting has always found them.
     draw::setDrawWidth(pictures, 1);
     return MapProblem::None;
 }

@@ -15,7 +15,7 @@ MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, 
 // The near-field border distance alone (distanciaborder, metres) for the state's band and case.
 void computeNearFieldBorder(CalculatorState& state, const MapRequest& request);
 
-// Steps 1 to 6 of PintarMapa: the rows' height, the columns' width, the acoustic centre and the number of
+// The first half of PintarMapa: the rows' height, the columns' width, the acoustic centre and the number of
 // rows and columns, refused as PintarMapa refuses them. Sizes and fills no cell, so that a few chosen cells
 // can be computed without the whole grid; on a refusal the counts of the last grid stay.
 MapProblem layGrid(CalculatorState& state, const MapRequest& request);
@@ -25,7 +25,7 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request);
 // than maximumCells cells; the state's grid is then left as it was.
 MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
 
-// Steps 7 and 8 of PintarMapa on a laid grid (layGrid): every grid sized and every cell given its kind and
+// The second half of PintarMapa, on a laid grid (layGrid): every grid sized and every cell given its kind and
 // initial level. Touches nothing but the state, so that a grid can be built away from the thread that owns
 // the pictures.
 MapProblem fillGrid(CalculatorState& state, const MapRequest& request);

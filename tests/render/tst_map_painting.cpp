@@ -31,7 +31,7 @@ struct DrawnOnPictures : ImagePictures
     }
 };
 
-// Steps 5 to 8 of a run.
+// A run up to the painting: every cell's level and the level classes of each row.
 spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia)
 {
     RecordingPictures pictures;

@@ -34,7 +34,7 @@ struct FilledPictures : ImagePictures
     }
 };
 
-// Steps 5 to 8 of a run.
+// A run up to the painting: every cell's level and the level classes of each row.
 spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia, FilledPictures& pictures)
 {
     spl::CalculatorState state = cellLevelsOf(request, frequencia, pictures.map());

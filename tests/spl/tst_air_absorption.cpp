@@ -81,7 +81,7 @@ struct Levels
     spl::MapRequest request;
 };
 
-// Steps 5 to 7 of a run for 8 straight boxes 6 m up, at 4 kHz.
+// Every cell's level, as a run computes it, for 8 straight boxes 6 m up, at 4 kHz.
 Levels cellLevels(const model::MapOptions& options)
 {
     spl::MapRequest request = mapRequest(straightArray(8), 6, 6, 30);

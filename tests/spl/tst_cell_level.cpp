@@ -37,7 +37,7 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Steps 5 to 7 of a run.
+// A run up to every cell's level: the array's case, the grid and the levels.
 struct Map
 {
     Map(const spl::MapRequest& mapRequest, qint16 frequencia, bool levels = true,

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Steps 5 and 6 of a run for this design and band.
+// The array's case and the grid, as a run lays them for this design and band.
 struct Grid
 {
     Grid(const spl::MapRequest& mapRequest, qint16 frequencia)

@@ -46,8 +46,8 @@ inline spl::CalculatorState stateAt(qint16 frequencia)
     return state;
 }
 
-// Steps 5 to 7 of a run for a band: the array's case, the grid and every cell's level. The grid paints
-// nothing, so the pictures may be of any kind.
+// A run up to every cell's level for a band: the array's case, the grid and every cell's level. The grid
+// paints nothing, so the pictures may be of any kind.
 inline spl::CalculatorState cellLevelsOf(const spl::MapRequest& request, qint16 frequencia,
                                          draw::Pictures pictures)
 {
