@@ -1,14 +1,13 @@
 #pragma once
 
+#include "model/air_attenuation.h"
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
 
 namespace spl {
 
-// The pure-tone attenuation coefficient of air (dB per metre) at a frequency in Hz, for a temperature in
-// degrees Celsius and a relative humidity in percent, at the standard atmosphere's pressure: the
-// equations of ISO 9613-1 for oxygen's and nitrogen's relaxation and the classical absorption.
-double airAttenuation(double frequency, double celsius, double humidity);
+// The classic map's air absorption takes its coefficient from the one both models share.
+using model::airAttenuation;
 
 // The distance (metres) the sound travels from the array's acoustic centre, x 0 at height ycerclefresnel,
 // to the centre of the cell at X metres from the array and Y above the floor.

@@ -1,4 +1,4 @@
-#include "spl/parallel_rows.h"
+#include "model/parallel_rows.h"
 
 #include <QRunnable>
 #include <QThreadPool>
@@ -12,18 +12,18 @@
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
-#define SPL_THREAD_SANITIZER 1
+#define MODEL_THREAD_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-#define SPL_THREAD_SANITIZER 1
+#define MODEL_THREAD_SANITIZER 1
 #endif
 #endif
 
-#ifdef SPL_THREAD_SANITIZER
+#ifdef MODEL_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
 #endif
 
-namespace spl {
+namespace model {
 
 namespace {
 
@@ -31,7 +31,7 @@ namespace {
 // when Qt itself is not instrumented; these tell it of that hand-over, and are nothing in any other build.
 void handOver(void* task)
 {
-#ifdef SPL_THREAD_SANITIZER
+#ifdef MODEL_THREAD_SANITIZER
     __tsan_release(task);
 #else
     (void)task;
@@ -40,7 +40,7 @@ void handOver(void* task)
 
 void takeOver(void* task)
 {
-#ifdef SPL_THREAD_SANITIZER
+#ifdef MODEL_THREAD_SANITIZER
     __tsan_acquire(task);
 #else
     (void)task;
@@ -161,4 +161,4 @@ void forEachRow(int rows, QThreadPool* pool, const std::function<void(int row)>&
     shared.rethrowFailure();
 }
 
-} // namespace spl
+} // namespace model
