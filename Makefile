@@ -82,7 +82,8 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    ctest --output-on-failure -j $(JOBS) -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
 
-# The whole map run again on two cores and on one, as on a small laptop: medians of BENCH_MEDIAN runs.
+# The whole map run again on two cores and on one, as on a small laptop, and the box-by-box map on two:
+# medians of BENCH_MEDIAN runs.
 BENCH_MEDIAN ?= 5
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do \
@@ -90,6 +91,7 @@ bench: build
 	@set -e; for cpus in 0,1 0; do echo "== bench_spl on cores $$cpus"; \
 	    QT_QPA_PLATFORM=offscreen taskset -c $$cpus $(BUILD)/bench/bench_spl -median $(BENCH_MEDIAN) \
 	        compute computeOneThread wholeRun liveMapFrame; done
+	@echo "== bench_field on cores 0,1"; QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD)/bench/bench_field -median $(BENCH_MEDIAN)
 
 # Fuzzes the INI store and the project loader for FUZZ_SECONDS; new inputs and any crash stay in $(FUZZ_BUILD).
 $(FUZZ_BUILD)/build.ninja: | deps

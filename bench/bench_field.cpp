@@ -1,0 +1,157 @@
+#include "field/level_grid.h"
+#include "model/array_design.h"
+#include "model/locale_number.h"
+#include "session/principal_session.h"
+#include "support/field_sources.h"
+#include "support/recording_message_sink.h"
+#include "vector_trig.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The arena example as the user loads it: its 16 boxes hung at their inclinations from its distance to
+// floor, heard at 1 kHz over 7 frequencies, over its side view out to the picture's right and top edges.
+struct Arena
+{
+    Arena()
+    {
+        principal.menuLoad(QStringLiteral(EXAMPLES_DIR "/arena.ini"));
+        std::vector<double> inclinations;
+        for (int k = 1; k <= design.numcaixes + 1; ++k)
+            inclinations.push_back(*module1.anglescaixes(k).number(QLocale::c()));
+        const double top = *model::parseNumber(design.distanciaterra, QLocale::c());
+        input = classicInput(hangFrom(top, inclinations), 1000, 7);
+        right = design.offsetmax;
+        this->top = design.alturamax + 1;
+    }
+
+    field::GridRequest request(double resolution, QThreadPool* threads) const
+    {
+        field::GridRequest request;
+        request.resolution = resolution;
+        request.right = right;
+        request.top = top;
+        request.threads = threads;
+        return request;
+    }
+
+    model::ArrayDesign design;
+    model::Module1 module1;
+    RecordingMessageSink messages;
+    session::PrincipalSession principal{design, module1, messages, QLocale::c()};
+    field::FieldInput input;
+    double right = 0; // metres
+    double top = 0;   // metres
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Nanoseconds a run of work takes, the median of count runs.
+template <typename Work> double medianNanoseconds(int count, Work work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < count; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()));
+    }
+    return median(times);
+}
+
+} // namespace
+
+// The box-by-box map of the arena example: the grid on the threads this process may use (run it under
+// taskset -c 0,1 for two cores) and on one, and what one box x cell x frequency term costs against this
+// machine's vector sine and cosine.
+class BenchField : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void grid_data();
+    void grid();
+    void gridOneThread_data() { grid_data(); }
+    void gridOneThread();
+    void termCost();
+
+private:
+    Arena m_arena;
+};
+
+void BenchField::grid_data()
+{
+    QTest::addColumn<double>("resolution");
+    QTest::newRow("arena 0.3 m") << 0.3;
+    QTest::newRow("arena 0.1 m") << 0.1;
+}
+
+void BenchField::grid()
+{
+    QFETCH(double, resolution);
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    const field::GridRequest request = m_arena.request(resolution, &pool);
+    QBENCHMARK {
+        const std::optional<field::LevelGrid> grid = field::computeLevelGrid(m_arena.input, request);
+        QVERIFY(grid && !grid->levels.empty());
+    }
+}
+
+void BenchField::gridOneThread()
+{
+    QFETCH(double, resolution);
+    const field::GridRequest request = m_arena.request(resolution, nullptr);
+    QBENCHMARK {
+        const std::optional<field::LevelGrid> grid = field::computeLevelGrid(m_arena.input, request);
+        QVERIFY(grid && !grid->levels.empty());
+    }
+}
+
+void BenchField::termCost()
+{
+    const int runs = 11;
+    const field::GridRequest request = m_arena.request(0.1, nullptr);
+    const std::optional<field::GridSize> size =
+        field::gridSize(request.resolution, request.right, request.top);
+    QVERIFY(size);
+    const double terms = static_cast<double>(m_arena.input.sources.size()) * size->columns * size->rows *
+                         m_arena.input.band.frequencies;
+    const double gridTime =
+        medianNanoseconds(runs, [&] { (void)field::computeLevelGrid(m_arena.input, request); });
+    // Phases of the size the map's cells give, a few thousand radians, in one block that stays in the cache.
+    const int angles = 4096;
+    std::vector<double> angle(angles);
+    std::vector<double> sine(angles);
+    std::vector<double> cosine(angles);
+    for (int i = 0; i < angles; ++i)
+        angle[i] = 2 * field::pi * 1000 * (0.01 + i * 0.0001);
+    const int repeats = 100;
+    const double trigTime = medianNanoseconds(runs, [&] {
+        for (int r = 0; r < repeats; ++r)
+            vectorSinesAndCosines(angle.data(), sine.data(), cosine.data(), angles);
+    });
+    const double perTerm = gridTime / terms;
+    const double perPair = trigTime / (static_cast<double>(angles) * repeats);
+    qInfo("arena at 0.1 m, one thread: %d x %d cells x %zu boxes x %d frequencies = %.0f terms in %.2f ms",
+          size->columns, size->rows, m_arena.input.sources.size(), m_arena.input.band.frequencies, terms,
+          gridTime / 1e6);
+    qInfo("%.2f ns a term on one core; this machine's vector sine and cosine: %.2f ns a pair (%.2f pairs "
+          "a term)",
+          perTerm, perPair, perTerm / perPair);
+}
+
+QTEST_GUILESS_MAIN(BenchField)
+#include "bench_field.moc"
