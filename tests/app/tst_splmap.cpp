@@ -122,6 +122,9 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("missing value") << QStringList{"--new", "--distance"};
     QTest::newRow("band not in the list") << QStringList{"--band", "1100"};
     QTest::newRow("box count beyond 16") << QStringList{"--boxes", "17"};
+    QTest::newRow("no boxes") << QStringList{"--boxes", "0"};
+    QTest::newRow("no areas") << QStringList{"--areas", "0"};
+    QTest::newRow("four areas") << QStringList{"--areas", "4"};
     QTest::newRow("angle beyond its list") << QStringList{"--angle", "2=7"};
     QTest::newRow("angle without box") << QStringList{"--angle", "5"};
     QTest::newRow("area with three values") << QStringList{"--area", "1=5:20:0"};
@@ -132,6 +135,7 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("plot of an unknown kind") << QStringList{"--plot", "levels.pdf"};
     QTest::newRow("auto splay over an unknown band") << QStringList{"--auto-splay", "1000,1100"};
     QTest::newRow("largest splay beyond 6") << QStringList{"--max-splay", "7", "--auto-splay", "1000"};
+    QTest::newRow("largest splay of 0") << QStringList{"--max-splay", "0", "--auto-splay", "1000"};
     QTest::newRow("map style unknown") << QStringList{"--map-style", "dots"};
     QTest::newRow("palette unknown") << QStringList{"--palette", "viridis"};
     QTest::newRow("levels the wrong way round") << QStringList{"--levels", "110:60"};

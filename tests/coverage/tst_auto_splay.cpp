@@ -113,6 +113,7 @@ coverage::ScoredAngles scored(int tilt, std::vector<int> splays, double spread, 
 Q_DECLARE_METATYPE(std::vector<Area>)
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(std::vector<coverage::ScoredAngles>)
+Q_DECLARE_METATYPE(coverage::ScoredAngles)
 
 // The optimiser of the tilt and splays: its figures, its quality against every candidate, its rules.
 class TestAutoSplay : public QObject
@@ -128,6 +129,8 @@ private slots:
     void sameAnswerOnAnyThreadCount();
     void tiesRule_data();
     void tiesRule();
+    void searchComparesByTheTiesRule_data();
+    void searchComparesByTheTiesRule();
     void arcsAndRampsOfAHanging();
     void nothingToSearchWhereTheMapCannotBeComputed();
     void cancelledSearchProposesNothing();
@@ -313,6 +316,29 @@ void TestAutoSplay::tiesRule()
     QCOMPARE(text(coverage::choose(candidates)->angles), chosen);
     std::reverse(candidates.begin(), candidates.end());
     QCOMPARE(text(coverage::choose(candidates)->angles), chosen);
+}
+
+void TestAutoSplay::searchComparesByTheTiesRule_data()
+{
+    QTest::addColumn<coverage::ScoredAngles>("better");
+    QTest::addColumn<coverage::ScoredAngles>("worse");
+    QTest::newRow("a smaller spread beyond the tie, though quieter")
+        << scored(0, {1, 1}, 5.0, 100) << scored(3, {2, 2}, 5.06, 104);
+    QTest::newRow("within 0.05 dB the louder") << scored(3, {2, 2}, 5.04, 101) << scored(0, {1, 1}, 5.0, 100);
+    QTest::newRow("then the smaller sum of splays")
+        << scored(4, {1, 2}, 5.02, 100) << scored(0, {2, 2}, 5.0, 100);
+    QTest::newRow("then the lower tilt") << scored(4, {2, 1}, 5.01, 100) << scored(5, {1, 2}, 5.0, 100);
+    QTest::newRow("then the splays in turn") << scored(4, {1, 2}, 5.0, 100) << scored(4, {2, 1}, 5.0, 100);
+}
+
+// The descents move by this comparison, so it must follow the ties rule as the final choice does.
+void TestAutoSplay::searchComparesByTheTiesRule()
+{
+    QFETCH(coverage::ScoredAngles, better);
+    QFETCH(coverage::ScoredAngles, worse);
+    QVERIFY(coverage::preferable(better, worse));
+    QVERIFY(!coverage::preferable(worse, better));
+    QVERIFY(!coverage::preferable(better, better));
 }
 
 void TestAutoSplay::arcsAndRampsOfAHanging()

@@ -8,9 +8,38 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// The error the next fdatasync calls fail with, 0 for the system's own; see fdatasync below.
+int syncError = 0;
+
+// Makes every fdatasync fail with the error while it lives.
+struct FailingSync
+{
+    explicit FailingSync(int error) { syncError = error; }
+    ~FailingSync() { syncError = 0; }
+    FailingSync(const FailingSync&) = delete;
+    FailingSync& operator=(const FailingSync&) = delete;
+};
+
+} // namespace
+
+// Stands in for the C library's, so that a test can have the sync at commit fail as a network disk or a
+// quota fails it, which no local file system here can be made to do.
+extern "C" int fdatasync(int descriptor)
+{
+    if (syncError != 0) {
+        errno = syncError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fdatasync, descriptor));
+}
 
 namespace {
 
@@ -86,6 +115,8 @@ private slots:
     void fileSizeLimitFailsInWords_data();
     void fileSizeLimitFailsInWords();
     void fullDiskFailsInWords();
+    void syncFailureAtCommitKeepsTheOldFile_data();
+    void syncFailureAtCommitKeepsTheOldFile();
     void replacedFileKeepsOwnerGroupAndMode_data();
     void replacedFileKeepsOwnerGroupAndMode();
 };
@@ -197,6 +228,39 @@ void TestOutputFile::fullDiskFailsInWords()
     QVERIFY(!written.ok());
     QCOMPARE(written.description(), QDir::toNativeSeparators(path) + QStringLiteral(": The disk is full"));
     QCOMPARE(readBytes(path), oldBytes);
+}
+
+void TestOutputFile::syncFailureAtCommitKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("failure"); // empty: the file is written
+    QTest::newRow("a full disk found only at the sync") << ENOSPC << "The disk is full";
+    QTest::newRow("a quota found only at the sync") << EDQUOT << "The disk quota is used up";
+    QTest::newRow("a write error found at the sync") << EIO << "The disk could not be written";
+    QTest::newRow("a file system that cannot sync") << EINVAL << QString();
+}
+
+void TestOutputFile::syncFailureAtCommitKeepsTheOldFile()
+{
+    QFETCH(int, error);
+    QFETCH(QString, failure);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.ini"));
+    writeBytes(path, oldBytes);
+    const QByteArray bytes(3000, 'n');
+    io::Status written = io::Status::success();
+    {
+        const FailingSync failing(error);
+        written = io::writeOutputFile(path, bytes);
+    }
+    if (failure.isEmpty()) {
+        QVERIFY2(written.ok(), qPrintable(written.description()));
+        QCOMPARE(readBytes(path), bytes);
+    } else {
+        QCOMPARE(written.description(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure);
+        QCOMPARE(readBytes(path), oldBytes);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("hall.ini")});
 }
 
 void TestOutputFile::replacedFileKeepsOwnerGroupAndMode_data()

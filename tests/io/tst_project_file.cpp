@@ -421,6 +421,9 @@ void TestProjectFile::mapOptionsRoundTrip_data()
     model::MapOptions ear;
     ear.earHeight = 1.2f;
     QTest::newRow("ear height") << ear << QStringList({"EarHeight=1,2"});
+    model::MapOptions lowEar;
+    lowEar.earHeight = 0.25f;
+    QTest::newRow("ear height just above the areas") << lowEar << QStringList({"EarHeight=0,25"});
 }
 
 void TestProjectFile::mapOptionsRoundTrip()

@@ -168,11 +168,16 @@ void TestPointPainting::classColoursMeetTheLegend_data()
     QTest::newRow("135: magenta") << 135.0f << qRgb(255, 0, 255);
     QTest::newRow("130: magenta") << 130.0f << qRgb(255, 0, 255);
     QTest::newRow("just above 120: nearly red") << 120.01f << qRgb(255, 0, 0);
+    QTest::newRow("125: half way down the magenta class") << 125.0f << qRgb(255, 0, 127);
     QTest::newRow("120: red") << 120.0f << qRgb(255, 0, 0);
     QTest::newRow("115: orange") << 115.0f << qRgb(255, 128, 0);
     QTest::newRow("110: yellow") << 110.0f << qRgb(255, 255, 0);
+    // The three classes from 110 to 95 dB span 5 dB each, the others 10 dB.
+    QTest::newRow("107.5: half way down the yellow class") << 107.5f << qRgb(127, 255, 0);
     QTest::newRow("105: green") << 105.0f << qRgb(0, 255, 0);
+    QTest::newRow("102.5: half way down the green class") << 102.5f << qRgb(0, 255, 128);
     QTest::newRow("100: cyan") << 100.0f << qRgb(0, 255, 255);
+    QTest::newRow("97.5: half way down the cyan class") << 97.5f << qRgb(0, 127, 255);
     QTest::newRow("95: blue") << 95.0f << qRgb(0, 0, 255);
     QTest::newRow("90: dark blue") << 90.0f << qRgb(0, 0, 127);
     QTest::newRow("80: black") << 80.0f << qRgb(0, 0, 0);

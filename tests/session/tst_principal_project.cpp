@@ -145,6 +145,7 @@ private slots:
     void digitsOfOtherScriptsSaveAsPlainDigits();
     void textsTheFileCannotHoldAreAskedAbout_data();
     void textsTheFileCannotHoldAreAskedAbout();
+    void raisingBox1ShiftsTheOthersByItsInclination();
 };
 
 void TestPrincipalProject::saveThenLoadRestoresTheDesign()
@@ -445,6 +446,25 @@ void TestPrincipalProject::textsTheFileCannotHoldAreAskedAbout()
                                          "dz ?\r\n"));
     else
         QCOMPARE(readBytes(path), before);
+}
+
+// A project may hold box 1's inclination apart from its last chosen angle; the boxes below follow the
+// inclination, which is where box 1 hangs.
+void TestPrincipalProject::raisingBox1ShiftsTheOthersByItsInclination()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ini"));
+    QByteArray content = projectWith(4, 1);
+    content.replace("\r\nbox1=1\r\n", "\r\nbox1=3\r\n");
+    writeBytes(path, content);
+    Fixture f;
+    f.session.menuLoad(path);
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.module1.LastAngle(1), 1.0f);
+    f.session.chooseAngle(1, 8);
+    QCOMPARE(f.module1.anglescaixes(1).number(english), std::optional<double>(8));
+    for (int k = 2; k <= 16; ++k)
+        QCOMPARE(f.module1.anglescaixes(k).number(english), std::optional<double>(k % 5 + 8 - 3));
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalProject)

@@ -223,6 +223,8 @@ private slots:
     void threadsGiveTheSameBits();
     void vectorLevelsFollowTheReference_data();
     void vectorLevelsFollowTheReference();
+    void nearFieldCellOnTheArraysLowerEdgeIsComputed_data();
+    void nearFieldCellOnTheArraysLowerEdgeIsComputed();
 };
 
 void TestCellLevel::workedLevels_data()
@@ -500,6 +502,44 @@ void TestCellLevel::vectorLevelsFollowTheReference()
     // Only the levels may differ, and only in the last bits: the grid and the cell kinds are the same.
     QVERIFY(vector.matriuNField == reference.matriuNField);
     QVERIFY(vector.matriuSPL == reference.matriuSPL);
+}
+
+void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed_data()
+{
+    QTest::addColumn<spl::LevelPath>("path");
+    QTest::newRow("reference") << spl::LevelPath::Reference;
+    QTest::newRow("vector, 128-bit") << spl::LevelPath::Baseline;
+    QTest::newRow("vector, AVX2") << spl::LevelPath::Avx2;
+}
+
+// Rows of 0.32 m, a box's height, put a row's centre on the bottom of 8 boxes; with the top below 1.5 times
+// the array's height, the centre less half the height is exact in single precision, so that row lies
+// exactly on the edge of the span whose near-field cells are computed.
+void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed()
+{
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
+    spl::MapRequest request = mapRequest(straightArray(8), 3.5, 4, 20);
+    request.Text1 = QStringLiteral("0.32");
+    const Map grid(request, 1000, false);
+    QCOMPARE(grid.problem, spl::MapProblem::None);
+    const spl::CalculatorState& s = grid.state;
+    const double lowerEdge = double(s.ycerclefresnel) - double(s.alturarray) / 2;
+    int row = 0;
+    for (int r = 1; r <= s.numfiles; ++r)
+        if (double(s.matriuY(r, 1)) == lowerEdge)
+            row = r;
+    QVERIFY2(row > 0, "no row lies on the lower edge");
+    QCOMPARE(s.matriuNField(row, 1), qint16(1));
+    spl::CalculatorState computed = s;
+    computed.matriudB(row, 1) = -1234; // a level no cell can have, left in place if the cell is skipped
+    spl::computeCellLevels(computed, request, path);
+    // A near-field cell falls off as a line source's field does, 3 dB per doubling of the distance.
+    const double x = s.matriuX(row, 1);
+    const double expected = s.matriuSPL(row, 1) - 10 * std::log(x) / std::log(10.0);
+    QVERIFY2(std::fabs(computed.matriudB(row, 1) - expected) <= 0.001,
+             qPrintable(QStringLiteral("%1 dB, not %2 dB").arg(computed.matriudB(row, 1)).arg(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestCellLevel)

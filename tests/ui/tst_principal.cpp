@@ -92,6 +92,8 @@ void TestPrincipal::typedListTextIsAPickOrPutBack_data()
                                      << "5" << int(Qt::Key_Tab) << "5" << 5.0f << 4;
     QTest::newRow("item typed, Enter") << "Combo3(1)"
                                        << "3" << int(Qt::Key_Return) << "3" << 3.0f << 4;
+    QTest::newRow("item typed with a leading blank") << "Combo3(1)"
+                                                     << " 5" << int(Qt::Key_Tab) << "5" << 5.0f << 4;
     QTest::newRow("not an item") << "Combo3(1)"
                                  << "8" << int(Qt::Key_Tab) << "0" << 0.0f << 4;
     QTest::newRow("not a number") << "Combo3(1)"
