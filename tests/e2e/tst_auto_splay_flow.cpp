@@ -1,4 +1,4 @@
-#include "example_run.h"
+#include "desktop_test.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -6,17 +6,18 @@
 // Auto Splay as a user runs it, driven from outside with real input under a private X server: the club
 // example opened from the command line, Tools > "Auto Splay…", "Optimise", then "Apply" once the proposal
 // is there; the angle lists then show the proposed angles and the side view hangs the boxes anew.
-//
-// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
-class TestAutoSplayFlow : public QObject
+class TestAutoSplayFlow : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestAutoSplayFlow()
+        : DesktopTest(QStringLiteral("auto-splay"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void exampleOpens();
     void anglesBeforeAreTheExamples();
@@ -28,7 +29,6 @@ private:
     QString angleText(int box) const;
     QImage sideView() const;
 
-    ExampleRun m_run;
     QStringList m_before;
     QImage m_sideViewBefore;
 };
@@ -52,37 +52,20 @@ const QRect sideViewRegion(130, 2, 617, 289);
 
 void TestAutoSplayFlow::initTestCase()
 {
-    const QString failure = m_run.start(QStringLiteral("club.ini"), QStringLiteral("auto-splay"));
+    const QString failure = start(QStringLiteral("club.ini"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
-
-void TestAutoSplayFlow::init()
-{
-    if (m_run.failed())
-        QSKIP("an earlier step failed");
-}
-
-void TestAutoSplayFlow::cleanup()
-{
-    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
-}
-
-void TestAutoSplayFlow::cleanupTestCase()
-{
-    m_run.stop();
 }
 
 QString TestAutoSplayFlow::angleText(int box) const
 {
-    if (!m_run.display().focus(m_run.window()) || !m_run.display().click(m_run.at(angleListText(box))) ||
-        !m_run.display().key(QStringLiteral("ctrl+a ctrl+c")))
+    if (!m_display.focus(m_window) || !m_display.click(at(angleListText(box))) ||
+        !m_display.key(QStringLiteral("ctrl+a ctrl+c")))
         return {};
     // The copy reaches the clipboard a moment later; a stale text of another list may show until then.
     QString copied;
     QTest::qWait(200);
     for (const QDeadlineTimer deadline(5000); !deadline.hasExpired(); QTest::qWait(100)) {
-        copied = m_run.display()
-                     .run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
+        copied = m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
                      .value_or(QString());
         if (!copied.isEmpty())
             break;
@@ -92,15 +75,15 @@ QString TestAutoSplayFlow::angleText(int box) const
 
 QImage TestAutoSplayFlow::sideView() const
 {
-    const QImage window = m_run.display().windowImage(m_run.window());
+    const QImage window = m_display.windowImage(m_window);
     if (window.isNull())
         return {};
-    return window.copy(sideViewRegion.translated(0, window.height() - ExampleRun::centralHeight));
+    return window.copy(sideViewRegion.translated(0, window.height() - centralHeight));
 }
 
 void TestAutoSplayFlow::exampleOpens()
 {
-    QVERIFY2(m_run.findMainWindow(), "no window \"club.ini – SPL MAPPING v.1.0\" appeared");
+    QVERIFY2(findMainWindow(), "no window \"club.ini – SPL MAPPING v.1.0\" appeared");
 }
 
 void TestAutoSplayFlow::anglesBeforeAreTheExamples()
@@ -114,31 +97,31 @@ void TestAutoSplayFlow::anglesBeforeAreTheExamples()
 
 void TestAutoSplayFlow::autoSplayOpensFromTheToolsMenu()
 {
-    QVERIFY(m_run.display().focus(m_run.window()));
-    QVERIFY(m_run.display().key(QStringLiteral("alt+t")));
-    QVERIFY(m_run.display().key(QStringLiteral("s")));
-    const QString window = m_run.waitForWindow(QStringLiteral("Auto Splay"));
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+t")));
+    QVERIFY(m_display.key(QStringLiteral("s")));
+    const QString window = waitForWindow(QStringLiteral("Auto Splay"));
     QVERIFY2(!window.isEmpty(), "Tools > \"Auto Splay…\" opened no window");
-    m_run.shoot(QStringLiteral("auto-splay-window"));
+    shoot(QStringLiteral("auto-splay-window"));
 }
 
 void TestAutoSplayFlow::optimiseThenApplyChangesTheAngles()
 {
-    const QString window = m_run.waitForWindow(QStringLiteral("Auto Splay"));
-    QVERIFY(m_run.display().focus(window));
-    QVERIFY(m_run.display().key(QStringLiteral("alt+o")));
+    const QString window = waitForWindow(QStringLiteral("Auto Splay"));
+    QVERIFY(m_display.focus(window));
+    QVERIFY(m_display.key(QStringLiteral("alt+o")));
     // "Apply" takes its key only once a proposal is there; the window then closes.
     bool applied = false;
     for (const QDeadlineTimer deadline(60000); !applied && !deadline.hasExpired();) {
-        QVERIFY(m_run.display().focus(window));
-        QVERIFY(m_run.display().key(QStringLiteral("alt+a")));
-        applied = m_run.display().waitForNoWindow(e2e::exactName(QStringLiteral("Auto Splay")), 1000);
+        QVERIFY(m_display.focus(window));
+        QVERIFY(m_display.key(QStringLiteral("alt+a")));
+        applied = m_display.waitForNoWindow(e2e::exactName(QStringLiteral("Auto Splay")), 1000);
     }
     QVERIFY2(applied, "\"Apply\" never closed the window: no proposal came");
     QStringList after;
     for (int box = 1; box <= 4; ++box)
         after << angleText(box);
-    m_run.shoot(QStringLiteral("applied"));
+    shoot(QStringLiteral("applied"));
     QVERIFY2(after != m_before, qPrintable(after.join(QLatin1Char(' '))));
     for (const QString& angle : after.mid(1)) {
         bool whole = false;

@@ -1,4 +1,4 @@
-#include "x_display.h"
+#include "desktop_test.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -6,24 +6,24 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 // What a desktop user expects of the program, driven from outside with real input under a private X server:
 // a project named on the command line opens with its name in the title, a change marks it, Exit asks before
 // changes are lost (Cancel keeps the program, Save saves and ends), and on a small screen at 200 % every
 // button can still be reached.
-//
-// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
-class TestDesktopConventions : public QObject
+class TestDesktopConventions : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestDesktopConventions()
+        : DesktopTest(QStringLiteral("conventions"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void commandLineFileOpensWithItsNameInTheTitle();
     void calculatorMapThenReportAndPicture();
@@ -31,29 +31,10 @@ private slots:
     void exitAsksAndCancelKeepsTheProgram();
     void saveAnswerSavesAndEnds();
     void largeScaleScreenReachesEveryButton();
-
-private:
-    // Starts the program on the display with these arguments and extra environment, in the test's folder.
-    void startProgram(QProcess& program, const XDisplay& display, const QStringList& arguments,
-                      const QMap<QString, QString>& extra = {});
-    QString waitForWindow(const XDisplay& display, const QString& name, int timeoutMs = 20000);
-    // A point of the main window's central area (in pixels at 1x) on the screen.
-    QPoint at(QPoint central) const;
-    void shoot(const XDisplay& display, const QString& name);
-
-    XDisplay m_display;
-    QProcess m_program;
-    QTemporaryDir m_folder;
-    QString m_project;
-    QString m_window;
-    QPoint m_origin;
-    QString m_shots;
-    bool m_failed = false;
 };
 
 namespace {
 
-constexpr int centralHeight = 539;
 const QString caption = QStringLiteral("SPL MAPPING v.1.0");
 const QString dash = QStringLiteral(" \u2013 ");
 
@@ -71,80 +52,14 @@ const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
 
 void TestDesktopConventions::initTestCase()
 {
-    m_shots = QStringLiteral(E2E_SHOTS_DIR) + QStringLiteral("/conventions");
-    QDir(m_shots).removeRecursively();
-    QDir().mkpath(m_shots);
-    QVERIFY(m_folder.isValid());
-    m_project = m_folder.filePath(QStringLiteral("hall.ini"));
-    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/arena.ini"), m_project));
-    QFile::setPermissions(m_project, QFile::ReadOwner | QFile::WriteOwner);
-    const QString failure = m_display.start();
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Named as a user names it in the folder it lies in.
-    startProgram(m_program, m_display, {QStringLiteral("hall.ini")});
-}
-
-void TestDesktopConventions::init()
-{
-    if (m_failed)
-        QSKIP("an earlier step failed");
-}
-
-void TestDesktopConventions::cleanup()
-{
-    if (QTest::currentTestFailed()) {
-        m_failed = true;
-        shoot(m_display, QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
-    }
-}
-
-void TestDesktopConventions::cleanupTestCase()
-{
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(3000);
-    }
-    if (!m_failed)
-        QDir(m_shots).removeRecursively();
-}
-
-void TestDesktopConventions::startProgram(QProcess& program, const XDisplay& display,
-                                          const QStringList& arguments, const QMap<QString, QString>& extra)
-{
-    endWithThisProcess(program);
-    QProcessEnvironment env = display.environment();
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        env.insert(it.key(), it.value());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setWorkingDirectory(m_folder.path());
-    program.start(QStringLiteral(SPLMAPPING_PATH), arguments);
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-}
-
-QString TestDesktopConventions::waitForWindow(const XDisplay& display, const QString& name, int timeoutMs)
-{
-    return display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
-}
-
-QPoint TestDesktopConventions::at(QPoint central) const
-{
-    return m_origin + central;
-}
-
-void TestDesktopConventions::shoot(const XDisplay& display, const QString& name)
-{
-    display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+    const QString failure = start(QStringLiteral("arena.ini"), QStringLiteral("hall.ini"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestDesktopConventions::commandLineFileOpensWithItsNameInTheTitle()
 {
-    // The title names the file only once it has loaded.
-    m_window = waitForWindow(m_display, QStringLiteral("hall.ini") + dash + caption, 60000);
-    QVERIFY2(!m_window.isEmpty(), "no window \"hall.ini – SPL MAPPING v.1.0\" appeared");
-    const std::optional<QRect> place = m_display.geometry(m_window);
-    QVERIFY(place);
-    m_origin = QPoint(place->x(), place->y() + place->height() - centralHeight);
+    QVERIFY2(findMainWindow(), "no window \"hall.ini – SPL MAPPING v.1.0\" appeared");
 }
 
 // Waits until the file is there and no longer growing; its bytes.
@@ -167,7 +82,7 @@ void TestDesktopConventions::calculatorMapThenReportAndPicture()
 {
     QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.click(at(splButton)));
-    const QString spl = waitForWindow(m_display, QStringLiteral("SPL Mapping"));
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
     QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
     const std::optional<QRect> place = m_display.geometry(spl);
     QVERIFY(place);
@@ -195,7 +110,7 @@ void TestDesktopConventions::calculatorMapThenReportAndPicture()
     const QString report = m_folder.filePath(QStringLiteral("hall.pdf"));
     QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.key(QStringLiteral("alt+f p")));
-    QString dialog = waitForWindow(m_display, QStringLiteral("Save As"));
+    QString dialog = waitForWindow(QStringLiteral("Save As"));
     QVERIFY2(!dialog.isEmpty(), "Export Report asked for no file");
     QVERIFY(m_display.focus(dialog));
     QVERIFY(m_display.type(report));
@@ -206,7 +121,7 @@ void TestDesktopConventions::calculatorMapThenReportAndPicture()
     // File > Export Picture...: a name typed without an extension becomes a PNG image.
     QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.key(QStringLiteral("alt+f i")));
-    dialog = waitForWindow(m_display, QStringLiteral("Save As"));
+    dialog = waitForWindow(QStringLiteral("Save As"));
     QVERIFY2(!dialog.isEmpty(), "Export Picture asked for no file");
     QVERIFY(m_display.focus(dialog));
     QVERIFY(m_display.type(m_folder.filePath(QStringLiteral("hall"))));
@@ -224,7 +139,7 @@ void TestDesktopConventions::changeMarksTheTitle()
     QVERIFY(m_display.click(at(projectField)));
     QVERIFY(m_display.key(QStringLiteral("End")));
     QVERIFY(m_display.type(QStringLiteral(" North")));
-    QVERIFY2(!waitForWindow(m_display, QStringLiteral("*hall.ini") + dash + caption).isEmpty(),
+    QVERIFY2(!waitForWindow(QStringLiteral("*hall.ini") + dash + caption).isEmpty(),
              "the title did not mark the change");
 }
 
@@ -232,21 +147,21 @@ void TestDesktopConventions::exitAsksAndCancelKeepsTheProgram()
 {
     QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.key(QStringLiteral("ctrl+q")));
-    const QString question = waitForWindow(m_display, QStringLiteral("SPL MAPPING"));
+    const QString question = waitForWindow(QStringLiteral("SPL MAPPING"));
     QVERIFY2(!question.isEmpty(), "Exit asked nothing");
     QVERIFY(m_display.focus(question));
     QVERIFY(m_display.key(QStringLiteral("Escape")));
     QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("SPL MAPPING"))));
     // Still running, the change still marked.
     QVERIFY(!m_program.waitForFinished(1000));
-    QVERIFY(!waitForWindow(m_display, QStringLiteral("*hall.ini") + dash + caption).isEmpty());
+    QVERIFY(!waitForWindow(QStringLiteral("*hall.ini") + dash + caption).isEmpty());
 }
 
 void TestDesktopConventions::saveAnswerSavesAndEnds()
 {
     QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.key(QStringLiteral("ctrl+q")));
-    const QString question = waitForWindow(m_display, QStringLiteral("SPL MAPPING"));
+    const QString question = waitForWindow(QStringLiteral("SPL MAPPING"));
     QVERIFY2(!question.isEmpty(), "Exit asked nothing");
     QVERIFY(m_display.focus(question));
     // Save is the question's default button.
@@ -254,7 +169,7 @@ void TestDesktopConventions::saveAnswerSavesAndEnds()
     QVERIFY2(m_program.waitForFinished(20000), "the program did not end after Save");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
-    QFile file(m_project);
+    QFile file(projectPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     QVERIFY2(saved.contains("North\r\n"), "the project name typed was not saved into hall.ini");
@@ -267,7 +182,9 @@ void TestDesktopConventions::largeScaleScreenReachesEveryButton()
     const QString failure = small.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QProcess program;
-    startProgram(program, small, {QStringLiteral("hall.ini")}, {{QStringLiteral("QT_SCALE_FACTOR"), "2"}});
+    const QString started =
+        startOn(program, small, {QStringLiteral("hall.ini")}, {{QStringLiteral("QT_SCALE_FACTOR"), "2"}});
+    QVERIFY2(started.isEmpty(), qPrintable(started));
     const QString window = waitForWindow(small, QStringLiteral("hall.ini") + dash + caption, 60000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     std::optional<QRect> place;

@@ -1,31 +1,27 @@
-#include "example_run.h"
+#include "desktop_test.h"
 
 #include <QTest>
 
 // The coverage figures as a user reaches them, driven from outside with real input under a private X
 // server: a project named on the command line, its map computed from the calculator, the level read under
 // the pointer, and the coverage window opened from the Tools menu showing a curve for each area.
-//
-// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
-class TestDesktopCoverage : public QObject
+class TestDesktopCoverage : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestDesktopCoverage()
+        : DesktopTest(QStringLiteral("coverage"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void projectOpens();
     void calculatorComputesTheMap();
     void pointerReadsTheLevelOverTheMap();
     void coverageWindowShowsACurvePerArea();
-
-private:
-    QImage centralArea() const;
-
-    ExampleRun m_run;
 };
 
 namespace {
@@ -56,49 +52,26 @@ int pixelsNear(const QImage& image, QColor colour)
 
 void TestDesktopCoverage::initTestCase()
 {
-    const QString failure = m_run.start(QStringLiteral("arena.ini"), QStringLiteral("coverage"));
+    const QString failure = start(QStringLiteral("arena.ini"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
-
-void TestDesktopCoverage::init()
-{
-    if (m_run.failed())
-        QSKIP("an earlier step failed");
-}
-
-void TestDesktopCoverage::cleanup()
-{
-    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
-}
-
-void TestDesktopCoverage::cleanupTestCase()
-{
-    m_run.stop();
-}
-
-QImage TestDesktopCoverage::centralArea() const
-{
-    const QImage window = m_run.display().windowImage(m_run.window());
-    return window.copy(0, window.height() - ExampleRun::centralHeight, window.width(),
-                       ExampleRun::centralHeight);
 }
 
 void TestDesktopCoverage::projectOpens()
 {
-    QVERIFY2(m_run.findMainWindow(), "the project's window did not appear");
+    QVERIFY2(findMainWindow(), "the project's window did not appear");
 }
 
 void TestDesktopCoverage::calculatorComputesTheMap()
 {
-    QVERIFY(m_run.display().focus(m_run.window()));
-    QVERIFY(m_run.display().click(m_run.at(splButton)));
-    const QString spl = m_run.waitForWindow(QStringLiteral("SPL Mapping"));
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.click(at(splButton)));
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
     QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
-    QVERIFY(m_run.display().focus(spl));
+    QVERIFY(m_display.focus(spl));
     // "START CALCULATOR" is the default button.
-    QVERIFY(m_run.display().key(QStringLiteral("Return")));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
     // A sanitizer build takes its time.
-    QVERIFY2(m_run.display().waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000),
+    QVERIFY2(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000),
              "the calculator did not close after its run");
 }
 
@@ -114,10 +87,10 @@ void TestDesktopCoverage::pointerReadsTheLevelOverTheMap()
         return ink;
     };
     const auto moveTo = [this](QPoint central) {
-        const QPoint at = m_run.at(central);
-        return m_run.display()
+        const QPoint screen = at(central);
+        return m_display
             .run(QStringLiteral("xdotool"),
-                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+                 {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())})
             .has_value();
     };
     QVERIFY(moveTo(besideTheMap));
@@ -130,17 +103,17 @@ void TestDesktopCoverage::pointerReadsTheLevelOverTheMap()
 
 void TestDesktopCoverage::coverageWindowShowsACurvePerArea()
 {
-    QVERIFY(m_run.display().focus(m_run.window()));
-    QVERIFY(m_run.display().key(QStringLiteral("alt+t")));
-    QVERIFY(m_run.display().key(QStringLiteral("c")));
-    const QString coverage = m_run.waitForWindow(QStringLiteral("Coverage"));
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+t")));
+    QVERIFY(m_display.key(QStringLiteral("c")));
+    const QString coverage = waitForWindow(QStringLiteral("Coverage"));
     QVERIFY2(!coverage.isEmpty(), "no window \"Coverage\" appeared");
     // The arena's three areas, each in its own colour.
     const QColor colours[] = {QColor(0, 90, 200), QColor(200, 60, 0), QColor(0, 140, 60)};
     for (const QColor& colour : colours)
-        QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_run.display().windowImage(coverage), colour) > 200,
+        QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_display.windowImage(coverage), colour) > 200,
                                   qPrintable(colour.name()), 10000);
-    m_run.shoot(QStringLiteral("coverage"));
+    shoot(QStringLiteral("coverage"));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopCoverage)

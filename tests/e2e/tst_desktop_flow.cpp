@@ -1,11 +1,9 @@
-#include "x_display.h"
+#include "desktop_test.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -16,15 +14,18 @@
 //
 // The slots are the steps of one session with the program, in the order a user takes them; each needs the
 // state the one before left. After a failed step the rest are skipped, and the screen is kept as a picture.
-class TestDesktopFlow : public QObject
+class TestDesktopFlow : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestDesktopFlow()
+        : DesktopTest(QStringLiteral("flow"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void startsWithWhitePictures();
     void newDesignOpensTheDistanceField();
@@ -45,17 +46,11 @@ private:
     // Checks a picture; empty when it shows what it should, else what it shows instead.
     using ScreenCheck = std::function<QString(const QImage&)>;
 
-    // A point of the main window's central area, in pixels from its top-left corner, on the screen.
-    QPoint at(QPoint central) const { return m_origin + central; }
-    // The main window's central area (below the menu bar) as the server shows it now.
-    QImage centralArea() const;
     void clickAt(QPoint central);
     void clickInWindow(const QString& window, QPoint inside);
     void focusMain();
     // Waits until the central area passes the check; a failure says what it showed instead.
     void waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs = 20000);
-    // Waits for a visible window of that exact name; its id.
-    QString waitForWindow(const QString& name, int timeoutMs = 20000);
     void waitForNoWindow(const QString& name, int timeoutMs = 20000);
     // Opens a window's list with a click on its arrow (a point on the screen) and picks the item that many
     // steps below the one it shows.
@@ -67,17 +62,6 @@ private:
     QList<QImage> referenceMessageBoxes(const QStringList& texts);
     // The text on the display's clipboard; empty when there is none.
     QString clipboardText() const;
-    void shoot(const QString& name);
-
-    XDisplay m_display;
-    QProcess m_program;
-    QTemporaryDir m_folder;
-    QString m_window;
-    QPoint m_origin;
-    int m_centralTop = 0; // of the central area, in the main window
-    QString m_shots;
-    int m_shotNumber = 0;
-    bool m_failed = false;
 
     // Kept between the steps.
     int m_oneBoxRows = 0;
@@ -86,20 +70,12 @@ private:
 
 namespace {
 
-constexpr int centralHeight = 539;
+using e2e::exactName;
+using e2e::twipsArrow;
+using e2e::twipsCentre;
 
-// The layout is fixed in twips; 15 make a pixel. Centres of the controls the flow uses, in the central area
-// (or, for the small windows, in their client area).
-QPoint twipsCentre(int left, int top, int width, int height)
-{
-    return {(left + width / 2) / 15, (top + height / 2) / 15};
-}
-
-// The arrow at the right end of a list.
-QPoint twipsArrow(int left, int top, int width, int height)
-{
-    return {(left + width - 120) / 15, (top + height / 2) / 15};
-}
+// Centres of the controls the flow uses, in the central area (or, for the small windows, in their client
+// area).
 
 // "Line Array Settings" stands at y 120; the controls' places inside it are shifted by that.
 const QPoint distanceField = twipsCentre(1080, 120 + 840, 735, 285);        // Text13
@@ -174,18 +150,6 @@ bool oneColour(const QImage& image)
             if (image.pixel(x, y) != image.pixel(0, 0))
                 return false;
     return true;
-}
-
-// xdotool's pattern for a window of exactly that name.
-QString exactName(const QString& name)
-{
-    QString pattern = QStringLiteral("^");
-    for (const QChar c : name) {
-        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
-            pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    return pattern + QLatin1Char('$');
 }
 
 // The boxes left of the axis, odd ones red and even ones blue, over at least that many rows in all.
@@ -357,60 +321,9 @@ QMap<QString, QString> readProject(const QString& path, QString& section)
 
 void TestDesktopFlow::initTestCase()
 {
-    m_shots = QStringLiteral(E2E_SHOTS_DIR);
-    QDir(m_shots).removeRecursively();
-    QDir().mkpath(m_shots);
-    QVERIFY(m_folder.isValid());
-    const QString failure = m_display.start();
+    const QString failure = start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    endWithThisProcess(m_program);
-    m_program.setProcessEnvironment(m_display.environment());
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    // The file dialogs open in the working folder: the program's own, where nothing else lies.
-    m_program.setWorkingDirectory(m_folder.path());
-    m_program.start(QStringLiteral(SPLMAPPING_PATH), {});
-    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
-    m_window = waitForWindow(QStringLiteral("SPL MAPPING v.1.0"), 60000);
-    QVERIFY2(!m_window.isEmpty(), "the main window did not appear");
-    const std::optional<QRect> place = m_display.geometry(m_window);
-    QVERIFY(place);
-    // Below the menu bar the central area is exactly 539 pixels high.
-    m_centralTop = place->height() - centralHeight;
-    QVERIFY(m_centralTop >= 0);
-    m_origin = QPoint(place->x(), place->y() + m_centralTop);
-}
-
-void TestDesktopFlow::init()
-{
-    if (m_failed)
-        QSKIP("an earlier step failed");
-}
-
-void TestDesktopFlow::cleanup()
-{
-    if (QTest::currentTestFailed()) {
-        m_failed = true;
-        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
-    }
-}
-
-void TestDesktopFlow::cleanupTestCase()
-{
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(3000);
-    }
-    // Screenshots stay only when something failed, to be looked at.
-    if (!m_failed)
-        QDir(m_shots).removeRecursively();
-}
-
-QImage TestDesktopFlow::centralArea() const
-{
-    const QImage window = m_display.windowImage(m_window);
-    if (window.isNull())
-        return window;
-    return window.copy(0, m_centralTop, window.width(), centralHeight);
+    QVERIFY2(findMainWindow(), "the main window did not appear");
 }
 
 void TestDesktopFlow::clickAt(QPoint central)
@@ -449,11 +362,6 @@ void TestDesktopFlow::waitForCentral(const ScreenCheck& check, const QString& wh
         QTest::qWait(100);
     } while (!deadline.hasExpired());
     QFAIL(qPrintable(QStringLiteral("%1: %2").arg(what, problem)));
-}
-
-QString TestDesktopFlow::waitForWindow(const QString& name, int timeoutMs)
-{
-    return m_display.waitForWindow(exactName(name), timeoutMs).value_or(QString());
 }
 
 void TestDesktopFlow::waitForNoWindow(const QString& name, int timeoutMs)
@@ -508,12 +416,6 @@ QString TestDesktopFlow::clipboardText() const
 {
     return m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
         .value_or(QString());
-}
-
-void TestDesktopFlow::shoot(const QString& name)
-{
-    m_display.screenshot().save(
-        QStringLiteral("%1/%2-%3.png").arg(m_shots).arg(++m_shotNumber, 2, 10, QLatin1Char('0')).arg(name));
 }
 
 void TestDesktopFlow::startsWithWhitePictures()
@@ -611,8 +513,8 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
     auto messageRow = [](const QImage& box) { return box.copy(0, 0, box.width(), box.height() / 2); };
     QVERIFY2(messageRow(references[0]) != messageRow(references[1]), "the leading blank cannot be seen");
     if (messageRow(shown) != messageRow(references[0])) {
-        shown.save(m_shots + QStringLiteral("/warning-shown.png"));
-        references[0].save(m_shots + QStringLiteral("/warning-expected.png"));
+        shown.save(shots() + QStringLiteral("/warning-shown.png"));
+        references[0].save(shots() + QStringLiteral("/warning-expected.png"));
         QFAIL("the Warning box does not show \" The value must be a number\"");
     }
 

@@ -1,9 +1,6 @@
-#include "x_display.h"
+#include "desktop_test.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -15,17 +12,18 @@ using namespace e2e;
 // the side view without a map; switched on in the View menu, a picked angle brings the map without any
 // button pressed, and after a burst of picks the map shown is the one "START CALCULATOR" paints for the
 // last design.
-//
-// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
-class TestDesktopLiveMap : public QObject
+class TestDesktopLiveMap : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestDesktopLiveMap()
+        : DesktopTest(QStringLiteral("live-map"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void theProjectOpens();
     void withoutLiveMapAChangeShowsNoMap();
@@ -36,7 +34,6 @@ private slots:
 private:
     using ScreenCheck = std::function<QString(const QImage&)>;
 
-    QImage centralArea() const;
     // Waits until the check on the central area passes (returns empty); fails with what it said last.
     void waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs = 30000);
     // Waits until the side view's plotting area stays the same for a second (a field's blinking caret may
@@ -44,21 +41,9 @@ private:
     QImage settledCentral();
     // Opens the list whose arrow is at that point of the central area, steps down and picks.
     void pickFromList(QPoint arrow, int steps);
-
-    XDisplay m_display;
-    QProcess m_program;
-    QTemporaryDir m_folder;
-    QString m_window;
-    QPoint m_origin;
-    int m_centralTop = 0;
-    DesktopSteps m_steps{m_display, QStringLiteral(E2E_SHOTS_DIR "/live-map")};
 };
 
 namespace {
-
-constexpr int centralHeight = 539;
-const QString caption = QStringLiteral("SPL MAPPING v.1.0");
-const QString dash = QStringLiteral(" \u2013 ");
 
 const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315);   // Combo3(0)
 const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495); // Command2
@@ -109,41 +94,8 @@ QString noMap(const QImage& image)
 
 void TestDesktopLiveMap::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    const QString project = m_folder.filePath(QStringLiteral("arena.ini"));
-    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/arena.ini"), project));
-    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-    const QString failure = m_display.start();
+    const QString failure = start(QStringLiteral("arena.ini"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    endWithThisProcess(m_program);
-    m_program.setProcessEnvironment(m_display.environment());
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.setWorkingDirectory(m_folder.path());
-    m_program.start(QStringLiteral(SPLMAPPING_PATH), {QStringLiteral("arena.ini")});
-    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
-}
-
-void TestDesktopLiveMap::init()
-{
-    m_steps.skipAfterFailure();
-}
-
-void TestDesktopLiveMap::cleanup()
-{
-    m_steps.recordFailure();
-}
-
-void TestDesktopLiveMap::cleanupTestCase()
-{
-    m_steps.finish(m_program);
-}
-
-QImage TestDesktopLiveMap::centralArea() const
-{
-    const QImage window = m_display.windowImage(m_window);
-    if (window.isNull())
-        return window;
-    return window.copy(0, m_centralTop, window.width(), centralHeight);
 }
 
 void TestDesktopLiveMap::waitForCentral(const ScreenCheck& check, const QString& what, int timeoutMs)
@@ -177,13 +129,7 @@ void TestDesktopLiveMap::pickFromList(QPoint arrow, int steps)
 
 void TestDesktopLiveMap::theProjectOpens()
 {
-    m_window = m_display.waitForWindow(exactName(QStringLiteral("arena.ini") + dash + caption), 60000)
-                   .value_or(QString());
-    QVERIFY2(!m_window.isEmpty(), "the main window did not appear");
-    const std::optional<QRect> place = m_display.geometry(m_window);
-    QVERIFY(place);
-    m_centralTop = place->height() - centralHeight;
-    m_origin = QPoint(place->x(), place->y() + m_centralTop);
+    QVERIFY2(findMainWindow(), "the main window did not appear");
 }
 
 void TestDesktopLiveMap::withoutLiveMapAChangeShowsNoMap()
@@ -221,7 +167,7 @@ void TestDesktopLiveMap::aPickedAngleBringsTheMap()
     waitForCentral(mapShown, QStringLiteral("the live map after box 1's angle was picked"));
     // No calculator window came up for it.
     QVERIFY(m_display.windows(exactName(QStringLiteral("SPL Mapping"))).isEmpty());
-    m_steps.shoot(QStringLiteral("live-map"));
+    shoot(QStringLiteral("live-map"));
 }
 
 void TestDesktopLiveMap::aBurstOfPicksEndsWithTheLastDesignsMap()
@@ -245,8 +191,8 @@ void TestDesktopLiveMap::aBurstOfPicksEndsWithTheLastDesignsMap()
     const QImage started = settledCentral();
     QVERIFY(!started.isNull());
     if (started.copy(plotRegion) != live.copy(plotRegion)) {
-        live.save(m_steps.shots() + QStringLiteral("/burst-live.png"));
-        started.save(m_steps.shots() + QStringLiteral("/burst-started.png"));
+        live.save(shots() + QStringLiteral("/burst-live.png"));
+        started.save(shots() + QStringLiteral("/burst-started.png"));
         QFAIL("the live map after the burst is not the map \"START CALCULATOR\" paints for the last design");
     }
 }

@@ -1,4 +1,4 @@
-#include "example_run.h"
+#include "desktop_test.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -7,17 +7,18 @@
 // server: the club example opened from the command line, its map computed in "Class bands", then again
 // after picking "Level at each point"; the shown map changes, and back in "Class bands" it is the first one
 // again.
-//
-// The slots are steps in order; after a failed step the rest are skipped and the screen is kept.
-class TestMapStyleFlow : public QObject
+class TestMapStyleFlow : public DesktopTest
 {
     Q_OBJECT
 
+public:
+    TestMapStyleFlow()
+        : DesktopTest(QStringLiteral("map-style"))
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void exampleOpens();
     void bandsMapIsShown();
@@ -30,7 +31,6 @@ private:
     QImage mapWith(int mapStyle);
     QImage mapRegion() const;
 
-    ExampleRun m_run;
     QImage m_bands;
 };
 
@@ -67,40 +67,24 @@ bool isWhite(const QImage& image)
 
 void TestMapStyleFlow::initTestCase()
 {
-    const QString failure = m_run.start(QStringLiteral("club.ini"), QStringLiteral("map-style"));
+    const QString failure = start(QStringLiteral("club.ini"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-}
-
-void TestMapStyleFlow::init()
-{
-    if (m_run.failed())
-        QSKIP("an earlier step failed");
-}
-
-void TestMapStyleFlow::cleanup()
-{
-    m_run.endStep(QTest::currentTestFailed(), QString::fromLatin1(QTest::currentTestFunction()));
-}
-
-void TestMapStyleFlow::cleanupTestCase()
-{
-    m_run.stop();
 }
 
 QImage TestMapStyleFlow::mapRegion() const
 {
-    const QImage window = m_run.display().windowImage(m_run.window());
+    const QImage window = m_display.windowImage(m_window);
     if (window.isNull())
         return {};
-    return window.copy(mapRegionInCentral.translated(0, window.height() - ExampleRun::centralHeight));
+    return window.copy(mapRegionInCentral.translated(0, window.height() - centralHeight));
 }
 
 QImage TestMapStyleFlow::mapWith(int mapStyle)
 {
-    const XDisplay& display = m_run.display();
-    if (!display.focus(m_run.window()) || !display.click(m_run.at(splButton)))
+    const XDisplay& display = m_display;
+    if (!display.focus(m_window) || !display.click(at(splButton)))
         return {};
-    const QString spl = m_run.waitForWindow(QStringLiteral("SPL Mapping"));
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
     if (spl.isEmpty())
         return {};
     const std::optional<QRect> place = display.geometry(spl);
@@ -112,7 +96,7 @@ QImage TestMapStyleFlow::mapWith(int mapStyle)
     if (!display.key(mapStyle == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
         return {};
     QTest::qWait(300);
-    m_run.shoot(QStringLiteral("calculator-%1").arg(mapStyle));
+    shoot(QStringLiteral("calculator-%1").arg(mapStyle));
     if (!display.click(place->topLeft() + startButton))
         return {};
     // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
@@ -131,7 +115,7 @@ QImage TestMapStyleFlow::mapWith(int mapStyle)
 
 void TestMapStyleFlow::exampleOpens()
 {
-    QVERIFY2(m_run.findMainWindow(), "no window \"club.ini \u2013 SPL MAPPING v.1.0\" appeared");
+    QVERIFY2(findMainWindow(), "no window \"club.ini \u2013 SPL MAPPING v.1.0\" appeared");
 }
 
 void TestMapStyleFlow::bandsMapIsShown()

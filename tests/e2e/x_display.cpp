@@ -326,41 +326,4 @@ QString waitUntil(const std::function<QString()>& check, int timeoutMs)
     return problem;
 }
 
-DesktopSteps::DesktopSteps(const XDisplay& display, const QString& shots)
-    : m_display(display)
-    , m_shots(shots)
-{
-    QDir(m_shots).removeRecursively();
-    QDir().mkpath(m_shots);
-}
-
-void DesktopSteps::skipAfterFailure() const
-{
-    if (m_failed)
-        QSKIP("an earlier step failed");
-}
-
-void DesktopSteps::recordFailure()
-{
-    if (QTest::currentTestFailed()) {
-        m_failed = true;
-        shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
-    }
-}
-
-void DesktopSteps::finish(QProcess& program) const
-{
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished(3000);
-    }
-    if (!m_failed)
-        QDir(m_shots).removeRecursively();
-}
-
-void DesktopSteps::shoot(const QString& name) const
-{
-    m_display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
-}
-
 } // namespace e2e

@@ -66,7 +66,7 @@ private:
     QTemporaryDir m_runtime;
 };
 
-// Helpers of the desktop tests, in a namespace of their own beside the older tests' file-local ones.
+// Helpers of the desktop tests, in a namespace of their own.
 namespace e2e {
 
 // The layout is fixed in twips, 15 to a pixel: the centre of a control, and the arrow at a list's right end.
@@ -78,28 +78,6 @@ QString exactName(const QString& name);
 
 // Polls check() every 100 ms until it returns empty or the time is up; what it said last.
 QString waitUntil(const std::function<QString()>& check, int timeoutMs);
-
-// The bookkeeping of a test whose slots are steps in order: after a failed step the later ones are
-// skipped, and the screen is kept as it was at each failure in the test's screenshot folder.
-class DesktopSteps
-{
-public:
-    // shots: the folder for the screenshots, emptied now.
-    DesktopSteps(const XDisplay& display, const QString& shots);
-    // From init(): skips the step after a failure.
-    void skipAfterFailure() const;
-    // From cleanup(): records a failed step and its screen.
-    void recordFailure();
-    // From cleanupTestCase(): ends the program and, when every step passed, removes the screenshots.
-    void finish(QProcess& program) const;
-    void shoot(const QString& name) const;
-    const QString& shots() const { return m_shots; }
-
-private:
-    const XDisplay& m_display;
-    QString m_shots;
-    bool m_failed = false;
-};
 
 } // namespace e2e
 

@@ -1,0 +1,118 @@
+#include "desktop_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+DesktopTest::DesktopTest(const QString& shotsName)
+    : m_shots(QStringLiteral(E2E_SHOTS_DIR "/") + shotsName)
+{
+    QDir(m_shots).removeRecursively();
+    QDir().mkpath(m_shots);
+}
+
+QString DesktopTest::start(const QString& example, const QString& name)
+{
+    if (!m_folder.isValid())
+        return QStringLiteral("no temporary folder");
+    QStringList arguments;
+    if (!example.isEmpty()) {
+        m_project = name.isEmpty() ? example : name;
+        const QString copy = m_folder.filePath(m_project);
+        if (!QFile::copy(QStringLiteral(EXAMPLES_DIR "/") + example, copy))
+            return QStringLiteral("the example %1 could not be copied").arg(example);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        arguments << m_project;
+    }
+    if (const QString failure = m_display.start(); !failure.isEmpty())
+        return failure;
+    return startOn(m_program, m_display, arguments);
+}
+
+QString DesktopTest::startOn(QProcess& program, const XDisplay& display, const QStringList& arguments,
+                             const QMap<QString, QString>& extra)
+{
+    endWithThisProcess(program);
+    QProcessEnvironment environment = display.environment();
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        environment.insert(it.key(), it.value());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The file dialogs open in the working folder: the test's own, where nothing else lies.
+    program.setWorkingDirectory(m_folder.path());
+    program.start(QStringLiteral(SPLMAPPING_PATH), arguments);
+    if (!program.waitForStarted(10000))
+        return program.errorString();
+    return {};
+}
+
+bool DesktopTest::findMainWindow(int timeoutMs)
+{
+    // The title names the file only once it has loaded.
+    const QString caption = QStringLiteral("SPL MAPPING v.1.0");
+    m_window = waitForWindow(m_project.isEmpty() ? caption : m_project + QStringLiteral(" \u2013 ") + caption,
+                             timeoutMs);
+    const std::optional<QRect> place = m_window.isEmpty() ? std::nullopt : m_display.geometry(m_window);
+    if (!place || place->height() < centralHeight)
+        return false;
+    m_centralTop = place->height() - centralHeight;
+    m_origin = QPoint(place->x(), place->y() + m_centralTop);
+    return true;
+}
+
+QString DesktopTest::waitForWindow(const QString& name, int timeoutMs) const
+{
+    return waitForWindow(m_display, name, timeoutMs);
+}
+
+QString DesktopTest::waitForWindow(const XDisplay& display, const QString& name, int timeoutMs)
+{
+    return display.waitForWindow(e2e::exactName(name), timeoutMs).value_or(QString());
+}
+
+QImage DesktopTest::centralArea() const
+{
+    const QImage window = m_display.windowImage(m_window);
+    if (window.isNull())
+        return window;
+    return window.copy(0, m_centralTop, window.width(), centralHeight);
+}
+
+void DesktopTest::shoot(const QString& name) const
+{
+    shoot(m_display, name);
+}
+
+void DesktopTest::shoot(const XDisplay& display, const QString& name) const
+{
+    display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+}
+
+QString DesktopTest::projectPath() const
+{
+    return m_project.isEmpty() ? QString() : m_folder.filePath(m_project);
+}
+
+void DesktopTest::init()
+{
+    if (m_failed)
+        QSKIP("an earlier step failed");
+}
+
+void DesktopTest::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    m_failed = true;
+    shoot(QStringLiteral("failure-") + QString::fromLatin1(QTest::currentTestFunction()));
+}
+
+void DesktopTest::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(3000);
+    }
+    if (!m_failed)
+        QDir(m_shots).removeRecursively();
+}

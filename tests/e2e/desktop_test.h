@@ -1,0 +1,75 @@
+#pragma once
+
+#include "x_display.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The base of every desktop test: a private X server, the program started on it in a folder of the test's
+// own (on a copy of an example when the test names one), its main window found by its title, and the slots
+// run as steps in order. After a failed step the later ones are skipped and the screen is kept as
+// failure-<step> in the test's screenshot folder, which is removed again when every step passed.
+//
+// A test derives from it, gives its screenshot folder's name to the constructor, starts the program from
+// its own initTestCase() and declares only its steps as private slots; init(), cleanup() and
+// cleanupTestCase() are these.
+class DesktopTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The main window's central area (below its menu bar) is this tall.
+    static constexpr int centralHeight = 539;
+
+protected:
+    // shotsName: the test's folder below the desktop tests' screenshots, emptied now.
+    explicit DesktopTest(const QString& shotsName);
+
+    // Starts the display and the program on it, in the test's folder. With an example, the program opens a
+    // copy of examples/<example> named `name` (the example's own name when empty), given on the command line
+    // as a user names a file in the folder it lies in. Empty on success, else why not.
+    QString start(const QString& example = {}, const QString& name = {});
+    // Starts the program on another display with extra environment, in the test's folder; empty on success.
+    QString startOn(QProcess& program, const XDisplay& display, const QStringList& arguments,
+                    const QMap<QString, QString>& extra = {});
+    // Waits for the main window, titled with the project's name when it opened one; false when none appears.
+    bool findMainWindow(int timeoutMs = 60000);
+
+    // The id of the visible window of exactly that name; empty when none appears in time.
+    QString waitForWindow(const QString& name, int timeoutMs = 20000) const;
+    static QString waitForWindow(const XDisplay& display, const QString& name, int timeoutMs = 20000);
+    // A point of the main window's central area (in pixels from its top-left corner) on the screen.
+    QPoint at(QPoint central) const { return m_origin + central; }
+    // The main window's central area as the server shows it now; null when the window is gone.
+    QImage centralArea() const;
+    // The screen kept as <name>.png in the test's screenshot folder.
+    void shoot(const QString& name) const;
+    void shoot(const XDisplay& display, const QString& name) const;
+    // The test's screenshot folder, for pictures a failed check keeps beside the screen.
+    const QString& shots() const { return m_shots; }
+    bool failed() const { return m_failed; }
+    // The copy of the example the program opened; empty when it opened none.
+    QString projectPath() const;
+
+    XDisplay m_display;
+    QProcess m_program;
+    QTemporaryDir m_folder;
+    QString m_window;     // the main window's id, once found
+    QPoint m_origin;      // its central area's top-left corner on the screen
+    int m_centralTop = 0; // its central area's top, in the window
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+private:
+    QString m_shots;
+    QString m_project;
+    bool m_failed = false;
+};
