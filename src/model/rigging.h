@@ -64,6 +64,8 @@ public:
     // Box k's (1..boxCount()) centre of gravity.
     QPointF boxCentre(int k) const { return m_boxCentres.at(static_cast<std::size_t>(k - 1)); }
     QPointF frameCentre() const { return m_frameCentre; }
+    // The top of box 1's front face, the frame's front end.
+    QPointF hangingPoint() const { return m_hangingPoint; }
     // Degrees: box 1's stored inclination, the frame's.
     double designTilt() const { return m_designTilt; }
 

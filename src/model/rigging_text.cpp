@@ -185,6 +185,12 @@ QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice,
                                           << prefixed(twoPointWarnings(rigging, choice, locale));
 }
 
+QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+{
+    return choice.mode == PickMode::OnePoint ? onePointFigures(rigging, choice, locale)
+                                             : twoPointFigures(rigging, choice, locale);
+}
+
 QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
 {
     QStringList warnings = boxCountWarnings(rigging, locale);

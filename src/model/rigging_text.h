@@ -11,10 +11,16 @@ namespace model {
 // What the figures of a hang's mechanics are shown without.
 constexpr char noRiggingData[] = "The box type has no rigging data";
 
-// How the user hangs the array: the pick point for one point, the front and rear pick points for two (each
-// 1.. in the frame's order) and the least safety factor against breaking they accept.
+enum class PickMode {
+    OnePoint,
+    TwoPoints,
+};
+
+// How the user hangs the array: from one point or two, the pick point for one, the front and rear pick
+// points for two (each 1.. in the frame's order) and the least safety factor against breaking they accept.
 struct RiggingChoice
 {
+    PickMode mode = PickMode::OnePoint;
     int pick = 1;
     int front = 1;
     int rear = 1;
@@ -22,7 +28,7 @@ struct RiggingChoice
 
     friend bool operator==(const RiggingChoice& a, const RiggingChoice& b)
     {
-        return a.pick == b.pick && a.front == b.front && a.rear == b.rear &&
+        return a.mode == b.mode && a.pick == b.pick && a.front == b.front && a.rear == b.rear &&
                a.minimumSafetyFactor == b.minimumSafetyFactor;
     }
 };
@@ -43,6 +49,8 @@ QStringList riggingFigures(const Rigging& rigging, const RiggingChoice& choice, 
 // The figures of one way of hanging, as the mechanical view lists them beside its picture, warnings last.
 QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
 QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
+// Those of the way the choice hangs the array.
+QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
 
 // The shortfalls of each way of hanging in words with their figures, each without the "Warning: " the
 // lists put before it. The box count against the frame's limit is among both.

@@ -1,5 +1,6 @@
 #include "model/rigging.h"
 #include "model/rigging_text.h"
+#include "support/rigged_box.h"
 
 #include <QTest>
 
@@ -15,57 +16,6 @@ namespace {
 constexpr double metresWithin = 2e-5;
 constexpr double kilogramsWithin = 2e-3;
 constexpr double degreesWithin = 3e-3;
-
-// A box whose dimensions are exact in binary, 0.25 m front, 0.5 m deep, square at the back and no wedge, so
-// that a hang of splays 0 is a straight column: 50 kg, its centre 0.2 m behind the front face and 0.125 m
-// below its top. Its frame: 10 kg, 1 m long, its centre 0.4 m from the front end and 0.05 m below the top,
-// pick points every 0.1 m from firstPick to 0.9 m.
-model::BoxType riggedBox(double workingLoadLimit = 500, std::optional<double> breakingLoad = std::nullopt,
-                         int mostBoxes = 16, double firstPick = 0.1)
-{
-    model::BoxType type;
-    type.name = QStringLiteral("Rigged");
-    type.alturacaixa = 0.25f;
-    type.fonscaixa = 0.5f;
-    type.alturaposterior = 0.25f;
-    type.anglefalca = 0;
-    type.splays = {0, 0.5, 10};
-    type.tilts = {0, 0.5, 20};
-    type.radiatingHeight = 0.24;
-    type.mass = model::BoxMass{50, 0.2, 0.125};
-    model::RiggingFrame frame;
-    frame.weight = 10;
-    frame.length = 1;
-    frame.centreFromFront = 0.4;
-    frame.centreBelowTop = 0.05;
-    for (double position = firstPick; position < 0.95; position += 0.1)
-        frame.pickPoints.push_back({position, workingLoadLimit, breakingLoad});
-    frame.mostBoxes = mostBoxes;
-    frame.minimumSafetyFactor = 5;
-    type.frame = frame;
-    return type;
-}
-
-// Hung 10 m above the floor, each box at the given absolute inclination (degrees), the angle choices
-// agreeing.
-model::HangGeometry hang(const model::BoxType& type, const QList<double>& inclinations)
-{
-    std::vector<double> stored(inclinations.begin(), inclinations.end());
-    std::vector<double> choices;
-    double above = 0;
-    for (const double inclination : stored) {
-        choices.push_back(inclination - above);
-        above = inclination;
-    }
-    return {type, 10, stored, choices};
-}
-
-model::Rigging rigging(const model::BoxType& type, const QList<double>& inclinations)
-{
-    const std::optional<model::Rigging> rig = model::Rigging::of(hang(type, inclinations), type);
-    Q_ASSERT(rig);
-    return *rig;
-}
 
 const QList<double> straightAt0{0, 0, 0, 0};
 const QList<double> straightAt10{10, 10, 10, 10};
@@ -94,14 +44,14 @@ private slots:
 
 void TestRigging::onlyWithMassAndFrame()
 {
-    const model::HangGeometry classic = hang(model::classicBoxType(), straightAt0);
+    const model::HangGeometry classic = riggedHang(model::classicBoxType(), straightAt0);
     QVERIFY(!model::Rigging::of(classic, model::classicBoxType()));
     const model::BoxType* compact = model::builtInBoxType(QStringLiteral("Compact 8-inch line box"));
     QVERIFY(compact && compact->mass && !compact->frame);
-    QVERIFY(!model::Rigging::of(hang(*compact, straightAt0), *compact));
+    QVERIFY(!model::Rigging::of(riggedHang(*compact, straightAt0), *compact));
     const model::BoxType* medium = model::builtInBoxType(QStringLiteral("Medium 10-inch line box"));
     QVERIFY(medium && medium->mass && medium->frame);
-    QVERIFY(model::Rigging::of(hang(*medium, straightAt0), *medium));
+    QVERIFY(model::Rigging::of(riggedHang(*medium, straightAt0), *medium));
 }
 
 void TestRigging::centreOfGravity_data()
@@ -142,7 +92,7 @@ void TestRigging::centreOfGravity()
     QFETCH(double, pick);
     QFETCH(double, along);
     QFETCH(double, tiltBack);
-    const model::Rigging rig = rigging(riggedBox(), inclinations);
+    const model::Rigging rig = riggingOf(riggedBox(), inclinations);
     QCOMPARE(rig.totalWeight(), weight);
     QVERIFY2(std::abs(rig.centre().x() - x) < metresWithin,
              qPrintable(QString::number(rig.centre().x(), 'g', 9)));
@@ -186,7 +136,8 @@ void TestRigging::twoPointLoads()
     QFETCH(int, rear);
     QFETCH(double, frontLoad);
     QFETCH(double, rearLoad);
-    const std::optional<model::TwoPointHang> two = rigging(riggedBox(), inclinations).twoPoints(front, rear);
+    const std::optional<model::TwoPointHang> two =
+        riggingOf(riggedBox(), inclinations).twoPoints(front, rear);
     QVERIFY(two);
     QCOMPARE(two->front.point, front);
     QCOMPARE(two->rear.point, rear);
@@ -198,8 +149,8 @@ void TestRigging::twoPointLoads()
     QVERIFY(std::abs(two->front.utilisation - frontLoad / 5) < kilogramsWithin);
     QVERIFY(!two->front.safetyFactor);
     // The same point twice, or the front one behind the rear one, is no two-point hang.
-    QVERIFY(!rigging(riggedBox(), inclinations).twoPoints(rear, front));
-    QVERIFY(!rigging(riggedBox(), inclinations).twoPoints(front, front));
+    QVERIFY(!riggingOf(riggedBox(), inclinations).twoPoints(rear, front));
+    QVERIFY(!riggingOf(riggedBox(), inclinations).twoPoints(front, front));
 }
 
 void TestRigging::pickPointTilts_data()
@@ -230,7 +181,7 @@ void TestRigging::pickPointTilts()
     QFETCH(QList<double>, inclinations);
     QFETCH(QList<double>, tilts);
     QFETCH(int, proposed);
-    const model::Rigging rig = rigging(riggedBox(), inclinations);
+    const model::Rigging rig = riggingOf(riggedBox(), inclinations);
     for (int point = 1; point <= tilts.size(); ++point) {
         const model::OnePointHang one = rig.onePoint(point);
         QVERIFY2(std::abs(one.tilt - tilts[point - 1]) < degreesWithin,
@@ -313,8 +264,9 @@ void TestRigging::warnings()
     QFETCH(double, minimumSafetyFactor);
     QFETCH(QStringList, onePoint);
     QFETCH(QStringList, twoPoints);
-    const model::Rigging rig = rigging(type, inclinations);
-    const model::RiggingChoice choice{rig.proposedPickPoint(), front, rear, minimumSafetyFactor};
+    const model::Rigging rig = riggingOf(type, inclinations);
+    const model::RiggingChoice choice{model::PickMode::OnePoint, rig.proposedPickPoint(), front, rear,
+                                      minimumSafetyFactor};
     QCOMPARE(model::onePointWarnings(rig, choice, QLocale::c()), onePoint);
     QCOMPARE(model::twoPointWarnings(rig, choice, QLocale::c()), twoPoints);
 }
@@ -323,7 +275,7 @@ void TestRigging::batchFigures()
 {
     // Tilt 10 as above, 3000 kg breaking loads: 3000 / 159.0989 = 18.9 is the lower safety factor; the
     // type's minimum is 5; the one warning both ways share is written once.
-    const model::Rigging rig = rigging(riggedBox(500, 3000, 3), straightAt10);
+    const model::Rigging rig = riggingOf(riggedBox(500, 3000, 3), straightAt10);
     const QStringList expected{
         QStringLiteral("Total weight: 210.0 kg"),
         QStringLiteral("Centre of gravity: x -0.289 m, y 9.565 m"),
@@ -343,7 +295,7 @@ void TestRigging::batchFigures()
 void TestRigging::viewFigures()
 {
     // Pick point 3 gives 10.706 at a design tilt of 10; pick point 2 gives -1.140, 11.140 less.
-    const model::Rigging rig = rigging(riggedBox(), straightAt10);
+    const model::Rigging rig = riggingOf(riggedBox(), straightAt10);
     model::RiggingChoice choice = model::defaultRiggingChoice(rig);
     QCOMPARE(choice.pick, 3);
     QCOMPARE(choice.rear, 9);
