@@ -1,11 +1,12 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
 
-// What a packager and a user ask of both programs before any window: the version, the help, and man pages
-// that name every option the help names.
+// What a packager and a user ask of both programs before any window: the version, the help, man pages
+// that name every option the help names, and a README whose source layout is the tree's.
 class TestProgramInfo : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void manPageNamesEveryOptionOfTheHelp();
     void examplesLoadUnderTheUsersLocale_data();
     void examplesLoadUnderTheUsersLocale();
+    void readmeLayoutListsEveryFolder();
 };
 
 namespace {
@@ -133,6 +135,41 @@ void TestProgramInfo::examplesLoadUnderTheUsersLocale()
                            locale);
     QCOMPARE(mapped.status, 0);
     QVERIFY2(mapped.out.startsWith(summary), qPrintable(mapped.out));
+}
+
+void TestProgramInfo::readmeLayoutListsEveryFolder()
+{
+    QFile readme(QStringLiteral(SOURCE_DIR "/README.md"));
+    QVERIFY2(readme.open(QIODevice::ReadOnly), qPrintable(readme.fileName()));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const int section = text.indexOf(QStringLiteral("## Source layout"));
+    QVERIFY(section >= 0);
+    const int blockStart = text.indexOf(QStringLiteral("```\n"), section) + 4;
+    const int blockEnd = text.indexOf(QStringLiteral("```"), blockStart);
+    QVERIFY(blockStart > 4 && blockEnd > blockStart);
+    QStringList listed;
+    for (const QString& line : text.mid(blockStart, blockEnd - blockStart).split(QLatin1Char('\n')))
+        if (!line.isEmpty())
+            listed << line.section(QLatin1Char(' '), 0, 0);
+
+    const QDir root(QStringLiteral(SOURCE_DIR));
+    QStringList missing;
+    for (const QString& listedFolder : listed)
+        if (!listedFolder.endsWith(QLatin1Char('/')) || !root.exists(listedFolder))
+            missing << QStringLiteral("%1 (listed, not in the tree)").arg(listedFolder);
+    // The build folders are the ones the repository ignores.
+    const QRegularExpression ignored(QStringLiteral("^(\\.git|build|build-.*)$"));
+    QStringList folders;
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!ignored.match(name).hasMatch())
+            folders << name + QLatin1Char('/');
+    for (const QString& name :
+         QDir(root.filePath(QStringLiteral("src"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << QStringLiteral("src/%1/").arg(name);
+    for (const QString& folder : folders)
+        if (!listed.contains(folder))
+            missing << QStringLiteral("%1 (in the tree, not listed)").arg(folder);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestProgramInfo)
