@@ -1,13 +1,16 @@
 #include "batch/batch_run.h"
 #include "batch/batch_script.h"
+#include "io/output_file.h"
 #include "model/array_design.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QLocale>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -21,9 +24,8 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Runs the command line, writing to out and err; the exit status.
+int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
 {
     qInstallMessageHandler(quietQtMessages);
     // A write past the file-size limit then fails with its own error, which the save reports, instead of
@@ -39,13 +41,15 @@ int main(int argc, char* argv[])
     QGuiApplication app(count, neutral);
     QGuiApplication::setApplicationName(session::applicationTitle());
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const batch::BatchCommand command = batch::parseBatchArguments(arguments);
+    if (argc <= 1) {
+        err << batch::batchUsage() << "Try 'splmap --help'." << Qt::endl;
+        return 2;
+    }
+    const batch::CommandLine line = batch::readCommandLine(argc, argv);
+    batch::BatchCommand command;
+    command.usageError = line.error;
+    if (line.error.isEmpty())
+        command = batch::parseBatchArguments(line.arguments);
     if (!command.usageError.isEmpty()) {
         err << "splmap: " << command.usageError << "\nTry 'splmap --help'." << Qt::endl;
         return 2;
@@ -65,4 +69,31 @@ int main(int argc, char* argv[])
     session::PrincipalSession principal(design, module1, messages, QLocale::system());
     batch::BatchRunner runner(principal, out, err);
     return runner.run(command.actions);
+}
+
+// The status once all that was written has reached standard output and error: output a script reads cut
+// short, or a refusal nobody could read, is no success. Said on standard error while it can still be written.
+int checkedStatus(int status, QTextStream& out, QTextStream& err)
+{
+    out.flush();
+    errno = 0;
+    const bool outWritten =
+        out.status() == QTextStream::Ok && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!outWritten)
+        err << "splmap: The standard output could not be written: "
+            << (errno != 0 ? io::writeErrorText(errno) : out.device()->errorString()) << Qt::endl;
+    err.flush();
+    const bool errWritten =
+        err.status() == QTextStream::Ok && std::fflush(stderr) == 0 && !std::ferror(stderr);
+    return status == 0 && !(outWritten && errWritten) ? 1 : status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int status = runCommandLine(argc, argv, out, err);
+    return checkedStatus(status, out, err);
 }

@@ -52,6 +52,15 @@ session::ActionResult BatchRunner::refuse(const QString& reason)
     return session::ActionResult::refused(reason);
 }
 
+session::ActionResult BatchRunner::outcomeOf(const io::Status& written)
+{
+    if (!written)
+        return refuse(written.description());
+    if (!written.warning().isEmpty())
+        m_err << "Warning: " << written.warning() << Qt::endl;
+    return session::ActionResult::done();
+}
+
 session::ActionResult BatchRunner::available(bool enabled, const QString& control, const QString& firstStep)
 {
     if (!enabled)
@@ -133,10 +142,7 @@ session::ActionResult BatchRunner::save(const QString& path)
 
 session::ActionResult BatchRunner::writePng(const QString& path)
 {
-    if (const io::Status written = report::writePictureArea(m_principal, path, report::PictureFormat::Png);
-        !written)
-        return refuse(written.description());
-    return session::ActionResult::done();
+    return outcomeOf(report::writePictureArea(m_principal, path, report::PictureFormat::Png));
 }
 
 session::ActionResult BatchRunner::chooseBand(int hz)
@@ -234,9 +240,7 @@ session::ActionResult BatchRunner::exportMap(const BatchAction& action)
         written = report::writeDesignReport(m_principal, action.text, QDate::currentDate());
     else
         written = coverage.writePlot(action.text);
-    if (!written)
-        return refuse(written.description());
-    return session::ActionResult::done();
+    return outcomeOf(written);
 }
 
 session::ActionResult BatchRunner::mapOption(const BatchAction& action)

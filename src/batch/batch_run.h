@@ -2,6 +2,7 @@
 
 #include "batch/batch_script.h"
 #include "coverage/audience.h"
+#include "io/status.h"
 #include "session/action_result.h"
 #include "session/message_sink.h"
 
@@ -50,6 +51,8 @@ private:
     session::ActionResult apply(const BatchAction& action);
     // Prints the refusal the runner itself decided and returns it.
     session::ActionResult refuse(const QString& reason);
+    // An export's outcome: refused with its failure, or done after printing what it warns of.
+    session::ActionResult outcomeOf(const io::Status& written);
     // Done when the control is enabled, else refused with what the user must do first.
     session::ActionResult available(bool enabled, const QString& control, const QString& firstStep);
     session::ActionResult enterFields(const BatchAction& action);

@@ -331,11 +331,41 @@ QString batchHelp()
         "point on every machine. Every message the window would show is printed to standard error and\n"
         "answered with OK; a question (such as saving letters the project file cannot hold as plain ones)\n"
         "is answered Cancel. Exit status: 0 done, 1 a refused action or a failed file (the run stops\n"
-        "there), 2 a wrong command line.\n"
+        "there) or output that could not be written, 2 a wrong command line.\n"
         "\n"
         "Example:\n"
         "  splmap --new --distance 6 --boxes 8 --angle 1=5 --area 1=5:20:0:2 --band 1000 --map \\\n"
         "         --png out.png --csv grid.csv --audience-csv aud.csv --save p.ini\n");
+}
+
+QString batchUsage()
+{
+    return batchHelp().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
+}
+
+CommandLine readCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QString::fromLocal8Bit(bytes);
+        if (text.toLocal8Bit() != bytes) {
+            // The bytes as they are, each one outside plain ASCII written as \xHH.
+            QString shown;
+            for (const char byte : bytes) {
+                const auto code = static_cast<unsigned char>(byte);
+                shown += code >= 0x20 && code < 0x7f
+                             ? QString(QLatin1Char(byte))
+                             : QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+            }
+            line.error =
+                QStringLiteral("argument %1 is not text in this system's encoding: %2").arg(i).arg(shown);
+            line.arguments.clear();
+            return line;
+        }
+        line.arguments << text;
+    }
+    return line;
 }
 
 } // namespace batch

@@ -64,4 +64,18 @@ BatchCommand parseBatchArguments(const QStringList& arguments);
 // What --help prints.
 QString batchHelp();
 
+// The first line of the help: how the command is formed.
+QString batchUsage();
+
+// The command line's arguments (without the program name) as text, or why they cannot be taken.
+struct CommandLine
+{
+    QStringList arguments;
+    QString error; // empty when every argument is text
+};
+
+// Takes each argument only when it is text in the system's encoding (its text gives back its very bytes):
+// anything else would be read as another name, and two such names could land on the same file.
+CommandLine readCommandLine(int argc, const char* const* argv);
+
 } // namespace batch

@@ -31,7 +31,7 @@ struct Outcome
 using Adjust = std::function<void(QProcess&, QProcessEnvironment&)>;
 
 // Runs the tool under a fixed English locale, so that numbers read the same on every machine; `adjust` may
-// change the environment or the child's limits before it starts.
+// change the environment or the child's limits before it starts, or start another program instead.
 Outcome splmap(const QStringList& arguments, const QString& folder = QString(), const Adjust& adjust = {})
 {
     QProcess process;
@@ -43,12 +43,28 @@ Outcome splmap(const QStringList& arguments, const QString& folder = QString(), 
     process.setProcessEnvironment(env);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(SPLMAP_PATH), arguments);
+    if (process.program().isEmpty()) {
+        process.setProgram(QStringLiteral(SPLMAP_PATH));
+        process.setArguments(arguments);
+    }
+    process.start();
     if (!process.waitForFinished(120000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Runs the tool from a shell under the C locale, its arguments written in the shell's own words after
+// "splmap": a way to hand it bytes that are no text, which QProcess cannot pass.
+Outcome splmapFromShell(const QString& arguments, const QString& folder)
+{
+    return splmap({}, folder, [&](QProcess& process, QProcessEnvironment& env) {
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("SPLMAP"), QStringLiteral(SPLMAP_PATH));
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments({QStringLiteral("-c"), QStringLiteral("exec \"$SPLMAP\" ") + arguments});
+    });
 }
 
 const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",   "8",
@@ -112,7 +128,13 @@ private slots:
     void mapOptionsTravelInTheProject();
     void projectsUnderPersianDigitsRoundTrip();
     void textTheFileCannotHoldIsRefused();
+    void saveOverASharedFileKeepsItsGroupAndNamesItsOwner_data();
     void saveOverASharedFileKeepsItsGroupAndNamesItsOwner();
+    void noArgumentsPrintTheUsage();
+    void statusSaysWhetherTheOutputWasWritten_data();
+    void statusSaysWhetherTheOutputWasWritten();
+    void argumentsThatAreNoTextAreRefused_data();
+    void argumentsThatAreNoTextAreRefused();
 };
 
 void TestSplmap::usageErrors_data()
@@ -827,34 +849,135 @@ void TestSplmap::textTheFileCannotHoldIsRefused()
     QVERIFY(!QFile::exists(project));
 }
 
+void TestSplmap::saveOverASharedFileKeepsItsGroupAndNamesItsOwner_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments"); // run in the file's folder by a member of its group
+    QTest::addColumn<QByteArray>("written");    // what the file holds afterwards
+    QTest::newRow("a project saved") << "team.ini" << QStringList{"--load", "team.ini", "--distance",
+                                                                  "7",      "--save",   "team.ini"}
+                                     << QByteArray("Text13=7\r\n");
+    QTest::newRow("an audience CSV written")
+        << "team.csv"
+        << QStringList{"--load", "team.ini", "--band", "1000", "--map", "--audience-csv", "team.csv"}
+        << QByteArray("band_hz,area,x,y,level_db\n");
+}
+
 void TestSplmap::saveOverASharedFileKeepsItsGroupAndNamesItsOwner()
 {
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, written);
     if (const QString why = scratch::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
-    // The administrator's project, writable by a group the scratch user is in, in a folder of theirs.
+    // The administrator's files, writable by a group the scratch user is in, in a folder of theirs.
     QTemporaryDir folder;
     QCOMPARE(::chown(QFile::encodeName(folder.path()).constData(), scratch::user, scratch::primaryGroup), 0);
     const QString project = folder.filePath(QStringLiteral("team.ini"));
-    QCOMPARE(splmap(smallDesign + QStringList{"--save", project}).status, 0);
-    const QByteArray name = QFile::encodeName(project);
+    const QString path = folder.filePath(file);
+    QStringList setUp = mapped() + QStringList{"--save", project};
+    if (path != project)
+        setUp << "--audience-csv" << path;
+    QCOMPARE(splmap(setUp).status, 0);
+    const QByteArray name = QFile::encodeName(path);
     QCOMPARE(::chown(name.constData(), 0, scratch::secondGroup), 0);
     QCOMPARE(::chmod(name.constData(), 0660), 0);
 
-    const Outcome outcome = splmap({"--load", "team.ini", "--distance", "7", "--save", "team.ini"},
-                                   folder.path(), [](QProcess& process, QProcessEnvironment&) {
-                                       process.setChildProcessModifier([] {
-                                           if (!scratch::become())
-                                               ::_exit(99);
-                                       });
-                                   });
-    QCOMPARE(outcome.err, QStringLiteral("Warning: team.ini now belongs to you; it belonged to root\n"));
+    const Outcome outcome = splmap(arguments, folder.path(), [](QProcess& process, QProcessEnvironment&) {
+        process.setChildProcessModifier([] {
+            if (!scratch::become())
+                ::_exit(99);
+        });
+    });
+    QCOMPARE(outcome.err, QStringLiteral("Warning: %1 now belongs to you; it belonged to root\n").arg(file));
     QCOMPARE(outcome.status, 0);
     struct stat now;
     QCOMPARE(::stat(name.constData(), &now), 0);
     QCOMPARE(now.st_uid, scratch::user);
     QCOMPARE(now.st_gid, scratch::secondGroup);
     QCOMPARE(int(now.st_mode & 07777), 0660);
-    QVERIFY(readBytes(project).contains("Text13=7\r\n"));
+    QVERIFY(readBytes(path).contains(written));
+}
+
+void TestSplmap::noArgumentsPrintTheUsage()
+{
+    const Outcome outcome = splmap({});
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err, QStringLiteral("Usage: splmap [ACTION]...\nTry 'splmap --help'.\n"));
+}
+
+void TestSplmap::statusSaysWhetherTheOutputWasWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fullOutput"); // else a full standard error
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QString outputLost = QStringLiteral("splmap: The standard output could not be written: ");
+    QTest::newRow("a map's figures") << mapped() << true << 1 << outputLost;
+    QTest::newRow("the help") << QStringList{"--help"} << true << 1 << outputLost;
+    QTest::newRow("the version") << QStringList{"--version"} << true << 1 << outputLost;
+    QTest::newRow("a warning of a run that goes on")
+        << QStringList{"--new", "--distance", "6", "--area", "1=5:20:2:0"} << false << 1 << QString();
+    QTest::newRow("a refusal stays a refusal") << QStringList{"--boxes", "4"} << false << 1 << QString();
+    QTest::newRow("a usage error stays a usage error")
+        << QStringList{"--frobnicate"} << false << 2 << QString();
+}
+
+void TestSplmap::statusSaysWhetherTheOutputWasWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fullOutput);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFileInfo::exists(full))
+        QSKIP("this system has no /dev/full");
+    const Outcome outcome = splmap(arguments, {}, [&](QProcess& process, QProcessEnvironment&) {
+        if (fullOutput)
+            process.setStandardOutputFile(full);
+        else
+            process.setStandardErrorFile(full);
+    });
+    QCOMPARE(outcome.status, status);
+    if (fullOutput)
+        QVERIFY2(outcome.err.startsWith(err), qPrintable(outcome.err));
+}
+
+void TestSplmap::argumentsThatAreNoTextAreRefused_data()
+{
+    QTest::addColumn<QString>("arguments"); // as a shell reads them
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QByteArray>("written"); // the name of the one file the run leaves, if any
+    QTest::newRow("a file name with a byte of no character")
+        << "--new --distance 6 --save \"$(printf 'new\\377.ini')\"" << 2
+        << "splmap: argument 5 is not text in this system's encoding: new\\xff.ini\nTry 'splmap --help'.\n"
+        << QByteArray();
+    QTest::newRow("a project name in another encoding")
+        << "--new --project \"$(printf 'Sala \\351')\" --distance 6 --save hall.ini" << 2
+        << "splmap: argument 3 is not text in this system's encoding: Sala \\xe9\nTry 'splmap --help'.\n"
+        << QByteArray();
+    // Qt takes file names as UTF-8 whatever the locale, so such a name is text and keeps its bytes.
+    QTest::newRow("a file name in UTF-8") << "--new --distance 6 --save \"$(printf 'Sal\\303\\251.ini')\""
+                                          << 0 << QString() << QByteArray("Sal\xc3\xa9.ini");
+}
+
+void TestSplmap::argumentsThatAreNoTextAreRefused()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QByteArray, written);
+    const QTemporaryDir folder;
+    const Outcome outcome = splmapFromShell(arguments, folder.path());
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.status, status);
+    const QByteArrayList names = written.isEmpty() ? QByteArrayList() : QByteArrayList{written};
+    QByteArrayList found;
+    for (const QString& entry : QDir(folder.path()).entryList(QDir::Files))
+        found << QFile::encodeName(entry);
+    QCOMPARE(found, names);
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)
