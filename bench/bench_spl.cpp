@@ -82,7 +82,7 @@ void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, P
 } // namespace
 
 // The level map's costs: computing the cells (one thread and all cores, and the plain reference), the air's
-// absorption, painting (at once and box by box, and cell by cell), turning, a whole run from "START
+// absorption, painting (at once and through the surface, and cell by cell), turning, a whole run from "START
 // CALCULATOR", and a change followed by its live map.
 class BenchSpl : public QObject
 {
@@ -98,8 +98,8 @@ private slots:
     void computeReference();
     void paint_data() { cases_data(); }
     void paint();
-    void paintBoxByBox_data() { cases_data(); }
-    void paintBoxByBox();
+    void paintThroughSurface_data() { cases_data(); }
+    void paintThroughSurface();
     void paintPoints_data() { cases_data(); }
     void paintPoints();
     void airAbsorption_data() { cases_data(); }
@@ -186,9 +186,9 @@ void BenchSpl::paint()
     paintWith(render::Painter::Fast);
 }
 
-void BenchSpl::paintBoxByBox()
+void BenchSpl::paintThroughSurface()
 {
-    paintWith(render::Painter::BoxByBox);
+    paintWith(render::Painter::ThroughSurface);
 }
 
 void BenchSpl::paintPoints()

@@ -19,10 +19,10 @@ QRgb classColour(int k, int i);
 // How FerDistribucionsSPL puts its boxes on the map pictures.
 enum class Painter {
     // The final pixels of each row worked out at once, on surfaces that keep an image; pixel for pixel what
-    // BoxByBox paints on an image surface. Surfaces without an image are painted box by box.
+    // ThroughSurface paints on an image surface. Surfaces without an image are painted through the surface.
     Fast,
     // Every box painted through the surface, 256 per band into each picture, as the map has always been.
-    BoxByBox,
+    ThroughSurface,
 };
 
 // Paints rows 1..PartYFarField of the map into Picture33 and Picture44 as colour bands, one per level class

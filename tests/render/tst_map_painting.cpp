@@ -99,8 +99,8 @@ private slots:
     void rowOfClasses2And4();
     void firstAndLastRowsReachTheEdges();
     void bandsStopAtTheRightEdge();
-    void fastPainterMatchesBoxByBox_data();
-    void fastPainterMatchesBoxByBox();
+    void fastPainterMatchesThroughSurface_data();
+    void fastPainterMatchesThroughSurface();
     void areaLinesLastAreaFirst();
 };
 
@@ -231,7 +231,7 @@ void TestMapPainting::bandsStopAtTheRightEdge()
     QCOMPARE(boxes[511].x0, 178.0);
 }
 
-void TestMapPainting::fastPainterMatchesBoxByBox_data()
+void TestMapPainting::fastPainterMatchesThroughSurface_data()
 {
     QTest::addColumn<spl::MapRequest>("request");
     QTest::addColumn<int>("frequencia");
@@ -251,7 +251,7 @@ void TestMapPainting::fastPainterMatchesBoxByBox_data()
     QTest::newRow("first band on earlier heights") << heights << 1000 << true;
 }
 
-void TestMapPainting::fastPainterMatchesBoxByBox()
+void TestMapPainting::fastPainterMatchesThroughSurface()
 {
     QFETCH(spl::MapRequest, request);
     QFETCH(int, frequencia);
@@ -267,7 +267,7 @@ void TestMapPainting::fastPainterMatchesBoxByBox()
         }
     }
     render::FerDistribucionsSPL(state, request, literal.map(), state.numfiles, state.resoluciox,
-                                state.resolucioy, render::Painter::BoxByBox);
+                                state.resolucioy, render::Painter::ThroughSurface);
     render::FerDistribucionsSPL(state, request, fast.map(), state.numfiles, state.resoluciox,
                                 state.resolucioy, render::Painter::Fast);
     QVERIFY(literal.Picture33.image() != DrawnOnPictures().Picture33.image());
