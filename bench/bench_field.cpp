@@ -1,8 +1,10 @@
+#include "field/hang_input.h"
 #include "field/level_grid.h"
 #include "model/array_design.h"
+#include "model/box_type.h"
+#include "model/hang_geometry.h"
 #include "model/locale_number.h"
 #include "session/principal_session.h"
-#include "support/field_sources.h"
 #include "support/recording_message_sink.h"
 #include "vector_trig.h"
 
@@ -24,11 +26,18 @@ struct Arena
     Arena()
     {
         principal.menuLoad(QStringLiteral(EXAMPLES_DIR "/arena.ini"));
-        std::vector<double> inclinations;
-        for (int k = 1; k <= design.numcaixes + 1; ++k)
-            inclinations.push_back(*module1.anglescaixes(k).number(QLocale::c()));
+        std::vector<double> stored;
+        std::vector<double> choices;
+        for (int k = 1; k <= design.numcaixes + 1; ++k) {
+            stored.push_back(*module1.anglescaixes(k).number(QLocale::c()));
+            choices.push_back(*model::parseNumber(design.angleTexts(k), QLocale::c()));
+        }
         const double top = *model::parseNumber(design.distanciaterra, QLocale::c());
-        input = classicInput(hangFrom(top, inclinations), 1000, 7);
+        const model::HangGeometry hang(model::classicBoxType(), top, stored, choices);
+        field::BandOptions band;
+        band.centre = 1000;
+        band.frequencies = 7;
+        input = field::fieldInputOf(hang, model::classicBoxType(), band);
         right = design.offsetmax;
         this->top = design.alturamax + 1;
     }

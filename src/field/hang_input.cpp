@@ -1,0 +1,50 @@
+#include "field/hang_input.h"
+
+#include <cmath>
+
+namespace field {
+
+std::vector<Source> sourcesOf(const model::HangGeometry& hang)
+{
+    std::vector<Source> sources;
+    for (int k = 1; k <= hang.boxCount(); ++k) {
+        const model::BoxPlacement& box = hang.aimed(k);
+        Source source;
+        source.x = box.frontMiddle.x();
+        source.y = box.frontMiddle.y();
+        source.inclination = box.inclination * pi / 180;
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+double responseAt(const model::BoxType& type, double frequency)
+{
+    if (!type.response)
+        return 0;
+    const model::ResponseCorrection& figures = *type.response;
+    const auto& bands = model::thirdOctaveBandsHz;
+    if (!(frequency > bands.front()))
+        return figures.front();
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        if (frequency > bands[i])
+            continue;
+        const double t =
+            std::log(frequency / bands[i - 1]) / std::log(static_cast<double>(bands[i]) / bands[i - 1]);
+        return frequency == bands[i] ? figures[i] : figures[i - 1] + t * (figures[i] - figures[i - 1]);
+    }
+    return figures.back();
+}
+
+FieldInput fieldInputOf(const model::HangGeometry& hang, const model::BoxType& type, const BandOptions& band)
+{
+    FieldInput input;
+    input.sources = sourcesOf(hang);
+    input.levelAt1m = type.levelAt1m();
+    input.radiatingHeight = type.radiatingHeight;
+    input.response = responseAt(type, band.centre);
+    input.band = band;
+    return input;
+}
+
+} // namespace field
