@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "draw/image_surface.h"
 #include "model/array_design.h"
 #include "render/map_painting.h"
@@ -10,6 +11,7 @@
 #include "spl/map_grid.h"
 #include "spl/map_rotation.h"
 #include "support/image_pictures.h"
+#include "trig_floor.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -96,6 +98,8 @@ private slots:
     void computeOneThread();
     void computeReference_data() { cases_data(); }
     void computeReference();
+    void cellsAgainstFloor_data() { cases_data(); }
+    void cellsAgainstFloor();
     void paint_data() { cases_data(); }
     void paint();
     void paintThroughSurface_data() { cases_data(); }
@@ -163,6 +167,44 @@ void BenchSpl::computeOneThread()
 void BenchSpl::computeReference()
 {
     computeWith(nullptr, spl::LevelPath::Reference);
+}
+
+// Steps 5 to 7 against the floor the vector maths library sets for the sines and cosines in them (see
+// trigFloorMs), both on the row threads of a calculator (one per core), runs of the two taking turns so that
+// a change of the machine's load falls on both alike. The goal is set on the curved array at the top band,
+// where the cells' work is their sines and cosines; the straight array's few per cell leave its cost to
+// the grid, the arc tangent and the logarithms, so its ratio is shown but holds no goal.
+void BenchSpl::cellsAgainstFloor()
+{
+    QFETCH(QString, design);
+    QFETCH(QString, resolution);
+    const Design d = designOf(design);
+    spl::MapRequest request = requestOf(d, resolution);
+    QThreadPool pool;
+    pool.setExpiryTimeout(-1);
+    request.rowThreads = &pool;
+    Pictures pictures;
+    spl::CalculatorState state = stateOf(d);
+    computeCells(state, request, pictures);
+    std::vector<double> cells;
+    std::vector<double> floors;
+    const int runs = resolution == QLatin1String("0.1") ? 7 : 21;
+    for (int run = 0; run < runs; ++run) {
+        cells.push_back(millisecondsOf([&] { computeCells(state, request, pictures); }));
+        floors.push_back(trigFloorMs(state, &pool));
+    }
+    const double cellMs = median(cells);
+    const double floorMs = median(floors);
+    const QString figure =
+        QStringLiteral("classic cells, %1 %2 Hz %3 m").arg(design).arg(d.frequencia).arg(resolution);
+    const QString measured = QStringLiteral("%1, floor %2 (%3 sin/cos a cell, %4 cells)")
+                                 .arg(milliseconds(cellMs), milliseconds(floorMs))
+                                 .arg(trigValuesPerCell(state))
+                                 .arg(int(state.numfiles) * state.numcolumnes);
+    if (design == QLatin1String("curved16"))
+        printFigure(figure, measured, QStringLiteral("<= 1.3 x floor"), cellMs / floorMs, 1.3);
+    else
+        printFigure(figure, measured + QStringLiteral(", %1 x floor").arg(cellMs / floorMs, 0, 'f', 2));
 }
 
 void BenchSpl::paintWith(render::Painter painter)

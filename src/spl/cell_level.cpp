@@ -160,6 +160,8 @@ void computeCellLevels(CalculatorState& state, const MapRequest& request, LevelP
         path = avx2Available() ? LevelPath::Avx2 : LevelPath::Baseline;
     if (!levelPathAvailable(path))
         path = LevelPath::Baseline;
+    if (!vectorRowLevelsReach(m))
+        path = LevelPath::Reference;
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         const float* x = state.matriuX.row(row);
         const float* y = state.matriuY.row(row);

@@ -34,7 +34,7 @@ bool levelPathAvailable(LevelPath path);
 
 // The angle and then the level of every cell of the grid. Rows are computed side by side on the request's
 // row threads; the result is the same bit for bit for any number of threads. A path this processor does
-// not run falls back to Baseline.
+// not run falls back to Baseline; a map beyond the vector forms' reach (vectorRowLevelsReach) to Reference.
 void computeCellLevels(CalculatorState& state, const MapRequest& request,
                        LevelPath path = LevelPath::Fastest);
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace spl {
 
@@ -111,9 +112,23 @@ float CellStarts::columnCentre(int column) const
     return model::toSingle(x0 + (x1 - x0) / 2);
 }
 
+int CellStarts::nearFieldColumns(int columns) const
+{
+    if (m_border == 0)
+        return 0;
+    int near = 0;
+    while (near < columns && near * m_resoluciox <= m_border)
+        ++near;
+    return near;
+}
+
 CellStart CellStarts::at(int row, int column) const
 {
-    const float y = rowCentre(row);
+    return inRow(rowCentre(row), column);
+}
+
+CellStart CellStarts::inRow(float y, int column) const
+{
     const double x0 = (column - 1) * m_resoluciox;
     const float x = columnCentre(column);
     if (m_border == 0 || x0 > m_border)
@@ -223,6 +238,13 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
 {
     const int numcolumnes = state.numcolumnes;
     const CellStarts starts(state, request);
+    // Columns up to the near-field border vary along a row; those beyond it start alike in every row but for
+    // their x, which is the same in every row.
+    const int nearColumns = starts.nearFieldColumns(numcolumnes);
+    std::vector<float> columnCentres(static_cast<std::size_t>(numcolumnes));
+    for (int c = 1; c <= numcolumnes; ++c)
+        columnCentres[static_cast<std::size_t>(c - 1)] = starts.columnCentre(c);
+    const float total = totalLevel(state);
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         throwIfCancelled(request);
         float* cellX = state.matriuX.row(row);
@@ -232,8 +254,9 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
         qint16* beside = state.matriuforaarray.row(row);
         std::fill_n(state.matriuangle.row(row), numcolumnes, 0.0f);
         std::fill_n(state.matriudB.row(row), numcolumnes, 0.0f);
-        for (int c = 1; c <= numcolumnes; ++c) {
-            const CellStart cell = starts.at(row, c);
+        const float y = starts.rowCentre(row);
+        for (int c = 1; c <= nearColumns; ++c) {
+            const CellStart cell = starts.inRow(y, c);
             const std::size_t i = static_cast<std::size_t>(c - 1);
             cellX[i] = cell.x;
             cellY[i] = cell.y;
@@ -241,6 +264,13 @@ void fillCellStarts(CalculatorState& state, const MapRequest& request)
             nField[i] = cell.NField;
             beside[i] = cell.foraarray;
         }
+        const std::size_t near = static_cast<std::size_t>(nearColumns);
+        const std::size_t far = static_cast<std::size_t>(numcolumnes) - near;
+        std::copy_n(columnCentres.begin() + static_cast<std::ptrdiff_t>(near), far, cellX + near);
+        std::fill_n(cellY + near, far, y);
+        std::fill_n(level + near, far, total);
+        std::fill_n(nField + near, far, qint16{0});
+        std::fill_n(beside + near, far, qint16{0});
     });
 }
 

@@ -52,6 +52,11 @@ public:
     // Metres from the array: the middle of column `column`, counted from the array.
     float columnCentre(int column) const;
     CellStart at(int row, int column) const;
+    // The same for the cell of column `column` in the row whose centre is y (rowCentre) metres high.
+    CellStart inRow(float y, int column) const;
+    // How many of the first columns lie within the near field, whose cells at() gives a kind and level of
+    // their own; every cell of a later column starts at the array's total level with no flag.
+    int nearFieldColumns(int columns) const;
     // dB: the level of the boxes within the first Fresnel zone of the cell at X metres from the array and Y
     // metres above the floor.
     float fresnelLevel(float X, float Y) const;
