@@ -2,12 +2,14 @@
 #include "batch/batch_script.h"
 #include "io/output_file.h"
 #include "model/array_design.h"
+#include "session/box_type_library.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QLocale>
+#include <QSettings>
 #include <QTextStream>
 
 #include <cerrno>
@@ -60,6 +62,16 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     }
     if (command.version) {
         out << "splmap " << SPLMAPPING_VERSION << Qt::endl;
+        return 0;
+    }
+    // The window's settings, for the folder of box types it remembers.
+    QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));
+    session::BoxTypeLibrary boxTypes(&settings);
+    if (command.boxTypes) {
+        for (const QString& problem : boxTypes.folderProblems())
+            err << "splmap: " << problem << Qt::endl;
+        for (const model::BoxType& type : boxTypes.types())
+            out << model::boxTypeLine(type) << Qt::endl;
         return 0;
     }
 

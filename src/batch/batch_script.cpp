@@ -266,6 +266,10 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
             command.version = true;
             continue;
         }
+        if (argument == QLatin1String("--box-types")) {
+            command.boxTypes = true;
+            continue;
+        }
         BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument, {}};
         // A bare argument is a project file to load.
         if (argument.startsWith(QLatin1String("--"))) {
@@ -323,6 +327,8 @@ QString batchHelp()
         "  --levels MIN:MAX         a continuous palette's range, dB      --levels 70:115\n"
         "  --air T:RH, --air off    \"Air absorption\" at T \u00b0C, RH %        --air 20:50\n"
         "  --ear M                  the listeners' \"Ear height\", 0..3 m   --ear 1.2\n"
+        "  --box-types              list the box types: the built-in ones and those of\n"
+        "                           the folder chosen in File > Box Types, one a line\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -54,7 +54,8 @@ struct BatchCommand
     std::vector<BatchAction> actions;
     bool help = false;
     bool version = false;
-    QString usageError; // empty when the command line is sound
+    bool boxTypes = false; // --box-types: list the box types and do nothing else
+    QString usageError;    // empty when the command line is sound
 };
 
 // Reads the arguments (without the program name). Only the form is checked here; whether a value is

@@ -449,6 +449,16 @@ Result<model::BoxType> loadBoxFile(const QString& path)
     return type;
 }
 
+std::vector<FolderBoxFile> loadBoxFolder(const QString& folder)
+{
+    std::vector<FolderBoxFile> files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        files.push_back({entry.filePath(), loadBoxFile(entry.filePath())});
+    return files;
+}
+
 Status saveBoxFile(const QString& path, const model::BoxType& type)
 {
     return writeOutputFile(path, boxFileText(type));

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace io {
 
 // A box file: one loudspeaker type as a JSON object, its schema described in share/box-file.md. The same
@@ -32,6 +34,17 @@ QByteArray compactBoxType(const model::BoxType& type);
 // Reads the box file at the path. A missing file, one that is not an ordinary file and a malformed one are
 // failures, the message beginning with the path.
 Result<model::BoxType> loadBoxFile(const QString& path);
+
+// What reading one file of a folder of box files gave.
+struct FolderBoxFile
+{
+    QString path;
+    Result<model::BoxType> type;
+};
+
+// Reads every box file (*.json) of the folder, in the order of their names; files of other names and
+// anything that is not an ordinary file are passed over. A missing folder gives none.
+std::vector<FolderBoxFile> loadBoxFolder(const QString& folder);
 
 // Writes the type's box file at the path in one step.
 Status saveBoxFile(const QString& path, const model::BoxType& type);

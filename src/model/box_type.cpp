@@ -146,6 +146,35 @@ const BoxType* builtInBoxType(const QString& name)
     return nullptr;
 }
 
+std::vector<AngleChange> fitAngles(std::vector<double>& angles, const BoxType& type)
+{
+    std::vector<AngleChange> changes;
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const AngleRange& range = i == 0 ? type.tilts : type.splays;
+        if (range.allows(angles[i]))
+            continue;
+        const double fitted = range.nearest(angles[i]);
+        changes.push_back({static_cast<int>(i) + 1, angles[i], fitted});
+        angles[i] = fitted;
+    }
+    return changes;
+}
+
+QString angleChangesText(const std::vector<AngleChange>& changes, const BoxType& type, const QLocale& locale)
+{
+    if (changes.empty())
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("\"%1\" does not offer every angle of the design; each such angle takes the "
+                            "nearest one it offers:")
+                 .arg(type.name);
+    for (const AngleChange& change : changes)
+        lines << QStringLiteral("Box %1: %2 is now %3")
+                     .arg(change.box)
+                     .arg(angleText(change.from, locale), angleText(change.to, locale));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString boxTypeLine(const BoxType& type)
 {
     const QLocale c = QLocale::c();

@@ -137,6 +137,23 @@ const std::vector<BoxType>& builtInBoxTypes();
 // The built-in type of that name; none when no built-in type has it.
 const BoxType* builtInBoxType(const QString& name);
 
+// An angle choice a change of box type moved: the box (1 = box 1's tilt, then each box's splay from the one
+// above) and the angle before and after, degrees.
+struct AngleChange
+{
+    int box = 0;
+    double from = 0;
+    double to = 0;
+};
+
+// Fits a design's angle choices (box 1's tilt first, then the splays) to a type: each angle the type allows
+// stays, any other becomes the nearest one the type allows. Returns what moved, by box.
+std::vector<AngleChange> fitAngles(std::vector<double>& angles, const BoxType& type);
+
+// What a change of box type says about the angles it moved, one box after another ("Box 3: 2,5 is now 2");
+// empty when none moved. Angles in the angle lists' form.
+QString angleChangesText(const std::vector<AngleChange>& changes, const BoxType& type, const QLocale& locale);
+
 // One line of the batch tool's list of types: "NAME: front 0.32 m, splays 0:1:6, tilt 0:1:20, 127.0 dB at
 // 1 m", numbers in the C form.
 QString boxTypeLine(const BoxType& type);

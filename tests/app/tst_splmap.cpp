@@ -1,4 +1,5 @@
 #include "batch/batch_script.h"
+#include "io/box_file.h"
 #include "model/array_design.h"
 #include "render/map_colours.h"
 #include "session/csv_export.h"
@@ -7,6 +8,7 @@
 #include "support/file_system_limits.h"
 #include "support/recording_message_sink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -114,6 +116,7 @@ private slots:
     void refusalsExitOneAndStop_data();
     void refusalsExitOneAndStop();
     void saveWithoutADesignLeavesTheFile();
+    void listsEveryBoxType();
     void warningThatRefusesNothingGoesOn();
     void valuesLikeQtOptionsAreTheUsers_data();
     void valuesLikeQtOptionsAreTheUsers();
@@ -978,6 +981,36 @@ void TestSplmap::argumentsThatAreNoTextAreRefused()
     for (const QString& entry : QDir(folder.path()).entryList(QDir::Files))
         found << QFile::encodeName(entry);
     QCOMPARE(found, names);
+}
+
+// The built-in types, then those of the folder the window's settings remember; a refused box file is said
+// on standard error and lists nothing.
+void TestSplmap::listsEveryBoxType()
+{
+    const QTemporaryDir home;
+    const QString boxes = home.filePath(QStringLiteral("boxes"));
+    QVERIFY(QDir().mkpath(boxes));
+    model::BoxType house = *model::builtInBoxType(QStringLiteral("Compact 8-inch line box"));
+    house.name = QStringLiteral("House box");
+    house.splays = {0, 0.25, 8};
+    QVERIFY(io::saveBoxFile(boxes + QStringLiteral("/house.json"), house));
+    writeBytes(boxes + QStringLiteral("/broken.json"), "[]");
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/splmapping"))));
+    writeBytes(home.filePath(QStringLiteral("config/splmapping/splmapping.conf")),
+               "[boxTypes]\nfolder=" + boxes.toUtf8() + "\n");
+    const Outcome outcome = splmap({"--box-types"}, QString(), [&](QProcess&, QProcessEnvironment& env) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    });
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out,
+             QStringLiteral(
+                 "Classic 0.32 m: front 0.32 m, splays 0:1:6, tilt 0:1:20, 127.0 dB at 1 m\n"
+                 "Compact 8-inch line box: front 0.24 m, splays 0:1:10, tilt 0:1:20, 128.0 dB at 1 m\n"
+                 "Medium 10-inch line box: front 0.29 m, splays 0:0.5:10, tilt 0:0.5:20, 131.0 dB at 1 m\n"
+                 "Large 12-inch line box: front 0.36 m, splays 0:0.5:10, tilt 0:0.5:20, 135.0 dB at 1 m\n"
+                 "House box: front 0.24 m, splays 0:0.25:8, tilt 0:1:20, 128.0 dB at 1 m\n"));
+    QCOMPARE(outcome.err,
+             QStringLiteral("splmap: %1/broken.json: The box type is not a JSON object.\n").arg(boxes));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

@@ -30,6 +30,7 @@ private slots:
     void angleTextsReadBackExactly();
     void nearestAllowedAngle_data();
     void nearestAllowedAngle();
+    void typeChangeFitsTheAngles();
 };
 
 void TestBoxType::classicIsTodaysBox()
@@ -162,6 +163,32 @@ void TestBoxType::nearestAllowedAngle()
     QFETCH(bool, allowed);
     QCOMPARE(range.nearest(wanted), nearest);
     QCOMPARE(range.allows(wanted), allowed);
+}
+
+// From half degrees to the classic box's whole ones: what it allows stays, the rest takes the nearest.
+void TestBoxType::typeChangeFitsTheAngles()
+{
+    const model::BoxType& classic = model::classicBoxType();
+    std::vector<double> angles{4.5, 2.5, 6, 9.5, 0};
+    const std::vector<model::AngleChange> changes = model::fitAngles(angles, classic);
+    QCOMPARE(angles, std::vector<double>({4, 2, 6, 6, 0}));
+    QCOMPARE(changes.size(), std::size_t(3));
+    QCOMPARE(changes[0].box, 1);
+    QCOMPARE(changes[1].box, 2);
+    QCOMPARE(changes[2].box, 4);
+    QCOMPARE(changes[2].from, 9.5);
+    QCOMPARE(changes[2].to, 6.0);
+    QCOMPARE(model::angleChangesText(changes, classic, german),
+             QStringLiteral("\"Classic 0.32 m\" does not offer every angle of the design; each such angle "
+                            "takes the nearest one it offers:\nBox 1: 4,5 is now 4\nBox 2: 2,5 is now 2\n"
+                            "Box 4: 9,5 is now 6"));
+
+    // Every classic angle is one the half-degree boxes offer too.
+    std::vector<double> whole{20, 6, 1, 0};
+    QVERIFY(
+        model::fitAngles(whole, *model::builtInBoxType(QStringLiteral("Medium 10-inch line box"))).empty());
+    QCOMPARE(whole, std::vector<double>({20, 6, 1, 0}));
+    QCOMPARE(model::angleChangesText({}, classic, german), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBoxType)
