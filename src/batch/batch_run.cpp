@@ -267,6 +267,16 @@ session::ActionResult BatchRunner::mapOption(const BatchAction& action)
         calculator.chooseMapStyle(action.number);
         return session::ActionResult::done();
     }
+    if (action.kind == Kind::Model) {
+        calculator.chooseLevelModel(action.number);
+        return session::ActionResult::done();
+    }
+    if (action.kind == Kind::Frequencies) {
+        if (!controls.frequencies.enabled)
+            return refuse(QStringLiteral("\"Frequencies per band\" belongs to the box-by-box model: give "
+                                         "--model box first"));
+        return enter({{session::OptionField::Frequencies, action.text}});
+    }
     if (action.kind == Kind::Palette) {
         if (action.number >= controls.palette.items.size())
             return refuse(QStringLiteral("The \"Palette\" list offers only \"Classes\" with \"Class bands\": "
@@ -350,6 +360,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::Levels:
     case Kind::Air:
     case Kind::Ear:
+    case Kind::Model:
+    case Kind::Frequencies:
         return mapOption(action);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));

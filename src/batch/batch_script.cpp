@@ -186,6 +186,23 @@ std::optional<QString> readEar(BatchAction&, const QString& value)
     return std::nullopt;
 }
 
+std::optional<QString> readModel(BatchAction& action, const QString& value)
+{
+    const std::optional<model::MapModel> levelModel = model::mapModelFromWord(value);
+    if (!levelModel)
+        return QStringLiteral("--model takes classic or box, not %1").arg(value);
+    action.number = *levelModel == model::MapModel::BoxByBox ? 1 : 0;
+    return std::nullopt;
+}
+
+std::optional<QString> readFrequencies(BatchAction&, const QString& value)
+{
+    if (!model::parseFrequencies(value, QLocale::c()))
+        return QStringLiteral("--frequencies takes a whole number of frequencies from 1 to 31, not %1")
+            .arg(value);
+    return std::nullopt;
+}
+
 struct OptionForm
 {
     const char* name;
@@ -223,6 +240,8 @@ const OptionForm options[] = {
     {"--levels", BatchAction::Kind::Levels, readLevels},
     {"--air", BatchAction::Kind::Air, readAir},
     {"--ear", BatchAction::Kind::Ear, readEar},
+    {"--model", BatchAction::Kind::Model, readModel},
+    {"--frequencies", BatchAction::Kind::Frequencies, readFrequencies},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -329,6 +348,10 @@ QString batchHelp()
         "  --ear M                  the listeners' \"Ear height\", 0..3 m   --ear 1.2\n"
         "  --box-types              list the box types: the built-in ones and those of\n"
         "                           the folder chosen in File > Box Types, one a line\n"
+        "  --model NAME             the calculator's \"Model\": classic\n"
+        "                           (\"Classic\") or box (\"Box by box\")   --model box\n"
+        "  --frequencies M          with box: \"Frequencies per band\",\n"
+        "                           1..31                                 --frequencies 7\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -38,6 +38,8 @@ struct BatchAction
         Levels,      // type the calculator's lowest and highest level (parts: the two, C form)
         Air,         // "Air absorption" off, or on with a temperature and humidity (parts, C form)
         Ear,         // type the calculator's "Ear height" (text, C form)
+        Model,       // pick in the calculator's "Model" list (number: its index)
+        Frequencies, // type the calculator's "Frequencies per band" (text, C form)
     };
 
     Kind kind;

@@ -50,6 +50,14 @@ QString keyEarHeight()
 {
     return QStringLiteral("EarHeight");
 }
+QString keyModel()
+{
+    return QStringLiteral("Model");
+}
+QString keyFrequencies()
+{
+    return QStringLiteral("FrequenciesPerBand");
+}
 
 Status notANumber(const QString& key, const QString& text)
 {
@@ -111,6 +119,18 @@ Status readMapOptions(const QByteArray& content, const QLocale& locale, model::M
             return badValue(keyEarHeight(), QStringLiteral("an ear height from 0 to 3 m"));
         options.earHeight = *height;
     }
+    if (const QString levelModel = values.at(5); !levelModel.isEmpty()) {
+        const std::optional<model::MapModel> value = model::mapModelFromWord(levelModel);
+        if (!value)
+            return badValue(keyModel(), QStringLiteral("classic or box"));
+        options.levelModel = *value;
+    }
+    if (const QString frequencies = values.at(6); !frequencies.isEmpty()) {
+        const std::optional<int> count = model::parseFrequencies(storedNumbers(frequencies, locale), locale);
+        if (!count)
+            return badValue(keyFrequencies(), QStringLiteral("a whole number of frequencies from 1 to 31"));
+        options.frequencies = *count;
+    }
     return Status::success();
 }
 
@@ -129,7 +149,8 @@ const QStringList& projectKeys()
 
 const QStringList& mapOptionKeys()
 {
-    static const QStringList keys = {keyMapStyle(), keyPalette(), keyLevels(), keyAir(), keyEarHeight()};
+    static const QStringList keys = {keyMapStyle(),  keyPalette(), keyLevels(),     keyAir(),
+                                     keyEarHeight(), keyModel(),   keyFrequencies()};
     return keys;
 }
 
@@ -151,6 +172,12 @@ std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, con
     if (options.earHeight != defaults.earHeight)
         entries.push_back({keyEarHeight(),
                            model::plainNumberText(model::formatGeneral(options.earHeight, locale), locale)});
+    // The classic model is the default and does not read the count: a classic design keeps its bytes.
+    if (options.levelModel == model::MapModel::BoxByBox) {
+        entries.push_back({keyModel(), model::mapModelWord(options.levelModel)});
+        entries.push_back({keyFrequencies(),
+                           model::plainNumberText(model::formatWhole(options.frequencies, locale), locale)});
+    }
     return entries;
 }
 

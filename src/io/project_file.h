@@ -28,7 +28,8 @@ using ProjectEntry = IniEntry;
 
 // The keys of the map's options, each written after the 66 only while its option differs from the default,
 // so a design with the default options keeps the file it always had: MapStyle, Palette, Levels ("MIN:MAX"),
-// Air ("T:RH", present only while the air is taken into account) and EarHeight.
+// Air ("T:RH", present only while the air is taken into account), EarHeight, and Model ("box") with
+// FrequenciesPerBand, both present only while the map is computed box by box.
 const QStringList& mapOptionKeys();
 
 // The option keys a save writes for these options, in the order of mapOptionKeys(); the others it removes.

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <utility>
 
 namespace model {
@@ -62,6 +63,27 @@ std::optional<MapPalette> mapPaletteFromWord(const QString& word)
         if (word == mapPaletteWord(palette))
             return palette;
     return std::nullopt;
+}
+
+QString mapModelWord(MapModel model)
+{
+    return model == MapModel::BoxByBox ? QStringLiteral("box") : QStringLiteral("classic");
+}
+
+std::optional<MapModel> mapModelFromWord(const QString& word)
+{
+    for (const MapModel model : {MapModel::Classic, MapModel::BoxByBox})
+        if (word == mapModelWord(model))
+            return model;
+    return std::nullopt;
+}
+
+std::optional<int> parseFrequencies(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = parseNumber(text, locale);
+    if (!value || *value != std::floor(*value) || *value < fewestFrequencies || *value > mostFrequencies)
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 std::optional<LevelRange> parseLevelRange(const QString& text, const QLocale& locale)

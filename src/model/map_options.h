@@ -20,6 +20,14 @@ enum class MapPalette {
     Cividis, // continuous, perceptually uniform, readable with colour-vision deficiency
 };
 
+// The level model a map is computed by.
+enum class MapModel {
+    Classic,  // the array as a straight part and one arc seen from one acoustic centre, its map turned by the
+              // tilt
+    BoxByBox, // every box a directional source at its own place and aim, the pressures summed with their
+              // phases
+};
+
 // A range of levels a continuous palette spreads over, dB; min < max, both within 0..200.
 struct LevelRange
 {
@@ -39,6 +47,9 @@ constexpr float highestCelsius = 50;   // degrees Celsius
 constexpr float lowestHumidity = 0;    // percent
 constexpr float highestHumidity = 100; // percent
 constexpr float highestEarHeight = 3;  // metres
+constexpr int defaultFrequencies = 7;  // per band, for the box-by-box model
+constexpr int fewestFrequencies = 1;
+constexpr int mostFrequencies = 31;
 
 // The choices that shape the level map beyond the band and the resolution. They belong to the design and
 // travel in its project file; at their defaults the map is painted as it always was.
@@ -54,11 +65,16 @@ struct MapOptions
     float humidity = 50; // percent, 0..100
     // Metres above an area's line at which its listeners' ears are, 0..3.
     float earHeight = 0;
+    MapModel levelModel = MapModel::Classic;
+    // The box-by-box model's frequencies spread over the band, fewestFrequencies..mostFrequencies; 1 is the
+    // band's centre alone. The classic model does not read it.
+    int frequencies = defaultFrequencies;
 
     friend bool operator==(const MapOptions& a, const MapOptions& b)
     {
         return a.style == b.style && a.palette == b.palette && a.levels == b.levels && a.air == b.air &&
-               a.celsius == b.celsius && a.humidity == b.humidity && a.earHeight == b.earHeight;
+               a.celsius == b.celsius && a.humidity == b.humidity && a.earHeight == b.earHeight &&
+               a.levelModel == b.levelModel && a.frequencies == b.frequencies;
     }
 };
 
@@ -67,6 +83,12 @@ QString mapStyleWord(MapStyle style);
 std::optional<MapStyle> mapStyleFromWord(const QString& word);
 QString mapPaletteWord(MapPalette palette);
 std::optional<MapPalette> mapPaletteFromWord(const QString& word);
+QString mapModelWord(MapModel model);
+std::optional<MapModel> mapModelFromWord(const QString& word);
+
+// A count of frequencies per band, a whole number fewestFrequencies..mostFrequencies in the locale's digits;
+// empty otherwise.
+std::optional<int> parseFrequencies(const QString& text, const QLocale& locale);
 
 // "MIN:MAX" in dB, numbers by the locale; empty when either is not a number, min is not below max or either
 // lies outside 0..200.

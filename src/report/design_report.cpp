@@ -278,6 +278,9 @@ void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& 
                                      model::formatGeneral(options.humidity, locale))
                           : QStringLiteral("Air absorption: off"));
     page.text(QStringLiteral("Ear height: %1 m").arg(model::formatGeneral(options.earHeight, locale)));
+    if (options.levelModel == model::MapModel::BoxByBox)
+        page.text(QStringLiteral("Model: Box by box, %1 frequencies per band")
+                      .arg(model::formatWhole(options.frequencies, locale)));
 }
 
 void coveragePage(QPainter& painter, PageWriter& page, session::PrincipalSession& principal)
@@ -301,6 +304,10 @@ void coveragePage(QPainter& painter, PageWriter& page, session::PrincipalSession
                  columns, row.hz == 0);
     }
     page.text(QStringLiteral("Beyond: points of the area the map does not reach, left out of the figures."));
+    // The two grids end in different places, which the count of points beyond shows.
+    if (principal.spl().mapOptions().levelModel == model::MapModel::BoxByBox)
+        page.text(QStringLiteral("Box by box, the map ends at the picture's right and top edges; the classic "
+                                 "map reaches on to 300 m from the array."));
     page.subheading(QStringLiteral("Level along the audience"));
     const QRect plot(margin, page.y(), page.width(), page.width() * 5 / 8);
     coverage::drawLevelPlot(painter, plot, principal.coverage().plot());

@@ -1,6 +1,6 @@
 #include "session/live_map.h"
 
-#include "spl/map_cells.h"
+#include "coverage/model_cells.h"
 
 #include <atomic>
 #include <utility>
@@ -64,7 +64,7 @@ void LiveMap::computeNext()
     }
     if (!job->cancelled) {
         try {
-            job->problem = spl::computeMapCells(job->cells, job->request);
+            job->problem = coverage::computeModelCells(job->cells, job->request);
         } catch (const spl::MapCancelled&) {
         }
     }

@@ -16,6 +16,7 @@ enum class OptionField {
     Temperature,  // degrees Celsius of the air
     Humidity,     // percent relative humidity of the air
     EarHeight,    // metres of the listeners' ears above the areas
+    Frequencies,  // the box-by-box model's frequencies per band, 1..31
 };
 
 // A field of the window: its text and whether it takes input.
@@ -38,6 +39,9 @@ struct MapOptionControls
     OptionText temperature;
     OptionText humidity;
     OptionText earHeight;
+    ListState levelModel; // "Classic", "Box by box"
+    QString levelModelText;
+    OptionText frequencies; // "Frequencies per band", taken only by the box-by-box model
 
     OptionText& field(OptionField which);
     const OptionText& field(OptionField which) const;

@@ -12,13 +12,16 @@ const QStringList mapStyleItems = {QStringLiteral("Class bands"), QStringLiteral
 const QStringList paletteItems = {QStringLiteral("Classes"), QStringLiteral("Inferno"),
                                   QStringLiteral("Cividis")};
 
+const QStringList levelModelItems = {QStringLiteral("Classic"), QStringLiteral("Box by box")};
+
 constexpr OptionField optionFields[] = {OptionField::LowestLevel, OptionField::HighestLevel,
                                         OptionField::Temperature, OptionField::Humidity,
-                                        OptionField::EarHeight};
+                                        OptionField::EarHeight,   OptionField::Frequencies};
 
 constexpr model::MapStyle mapStyles[] = {model::MapStyle::ClassBands, model::MapStyle::PointLevels};
 constexpr model::MapPalette palettes[] = {model::MapPalette::Classes, model::MapPalette::Inferno,
                                           model::MapPalette::Cividis};
+constexpr model::MapModel levelModels[] = {model::MapModel::Classic, model::MapModel::BoxByBox};
 
 // A field's number within [low, high]; empty when the text is no such number.
 std::optional<float> numberWithin(const QString& text, const QLocale& locale, float low, float high)
@@ -47,6 +50,8 @@ const OptionText& MapOptionControls::field(OptionField which) const
         return temperature;
     case OptionField::Humidity:
         return humidity;
+    case OptionField::Frequencies:
+        return frequencies;
     case OptionField::EarHeight:
         break;
     }
@@ -72,6 +77,10 @@ void SplSession::showOptions()
     c.temperature = {model::formatGeneral(m_options.celsius, m_locale), m_options.air};
     c.humidity = {model::formatGeneral(m_options.humidity, m_locale), m_options.air};
     c.earHeight = {model::formatGeneral(m_options.earHeight, m_locale), true};
+    c.levelModel.items = levelModelItems;
+    const bool boxByBox = m_options.levelModel == model::MapModel::BoxByBox;
+    c.levelModelText = levelModelItems.at(boxByBox ? 1 : 0);
+    c.frequencies = {model::formatWhole(m_options.frequencies, m_locale), boxByBox};
 }
 
 void SplSession::setMapOptions(const model::MapOptions& options)
@@ -103,6 +112,21 @@ void SplSession::choosePalette(int index)
     if (m_options.palette == model::MapPalette::Classes)
         m_options.levels.reset();
     showOptions();
+    emit changed();
+}
+
+void SplSession::chooseLevelModel(int index)
+{
+    if (index < 0 || index >= levelModelItems.size())
+        return;
+    m_options.levelModel = levelModels[index];
+    MapOptionControls& c = m_controls.options;
+    c.levelModelText = levelModelItems.at(index);
+    // The count is the box-by-box model's alone; what was typed stays for when it comes back.
+    c.frequencies.enabled = m_options.levelModel == model::MapModel::BoxByBox;
+    m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
+    // A live map on its way is of the other model.
+    m_liveMap.cancel();
     emit changed();
 }
 
@@ -155,6 +179,10 @@ QString SplSession::optionRefusal(OptionField which) const
         if (!numberWithin(field.text, m_locale, model::lowestHumidity, model::highestHumidity))
             return QStringLiteral("The humidity must be a number from 0 to 100 %");
         return {};
+    case OptionField::Frequencies:
+        if (!model::parseFrequencies(field.text, m_locale))
+            return QStringLiteral("The frequencies per band must be a whole number from 1 to 31");
+        return {};
     case OptionField::EarHeight:
         break;
     }
@@ -196,6 +224,9 @@ void SplSession::takeOptionFields()
         m_options.humidity = model::parseSingle(c.humidity.text, m_locale).value_or(m_options.humidity);
     }
     m_options.earHeight = model::parseEarHeight(c.earHeight.text, m_locale).value_or(m_options.earHeight);
+    if (c.frequencies.enabled)
+        m_options.frequencies =
+            model::parseFrequencies(c.frequencies.text, m_locale).value_or(m_options.frequencies);
 }
 
 bool SplSession::validateOption(OptionField which)

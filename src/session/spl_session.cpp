@@ -2,6 +2,7 @@
 
 #include "coverage/grid_layout.h"
 #include "coverage/level_lookup.h"
+#include "coverage/model_cells.h"
 #include "draw/drawing_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
@@ -156,6 +157,11 @@ spl::MapRequest SplSession::request() const
     request.areaLineEnds = m_sideView.areaLineEnds();
     request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
+    // The map pictures' edges in metres, as the painting scales them: the side view's width spans offsetmax.
+    if (const double sideWidth = m_pictures.Picture1.ScaleWidth(); sideWidth > 0)
+        request.mapRight = m_pictures.Picture44.ScaleWidth() * m_design.offsetmax / sideWidth;
+    request.mapTop =
+        render::mapScaleHeight * (static_cast<double>(m_design.alturamax) + 1) / render::sideViewScaleHeight;
     request.options = m_options;
     request.locale = m_locale;
     return request;
@@ -205,7 +211,7 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
 {
     frame.reset();
     // The cells first, touching no picture, so that a refused map leaves the pictures as they were.
-    if (const spl::MapProblem problem = spl::computeMapCells(state, request);
+    if (const spl::MapProblem problem = coverage::computeModelCells(state, request);
         problem != spl::MapProblem::None)
         return problem;
     // The end of CalcularNearField's grid.
@@ -219,14 +225,18 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, d
 {
     // The colours the options ask for, then the cells painted as class bands or as points.
     scale = render::colourScale(request.options, state);
-    if (request.options.style == model::MapStyle::PointLevels)
+    const bool boxByBox = request.options.levelModel == model::MapModel::BoxByBox;
+    // The box-by-box levels rise and fall along a row, lobe by lobe: their bands are the cells themselves,
+    // each in its class's colour, where the classic bands gather a row's cells of a class into one run.
+    if (request.options.style == model::MapStyle::PointLevels || boxByBox)
         render::paintLevelPoints(state, request, pictures, scale);
     else
         render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
                                     state.resolucioy);
     // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
     // each point where the picture shows it.
-    const double angle = spl::rotationAngle(request);
+    // The box-by-box geometry already holds the tilt: its map is copied as computed.
+    const double angle = boxByBox ? 0 : spl::rotationAngle(request);
     spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
     frame = coverage::mapFrameOf(request, pictures, angle);
     // The audience lines last, over the turned map that would cover them.

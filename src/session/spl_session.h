@@ -131,6 +131,9 @@ public:
     void chooseMapStyle(int index);
     // An item picked in the "Palette" list (index into its items).
     void choosePalette(int index);
+    // An item picked in the "Model" list (index 0 "Classic", 1 "Box by box"): the level model the next
+    // maps are computed by.
+    void chooseLevelModel(int index);
     // The check box "Air absorption".
     void checkAirAbsorption(bool on);
     // The user typed into one of the options' fields.

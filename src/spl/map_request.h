@@ -27,6 +27,10 @@ struct MapRequest
     // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
     // whole, and not the picture's 786 x 488 pixel image.
     QSizeF picture44Outer{786, 487.8};
+    // Metres in the side view's frame: the map pictures' right edge (x) and top edge (height above the
+    // floor), where a model whose grid ends at the picture ends it. The classic grid does not read them.
+    double mapRight = 0;
+    double mapTop = 0;
     // How the map is painted, the air it travels through and the listeners' ear height.
     model::MapOptions options;
     // The locale every text above is written in.

@@ -42,7 +42,7 @@ SplWindow::SplWindow(session::SplSession& session, QWidget* owner)
     setAutoFillBackground(true);
     setColour(*this, QPalette::Window, windowGrey());
     // The original client of 4845 x 2190 twips, and the map's options below it.
-    setFixedSize(twipsToPixels(4845), twipsToPixels(4110));
+    setFixedSize(twipsToPixels(4845), twipsToPixels(4530));
 
     makeLabel(QStringLiteral("Frequency (1/3 Octave) :"), this, twipsRect(1440, 240, 1920, 315));
     Combo4 = new QComboBox(this);
@@ -116,6 +116,14 @@ void SplWindow::buildOptions()
 
     makeLabel(QStringLiteral("Ear height"), this, twipsRect(120, 3720, 1440, 285));
     makeOptionField(OptionField::EarHeight, QStringLiteral("earHeight"), twipsRect(1560, 3720, 615, 285));
+
+    makeLabel(QStringLiteral("Model"), this, twipsRect(120, 4080, 840, 315));
+    m_levelModel = new QComboBox(this);
+    m_levelModel->setObjectName(QStringLiteral("levelModel"));
+    m_levelModel->setGeometry(twipsRect(960, 4080, 1815, 315));
+    connect(m_levelModel, &QComboBox::activated, &m_session, &session::SplSession::chooseLevelModel);
+    makeLabel(QStringLiteral("Frequencies per band"), this, twipsRect(2880, 4080, 1320, 315));
+    makeOptionField(OptionField::Frequencies, QStringLiteral("frequencies"), twipsRect(4200, 4080, 495, 285));
 }
 
 QLineEdit* SplWindow::makeOptionField(session::OptionField which, const QString& name, const QRect& where)
@@ -136,6 +144,7 @@ void SplWindow::showOptions()
     const session::MapOptionControls& options = m_session.controls().options;
     showListState(*m_mapStyle, options.mapStyle, options.mapStyleText);
     showListState(*m_palette, options.palette, options.paletteText);
+    showListState(*m_levelModel, options.levelModel, options.levelModelText);
     m_air->setChecked(options.airAbsorption);
     for (const auto& [field, which] : m_optionFields) {
         const session::OptionText& state = options.field(which);

@@ -60,6 +60,7 @@ private:
     QPushButton* Command2 = nullptr;
     QComboBox* m_mapStyle = nullptr;
     QComboBox* m_palette = nullptr;
+    QComboBox* m_levelModel = nullptr; // "Model"
     QCheckBox* m_air = nullptr;
     // The options' fields, each with the field it stands for.
     std::vector<std::pair<QLineEdit*, session::OptionField>> m_optionFields;

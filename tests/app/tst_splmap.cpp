@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <functional>
@@ -129,6 +131,8 @@ private slots:
     void csvUsesTheCFormUnderEveryLocale();
     void mapOptionsChangeThePictureAndTheFigures();
     void mapOptionsTravelInTheProject();
+    void boxByBoxSeatsDoNotFollowTheAudiencesFarEnd();
+    void modelTravelsInTheProject();
     void projectsUnderPersianDigitsRoundTrip();
     void textTheFileCannotHoldIsRefused();
     void saveOverASharedFileKeepsItsGroupAndNamesItsOwner_data();
@@ -171,6 +175,10 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("air with a comma") << QStringList{"--air", "20,5:50"};
     QTest::newRow("ear too high") << QStringList{"--ear", "3.5"};
     QTest::newRow("ear not a number") << QStringList{"--ear", "tall"};
+    QTest::newRow("model unknown") << QStringList{"--model", "boxes"};
+    QTest::newRow("no frequencies") << QStringList{"--model", "box", "--frequencies", "0"};
+    QTest::newRow("more frequencies than 31") << QStringList{"--model", "box", "--frequencies", "32"};
+    QTest::newRow("a fraction of a frequency") << QStringList{"--model", "box", "--frequencies", "2.5"};
 }
 
 void TestSplmap::usageErrors()
@@ -206,9 +214,10 @@ void TestSplmap::helpListsEveryAction()
 {
     const Outcome outcome = splmap({"--help"});
     QCOMPARE(outcome.status, 0);
-    for (const char* option : {"--new", "--load", "--distance", "--boxes", "--angle", "--areas", "--area",
-                               "--project", "--customer", "--band", "--resolution", "--map", "--save",
-                               "--png", "--csv", "--audience-csv", "--bands", "--plot"})
+    for (const char* option :
+         {"--new",     "--load",         "--distance", "--boxes",      "--angle", "--areas",      "--area",
+          "--project", "--customer",     "--band",     "--resolution", "--map",   "--save",       "--png",
+          "--csv",     "--audience-csv", "--bands",    "--plot",       "--model", "--frequencies"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -556,6 +565,9 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("range with the classes")
         << QStringList{"--map-style", "points", "--levels", "60:100"}
         << "A level range needs a continuous palette: give --palette inferno or cividis first";
+    QTest::newRow("frequencies with the classic model")
+        << QStringList{"--frequencies", "3"}
+        << "\"Frequencies per band\" belongs to the box-by-box model: give --model box first";
 }
 
 void TestSplmap::refusalsExitOneAndStop()
@@ -819,6 +831,87 @@ void TestSplmap::mapOptionsTravelInTheProject()
     QVERIFY(!readBytes(project).contains("EarHeight"));
     QVERIFY(!readBytes(project).contains("MapStyle"));
     QCOMPARE(readBytes(project).count("\r\n"), 67);
+}
+
+namespace {
+
+// The levels of an --audience-csv file by the seat's x, as written.
+QMap<QString, QString> seatLevels(const QString& path)
+{
+    QMap<QString, QString> levels;
+    const QList<QByteArray> lines = readBytes(path).split('\n');
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 5 && fields.at(0) != "average")
+            levels.insert(QString::fromLatin1(fields.at(2)), QString::fromLatin1(fields.at(4)));
+    }
+    return levels;
+}
+
+} // namespace
+
+// 8 boxes at 10 m, tilted 8 degrees, each splayed 1 degree, one flat area from the hanging point, 4 kHz: the
+// classic map is turned by a share of the tilt that depends on the audience's far end, so a seat's level
+// moves when only the area's length does. Box by box, every seat keeps its level to the last bit.
+void TestSplmap::boxByBoxSeatsDoNotFollowTheAudiencesFarEnd()
+{
+    QTemporaryDir folder;
+    QStringList hang = {"--new", "--distance", "10", "--boxes", "8", "--angle", "1=8"};
+    for (int k = 2; k <= 8; ++k)
+        hang << "--angle" << QStringLiteral("%1=1").arg(k);
+    auto seats = [&](const QStringList& model, const QString& length) {
+        const QString csv = folder.filePath(model.join(QString()) + length + QStringLiteral(".csv"));
+        const Outcome outcome = splmap(hang + model +
+                                       QStringList{"--area", "1=0:" + length + ":0:0", "--band", "4000",
+                                                   "--map", "--audience-csv", csv});
+        return outcome.status == 0 ? seatLevels(csv) : QMap<QString, QString>();
+    };
+    const QMap<QString, QString> shortBox = seats({"--model", "box"}, QStringLiteral("35"));
+    const QMap<QString, QString> longBox = seats({"--model", "box"}, QStringLiteral("95"));
+    QVERIFY(shortBox.size() > 50);
+    QVERIFY(longBox.size() > shortBox.size());
+    for (auto seat = shortBox.cbegin(); seat != shortBox.cend(); ++seat) {
+        QVERIFY2(longBox.contains(seat.key()), qPrintable(seat.key()));
+        QCOMPARE(longBox.value(seat.key()), seat.value());
+    }
+    // The fixture shows the fault: the classic model's seats move by dBs between the two lengths.
+    const QMap<QString, QString> shortClassic = seats({}, QStringLiteral("35"));
+    const QMap<QString, QString> longClassic = seats({}, QStringLiteral("95"));
+    double largest = 0;
+    for (auto seat = shortClassic.cbegin(); seat != shortClassic.cend(); ++seat)
+        if (longClassic.contains(seat.key()) && !seat.value().isEmpty())
+            largest = std::max(largest,
+                               std::abs(seat.value().toDouble() - longClassic.value(seat.key()).toDouble()));
+    QVERIFY2(largest > 10, qPrintable(QString::number(largest)));
+}
+
+// The model and its count travel in the project only while the map is computed box by box.
+void TestSplmap::modelTravelsInTheProject()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("hall.ini"));
+    const QString csv = folder.filePath(QStringLiteral("grid.csv"));
+    const QStringList boxMap = {"--band", "2000", "--map", "--csv", csv};
+    QCOMPARE(
+        splmap(smallDesign + QStringList{"--model", "box", "--frequencies", "3", "--save", project} + boxMap)
+            .status,
+        0);
+    const QByteArray grid = readBytes(csv);
+    QVERIFY2(readBytes(project).startsWith("[Default]\r\nFrequenciesPerBand=3\r\nModel=box\r\n"),
+             readBytes(project).constData());
+    // Loaded, the same model and count give the same grid.
+    QCOMPARE(splmap(QStringList{"--load", project} + boxMap).status, 0);
+    QCOMPARE(readBytes(csv), grid);
+    // Back to the classic model: the 66 keys alone, and the classic grid.
+    QCOMPARE(splmap({"--load", project, "--model", "classic", "--save", project}).status, 0);
+    QVERIFY(!readBytes(project).contains("Model"));
+    QVERIFY(!readBytes(project).contains("Frequencies"));
+    QCOMPARE(readBytes(project).count("\r\n"), 67);
+    QCOMPARE(splmap(QStringList{"--load", project} + boxMap).status, 0);
+    const QByteArray classic = readBytes(csv);
+    QCOMPARE(splmap(smallDesign + boxMap).status, 0);
+    QCOMPARE(readBytes(csv), classic);
+    QVERIFY(classic != grid);
 }
 
 void TestSplmap::projectsUnderPersianDigitsRoundTrip()

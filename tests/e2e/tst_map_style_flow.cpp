@@ -6,7 +6,8 @@
 // The calculator's "Map" list as a user works it, driven from outside with real input under a private X
 // server: the club example opened from the command line, its map computed in "Class bands", then again
 // after picking "Level at each point"; the shown map changes, and back in "Class bands" it is the first one
-// again.
+// again. Then "Box by box" picked in the "Model" list gives a map of its own, and after box 1's angle is
+// picked in its list the next box-by-box map follows the new tilt.
 class TestMapStyleFlow : public DesktopTest
 {
     Q_OBJECT
@@ -24,22 +25,28 @@ private slots:
     void bandsMapIsShown();
     void levelAtEachPointChangesTheMap();
     void classBandsAgainGiveTheFirstMap();
+    void boxByBoxGivesAnotherMap();
+    void boxByBoxFollowsTheTilt();
 
 private:
-    // "SPL CALCULATOR", then in the calculator the "Map" list's entry (0 or 1) picked with the keys, then
-    // "START CALCULATOR"; the map region once the run has painted it, null when it never was.
-    QImage mapWith(int mapStyle);
+    // "SPL CALCULATOR", then in the calculator the entry (0 or 1) of the list at that point of the window
+    // picked with the keys, then "START CALCULATOR"; the map region once the run has painted it, null when
+    // it never was.
+    QImage mapWith(QPoint list, int entry);
     QImage mapRegion() const;
 
     QImage m_bands;
+    QImage m_boxByBox;
 };
 
 namespace {
 
-// In the main window's central area: "SPL CALCULATOR" in its frame.
+// In the main window's central area: "SPL CALCULATOR" in its frame, and box 1's angle list.
 const QPoint splButton = e2e::twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
-// In the calculator window: the "Map" list and "START CALCULATOR".
+const QPoint firstAngleArrow = e2e::twipsArrow(1080, 120 + 2040, 735, 315);
+// In the calculator window: the "Map" and "Model" lists and "START CALCULATOR".
 const QPoint mapStyleList = e2e::twipsCentre(960, 2160, 1815, 315);
+const QPoint levelModelList = e2e::twipsCentre(960, 4080, 1815, 315);
 const QPoint startButton = e2e::twipsCentre(1560, 1440, 1575, 495);
 // The shown map right of the side view's vertical axis and above its floor line, in the central area.
 const QRect mapRegionInCentral(240, 10, 490, 250);
@@ -79,7 +86,7 @@ QImage TestMapStyleFlow::mapRegion() const
     return window.copy(mapRegionInCentral.translated(0, window.height() - centralHeight));
 }
 
-QImage TestMapStyleFlow::mapWith(int mapStyle)
+QImage TestMapStyleFlow::mapWith(QPoint list, int entry)
 {
     const XDisplay& display = m_display;
     if (!display.focus(m_window) || !display.click(at(splButton)))
@@ -89,14 +96,14 @@ QImage TestMapStyleFlow::mapWith(int mapStyle)
         return {};
     const std::optional<QRect> place = display.geometry(spl);
     // No window manager: no frame, the window's place is its client area's.
-    if (!place || !display.focus(spl) || !display.click(place->topLeft() + mapStyleList))
+    if (!place || !display.focus(spl) || !display.click(place->topLeft() + list))
         return {};
     // The list's popup opens on the click and takes the keys: the first entry, then as many down.
     QTest::qWait(300);
-    if (!display.key(mapStyle == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
+    if (!display.key(entry == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
         return {};
     QTest::qWait(300);
-    shoot(QStringLiteral("calculator-%1").arg(mapStyle));
+    shoot(QStringLiteral("calculator-%1-%2").arg(list == mapStyleList ? "map" : "model").arg(entry));
     if (!display.click(place->topLeft() + startButton))
         return {};
     // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
@@ -120,13 +127,13 @@ void TestMapStyleFlow::exampleOpens()
 
 void TestMapStyleFlow::bandsMapIsShown()
 {
-    m_bands = mapWith(0);
+    m_bands = mapWith(mapStyleList, 0);
     QVERIFY2(!m_bands.isNull(), "no map was painted in \"Class bands\"");
 }
 
 void TestMapStyleFlow::levelAtEachPointChangesTheMap()
 {
-    const QImage points = mapWith(1);
+    const QImage points = mapWith(mapStyleList, 1);
     QVERIFY2(!points.isNull(), "no map was painted in \"Level at each point\"");
     // Much of the picture changes: the bands' runs of each class give way to the cells' own colours.
     const int differ = differingPixels(m_bands, points);
@@ -135,9 +142,32 @@ void TestMapStyleFlow::levelAtEachPointChangesTheMap()
 
 void TestMapStyleFlow::classBandsAgainGiveTheFirstMap()
 {
-    const QImage again = mapWith(0);
+    const QImage again = mapWith(mapStyleList, 0);
     QVERIFY2(!again.isNull(), "no map was painted in \"Class bands\" again");
     QCOMPARE(differingPixels(again, m_bands), 0);
+}
+
+void TestMapStyleFlow::boxByBoxGivesAnotherMap()
+{
+    m_boxByBox = mapWith(levelModelList, 1);
+    QVERIFY2(!m_boxByBox.isNull(), "no map was painted box by box");
+    shoot(QStringLiteral("box-by-box"));
+    // The lobes and the unturned grid change much of the picture.
+    const int differ = differingPixels(m_bands, m_boxByBox);
+    QVERIFY2(differ > m_boxByBox.width() * m_boxByBox.height() / 10, qPrintable(QString::number(differ)));
+}
+
+void TestMapStyleFlow::boxByBoxFollowsTheTilt()
+{
+    const QString failure = m_display.pickFromList(m_window, at(firstAngleArrow), 4);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QTest::qWait(300);
+    // The calculator keeps its model between openings; picked again, it stays.
+    const QImage tilted = mapWith(levelModelList, 1);
+    QVERIFY2(!tilted.isNull(), "no map was painted box by box after the tilt changed");
+    shoot(QStringLiteral("box-by-box-tilted"));
+    const int differ = differingPixels(m_boxByBox, tilted);
+    QVERIFY2(differ > tilted.width() * tilted.height() / 20, qPrintable(QString::number(differ)));
 }
 
 QTEST_GUILESS_MAIN(TestMapStyleFlow)

@@ -348,6 +348,17 @@ void TestProjectFile::firstBadKeyIsNamed_data()
            "as T:RH";
     QTest::newRow("ear height above 3 m")
         << QStringList({"EarHeight=3.5"}) << "EarHeight is not an ear height from 0 to 3 m";
+    QTest::newRow("box model with a count")
+        << QStringList({"Model=box", "FrequenciesPerBand=31"}) << QString();
+    QTest::newRow("model by another name") << QStringList({"Model=Box"}) << "Model is not classic or box";
+    QTest::newRow("no frequencies") << QStringList({"Model=box", "FrequenciesPerBand=0"})
+                                    << "FrequenciesPerBand is not a whole number of frequencies from 1 to 31";
+    QTest::newRow("more frequencies than the most")
+        << QStringList({"FrequenciesPerBand=32"})
+        << "FrequenciesPerBand is not a whole number of frequencies from 1 to 31";
+    QTest::newRow("a fraction of a frequency")
+        << QStringList({"FrequenciesPerBand=7.5"})
+        << "FrequenciesPerBand is not a whole number of frequencies from 1 to 31";
     QTest::newRow("a bad design key comes before a bad option")
         << QStringList({"MapStyle=x", "LastAngle16=x"}) << "LastAngle16 is not a number";
 }
@@ -424,6 +435,17 @@ void TestProjectFile::mapOptionsRoundTrip_data()
     model::MapOptions lowEar;
     lowEar.earHeight = 0.25f;
     QTest::newRow("ear height just above the areas") << lowEar << QStringList({"EarHeight=0,25"});
+    model::MapOptions boxByBox;
+    boxByBox.levelModel = model::MapModel::BoxByBox;
+    QTest::newRow("box by box at the default count")
+        << boxByBox << QStringList({"FrequenciesPerBand=7", "Model=box"});
+    model::MapOptions centreAlone = boxByBox;
+    centreAlone.frequencies = 1;
+    QTest::newRow("box by box at the band's centre alone")
+        << centreAlone << QStringList({"FrequenciesPerBand=1", "Model=box"});
+    model::MapOptions classicCount;
+    classicCount.frequencies = 31;
+    QTest::newRow("a count the classic model does not read is not kept") << classicCount << QStringList();
 }
 
 void TestProjectFile::mapOptionsRoundTrip()
@@ -448,6 +470,8 @@ void TestProjectFile::mapOptionsRoundTrip()
         kept.celsius = model::MapOptions().celsius;
         kept.humidity = model::MapOptions().humidity;
     }
+    if (kept.levelModel == model::MapModel::Classic)
+        kept.frequencies = model::MapOptions().frequencies;
     QVERIFY(back.value().mapOptions == kept);
 }
 

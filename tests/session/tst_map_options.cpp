@@ -1,7 +1,16 @@
+#include "coverage/grid_layout.h"
+#include "coverage/level_lookup.h"
+#include "field/hang_input.h"
+#include "field/point_levels.h"
+#include "model/hang_geometry.h"
 #include "session/spl_session.h"
 #include "support/spl_fixture.h"
 
 #include <QTest>
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_METATYPE(session::OptionField)
 
@@ -37,6 +46,9 @@ private slots:
     void optionFieldChecks_data();
     void optionFieldChecks();
     void enterWithABadFieldComputesNothing();
+    void modelListAndItsCount();
+    void boxByBoxMapIsTheModelsLevelAtEachCell();
+    void backToClassicGivesTheClassicMap();
     void pointStyleChangesThePicture();
     void airLowersTheHighBands();
     void earHeightLiftsTheAudience();
@@ -106,6 +118,13 @@ void TestMapOptions::optionFieldChecks_data()
                                               << "The lowest level must be below the highest" << true;
     QTest::newRow("lowest empty until the start") << OptionField::LowestLevel << "" << QString() << true;
     QTest::newRow("lowest just below highest") << OptionField::LowestLevel << "99.5" << QString() << true;
+    const QString count = QStringLiteral("The frequencies per band must be a whole number from 1 to 31");
+    QTest::newRow("frequencies 1") << OptionField::Frequencies << "1" << QString() << true;
+    QTest::newRow("frequencies 31") << OptionField::Frequencies << "31" << QString() << true;
+    QTest::newRow("frequencies 0") << OptionField::Frequencies << "0" << count << true;
+    QTest::newRow("frequencies 32") << OptionField::Frequencies << "32" << count << true;
+    QTest::newRow("frequencies 6.5") << OptionField::Frequencies << "6.5" << count << true;
+    QTest::newRow("frequencies text") << OptionField::Frequencies << "many" << count << false;
 }
 
 void TestMapOptions::optionFieldChecks()
@@ -120,6 +139,7 @@ void TestMapOptions::optionFieldChecks()
     f.spl.choosePalette(1);
     f.spl.typeOption(OptionField::LowestLevel, QStringLiteral("50"));
     f.spl.typeOption(OptionField::HighestLevel, QStringLiteral("100"));
+    f.spl.chooseLevelModel(1);
     const model::MapOptions before = f.spl.mapOptions();
     f.spl.typeOption(field, text);
     QCOMPARE(f.spl.validateOption(field), focusLeaves);
@@ -127,6 +147,86 @@ void TestMapOptions::optionFieldChecks()
     QCOMPARE(f.spl.controls().Command1.enabled, message.isEmpty());
     if (!message.isEmpty())
         QVERIFY(f.spl.mapOptions() == before);
+}
+
+// "Model": the classic model by default, its count of frequencies taken only box by box.
+void TestMapOptions::modelListAndItsCount()
+{
+    SplFixture f;
+    const session::MapOptionControls& c = f.spl.controls().options;
+    QCOMPARE(c.levelModel.items, QStringList({"Classic", "Box by box"}));
+    QCOMPARE(c.levelModelText, QStringLiteral("Classic"));
+    QCOMPARE(c.frequencies.text, QStringLiteral("7"));
+    QVERIFY(!c.frequencies.enabled);
+    // A bad count in the disabled field stops nothing.
+    f.spl.typeOption(OptionField::Frequencies, QStringLiteral("0"));
+    QVERIFY(f.spl.validateOption(OptionField::Frequencies));
+    QVERIFY(f.messages.texts().isEmpty());
+    // Box by box takes it, and refuses it.
+    f.spl.chooseLevelModel(1);
+    QCOMPARE(c.levelModelText, QStringLiteral("Box by box"));
+    QVERIFY(c.frequencies.enabled);
+    QVERIFY(!f.spl.controls().Command1.enabled);
+    QVERIFY(f.spl.enterOption(OptionField::Frequencies, QStringLiteral("3")));
+    QVERIFY(f.spl.controls().Command1.enabled);
+    QCOMPARE(f.spl.mapOptions().levelModel, model::MapModel::BoxByBox);
+    QCOMPARE(f.spl.mapOptions().frequencies, 3);
+    f.spl.chooseLevelModel(0);
+    QCOMPARE(f.spl.mapOptions().levelModel, model::MapModel::Classic);
+    QVERIFY(!c.frequencies.enabled);
+}
+
+// The map box by box, unturned, each cell the model's level at its centre, and the figures read from it.
+void TestMapOptions::boxByBoxMapIsTheModelsLevelAtEachCell()
+{
+    SplFixture f;
+    f.design.angleTexts(1) = QStringLiteral("6");
+    f.spl.chooseLevelModel(1);
+    f.spl.chooseBand(*session::bandIndexOf(2000));
+    runOf(f);
+    QVERIFY(f.spl.mapFrame());
+    QCOMPARE(f.spl.mapFrame()->angle, 0.0);
+    const spl::CalculatorState& state = f.spl.state();
+    QCOMPARE(state.resoluciox, 0.3f);
+    // Out to the map picture's edges, 178 / 118 of the side view's width and 1.8 of its height, not beyond.
+    QCOMPARE(state.numcolumnes, qint16(std::ceil(25 * 178.0 / 118 / 0.3f)));
+    QCOMPARE(state.numfiles, qint16(std::ceil(7 * 1.8 / 0.3f)));
+    std::vector<double> angles(8, 0.0);
+    angles[0] = 6;
+    const model::HangGeometry hang(model::classicBoxType(), 6, angles, angles);
+    field::BandOptions band;
+    band.centre = 2000;
+    const field::FieldInput input = field::fieldInputOf(hang, model::classicBoxType(), band);
+    for (const auto& [x, y] : {std::pair{10.0, 1.5}, {24.0, 0.2}, {0.4, 5.9}, {3.0, 9.0}}) {
+        const double res = 0.3f;
+        const double cx = (std::floor(x / res) + 0.5) * res;
+        const double cy = (std::floor(y / res) + 0.5) * res;
+        const std::optional<float> shown = f.spl.levelAtPointer(f.spl.mapFrame()->toMapUnits(x, y));
+        QVERIFY(shown);
+        QCOMPARE(*shown, model::toSingle(field::bandLevelAt(input, cx, cy)));
+    }
+    // The loudest seats face the array: the audience's figures are read from this grid.
+    const std::vector<coverage::AudienceLevel> seats = f.spl.audienceLevels();
+    QVERIFY(!seats.empty());
+    for (const coverage::AudienceLevel& seat : seats) {
+        QVERIFY(seat.level);
+        QCOMPARE(*seat.level, *coverage::levelAt(*f.spl.mapFrame(), coverage::GridLayout::of(state),
+                                                 state.matriudB, seat.point.x, seat.point.y));
+    }
+}
+
+void TestMapOptions::backToClassicGivesTheClassicMap()
+{
+    SplFixture plain;
+    const Run classic = runOf(plain);
+    SplFixture f;
+    f.spl.chooseLevelModel(1);
+    const Run boxByBox = runOf(f);
+    QVERIFY(boxByBox.picture != classic.picture);
+    f.spl.chooseLevelModel(0);
+    const Run again = runOf(f);
+    QCOMPARE(again.picture, classic.picture);
+    QVERIFY(again.levels.cells() == classic.levels.cells());
 }
 
 void TestMapOptions::enterWithABadFieldComputesNothing()

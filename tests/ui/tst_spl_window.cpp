@@ -97,8 +97,8 @@ void TestSplWindow::looksAsDesigned()
     QCOMPARE(f.spl->windowTitle(), QStringLiteral("SPL Mapping"));
     QVERIFY(!(f.spl->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(f.spl->windowFlags() & Qt::WindowMinMaxButtonsHint));
-    // The original 4845 x 2190 twips with the map's options below.
-    QCOMPARE(f.spl->size(), QSize(323, 274));
+    // The original 4845 x 2190 twips with the map's options and the model below.
+    QCOMPARE(f.spl->size(), QSize(323, 302));
     auto* bands = f.find<QComboBox>("Combo4");
     QCOMPARE(bands->count(), 21);
     QVERIFY(!bands->isEditable());

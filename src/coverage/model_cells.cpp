@@ -1,0 +1,85 @@
+#include "coverage/model_cells.h"
+
+#include "field/hang_input.h"
+#include "field/level_grid.h"
+#include "model/box_type.h"
+#include "model/hang_geometry.h"
+#include "model/locale_number.h"
+#include "spl/map_cells.h"
+
+#include <limits>
+#include <vector>
+
+namespace coverage {
+
+spl::MapProblem computeModelCells(spl::CalculatorState& state, const spl::MapRequest& request)
+{
+    if (request.options.levelModel == model::MapModel::BoxByBox)
+        return computeBoxByBoxCells(state, request);
+    return spl::computeMapCells(state, request);
+}
+
+spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::MapRequest& request)
+{
+    if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
+        return problem;
+    const model::ArrayDesign& design = request.design;
+    std::vector<double> angles;
+    for (int k = 1; k <= design.numcaixes + 1; ++k)
+        angles.push_back(*model::parseNumber(design.angleTexts(k), request.locale));
+    const double hangingHeight = *model::parseNumber(design.distanciaterra, request.locale);
+    // The resolution as the grid layout holds it, so that the lookup's columns are the grid's own.
+    const float resolution = *model::parseSingle(request.Text1, request.locale);
+    const model::BoxType& type = model::classicBoxType();
+    // The stored inclinations place only the drawn stack; the map follows the angle choices.
+    const model::HangGeometry hang(type, hangingHeight, angles, angles);
+
+    field::BandOptions band;
+    band.centre = state.frequencia;
+    band.frequencies = request.options.frequencies;
+    band.air = request.options.air;
+    band.celsius = request.options.celsius;
+    band.humidity = request.options.humidity;
+    field::GridRequest gridRequest;
+    gridRequest.resolution = resolution;
+    gridRequest.right = request.mapRight;
+    gridRequest.top = request.mapTop;
+    gridRequest.threads = request.rowThreads;
+    gridRequest.cancelled = request.cancelled;
+    const std::optional<field::LevelGrid> grid =
+        field::computeLevelGrid(field::fieldInputOf(hang, type, band), gridRequest);
+    if (!grid)
+        throw spl::MapCancelled();
+    constexpr int mostCells = std::numeric_limits<qint16>::max();
+    if (grid->columns == 0 || grid->columns > mostCells || grid->rows > mostCells)
+        return spl::MapProblem::GridTooLarge;
+
+    const int rows = grid->rows;
+    const int columns = grid->columns;
+    state.resoluciox = resolution;
+    state.resolucioy = resolution;
+    state.numfiles = static_cast<qint16>(rows);
+    state.numcolumnes = static_cast<qint16>(columns);
+    state.filesamunt = 0;
+    state.filesavall = static_cast<qint16>(rows);
+    state.matriuX.reshape(rows, columns);
+    state.matriuY.reshape(rows, columns);
+    state.matriudB.reshape(rows, columns);
+    for (spl::Grid<float>* unused : {&state.matriuSPL, &state.matriuangle, &state.matriugradient})
+        unused->resize(0, 0);
+    state.matriuNField.resize(0, 0);
+    state.matriuforaarray.resize(0, 0);
+    for (int r = 1; r <= rows; ++r) {
+        // Row 1 is the top one; the grid counts its rows from the floor.
+        const int j = rows - r;
+        const float y = model::toSingle(grid->centre(j));
+        for (int c = 1; c <= columns; ++c) {
+            state.matriuX(r, c) = model::toSingle(grid->centre(c - 1));
+            state.matriuY(r, c) = y;
+            state.matriudB(r, c) = model::toSingle(grid->level(c - 1, j));
+        }
+    }
+    return spl::MapProblem::None;
+}
+
+} // namespace coverage
