@@ -5,6 +5,7 @@
 #include "report/design_report.h"
 #include "report/picture_area.h"
 #include "session/band_list.h"
+#include "session/coverage_session.h"
 #include "session/csv_export.h"
 #include "session/principal_session.h"
 
@@ -175,8 +176,9 @@ session::ActionResult BatchRunner::map()
 
 void BatchRunner::printSummary()
 {
-    printFigures(QStringLiteral("Area %2 at %1 Hz: ").arg(m_principal.spl().state().frequencia),
-                 coverage::summarise(m_principal.spl().audienceLevels()));
+    const session::SplSession& calculator = m_principal.spl();
+    printFigures(QStringLiteral("Area %2 at %1 Hz: ").arg(calculator.state().frequencia),
+                 coverage::summarise(calculator.audienceLevels(), calculator.audienceAreas()));
 }
 
 void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures)
@@ -194,8 +196,10 @@ void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::
                         .arg(s.spread(), 0, 'f', 1);
             if (s.beyond > 0)
                 line += QStringLiteral(", %1 points beyond the map").arg(s.beyond);
-        } else {
+        } else if (s.hasPoints()) {
             line += QStringLiteral("all %1 points beyond the map").arg(s.beyond);
+        } else {
+            line += session::noAudiencePoints();
         }
         m_out << line << Qt::endl;
     }
@@ -222,7 +226,7 @@ session::ActionResult BatchRunner::sweep(const std::vector<int>& bands)
                      .arg(bands.size())
                      .arg(session::bandRange(bands))
                      .arg(QStringLiteral("%1")),
-                 coverage::summarise(coverage.average()));
+                 coverage::summarise(coverage.average(), m_principal.spl().audienceAreas()));
     return session::ActionResult::done();
 }
 
@@ -313,6 +317,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
                           action.kind == Kind::Customer;
     if (!keepsMap)
         m_mapped = false;
+    if (!action.warning.isEmpty())
+        m_err << "Warning: " << action.warning << Qt::endl;
     switch (action.kind) {
     case Kind::New:
         m_principal.menuNew();

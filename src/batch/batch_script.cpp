@@ -111,6 +111,8 @@ std::optional<QString> readBandList(BatchAction& action, const QString& value)
     if (!list.error.isEmpty())
         return action.option + QStringLiteral(": ") + list.error;
     action.bands = list.bands;
+    if (!list.repeats.isEmpty())
+        action.warning = action.option + QStringLiteral(": ") + list.repeats;
     return std::nullopt;
 }
 
@@ -289,7 +291,7 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
             command.boxTypes = true;
             continue;
         }
-        BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument, {}};
+        BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument, {}, {}};
         // A bare argument is a project file to load.
         if (argument.startsWith(QLatin1String("--"))) {
             action.text.clear();

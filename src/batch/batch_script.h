@@ -48,6 +48,7 @@ struct BatchAction
     QStringList parts;      // an area's four texts: distance, length, Z1, Z2
     QString option;         // the option as given, for messages
     std::vector<int> bands; // a sweep's bands, Hz
+    QString warning;        // what the run prints as a warning when it comes to the action; empty: nothing
 };
 
 // The command line read into actions, or what is wrong with it.

@@ -60,7 +60,7 @@ std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points
     return readAudience(points, locateAudience(points, frame, layout), levels);
 }
 
-std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels)
+std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels, int areaCount)
 {
     std::vector<AreaStatistics> summaries;
     for (const AudienceLevel& l : levels) {
@@ -80,6 +80,12 @@ std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels)
     for (AreaStatistics& s : summaries)
         if (s.points > 0)
             s.mean /= s.points;
+    for (int area = 1; area <= areaCount; ++area) {
+        const auto at = std::find_if(summaries.begin(), summaries.end(),
+                                     [area](const AreaStatistics& s) { return s.area >= area; });
+        if (at == summaries.end() || at->area != area)
+            summaries.insert(at, {area, 0, 0, 0, 0, 0});
+    }
     return summaries;
 }
 

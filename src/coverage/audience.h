@@ -42,6 +42,9 @@ struct AreaStatistics
     double mean = 0;    // dB, the plain mean of the levels
 
     double spread() const { return maximum - minimum; }
+    // Whether the area reaches across any grid column at all: an area too short for one has no point,
+    // beyond the map or within it.
+    bool hasPoints() const { return points + beyond > 0; }
 };
 
 // One point per grid column whose centre lies within the horizontal span of an area in use, area by area.
@@ -61,7 +64,8 @@ std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points
 std::vector<AudienceLevel> readAudience(const std::vector<AudiencePoint>& points, const MapFrame& frame,
                                         const GridLayout& layout, const spl::Grid<float>& levels);
 
-// One entry per area that has points, in area order.
-std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels);
+// One entry per area from 1 to areaCount (the areas in use) and per other area that has points, in area
+// order. An area without a single point gets its entry too, so that nobody reading the figures loses it.
+std::vector<AreaStatistics> summarise(const std::vector<AudienceLevel>& levels, int areaCount);
 
 } // namespace coverage

@@ -296,11 +296,15 @@ void coveragePage(QPainter& painter, PageWriter& page, session::PrincipalSession
     for (const session::CoverageRow& row : principal.coverage().table()) {
         const coverage::AreaStatistics& s = row.figures;
         const bool any = s.points > 0;
-        page.row({QString::number(row.area), row.band, QString::number(s.points),
-                  any ? decibels(s.minimum, locale) : QStringLiteral("\u2013"),
-                  any ? decibels(s.maximum, locale) : QStringLiteral("\u2013"),
-                  any ? decibels(s.mean, locale) : QStringLiteral("\u2013"),
-                  any ? decibels(s.spread(), locale) : QStringLiteral("\u2013"), QString::number(s.beyond)},
+        const auto figure = [&](double value) {
+            return any ? decibels(value, locale) : QStringLiteral("\u2013");
+        };
+        // An area without a single point says so across its figures' columns, which it leaves empty.
+        const QStringList figures = s.hasPoints() ? QStringList{figure(s.minimum), figure(s.maximum),
+                                                                figure(s.mean), figure(s.spread())}
+                                                  : QStringList{session::noAudiencePoints(), {}, {}, {}};
+        page.row(QStringList{QString::number(row.area), row.band, QString::number(s.points)} + figures +
+                     QStringList{QString::number(s.beyond)},
                  columns, row.hz == 0);
     }
     page.text(QStringLiteral("Beyond: points of the area the map does not reach, left out of the figures."));

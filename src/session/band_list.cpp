@@ -21,6 +21,7 @@ BandList parseBandList(const QString& text)
         return result;
     }
     const std::vector<int> table = bandTable();
+    std::vector<int> repeated;
     for (const QString& part : list.split(QLatin1Char(','))) {
         const QString band = part.trimmed();
         bool isNumber = false;
@@ -35,7 +36,17 @@ BandList parseBandList(const QString& text)
             result.bands.clear();
             return result;
         }
-        result.bands.push_back(hz);
+        if (std::find(result.bands.begin(), result.bands.end(), hz) == result.bands.end())
+            result.bands.push_back(hz);
+        else if (std::find(repeated.begin(), repeated.end(), hz) == repeated.end())
+            repeated.push_back(hz);
+    }
+    if (!repeated.empty()) {
+        QStringList named;
+        for (const int hz : repeated)
+            named << QStringLiteral("%1").arg(hz);
+        result.repeats =
+            QStringLiteral("%1 Hz given more than once, computed once").arg(named.join(QStringLiteral(", ")));
     }
     if (result.bands.empty())
         result.error =

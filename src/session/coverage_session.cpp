@@ -41,6 +41,11 @@ QString comparisonChoice()
 
 } // namespace
 
+QString noAudiencePoints()
+{
+    return QStringLiteral("no audience points");
+}
+
 CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
     : m_spl(spl)
     , m_messages(messages)
@@ -71,6 +76,7 @@ void CoverageSession::showMap()
     if (m_inSweep)
         return;
     m_bands = {{m_spl.state().frequencia, m_spl.audienceLevels()}};
+    m_areaCount = m_spl.audienceAreas();
     m_average.clear();
     m_plotChoice = 0;
     emit changed();
@@ -90,9 +96,12 @@ std::vector<CoverageRow> CoverageSession::table() const
 {
     std::vector<CoverageRow> rows;
     for (const coverage::BandLevels& band : m_bands)
-        for (const coverage::AreaStatistics& figures : coverage::summarise(band.levels))
+        for (const coverage::AreaStatistics& figures : coverage::summarise(band.levels, m_areaCount))
             rows.push_back({figures.area, band.hz, bandText(band.hz), figures});
-    for (const coverage::AreaStatistics& figures : coverage::summarise(m_average))
+    // A single map has no average.
+    if (m_average.empty())
+        return rows;
+    for (const coverage::AreaStatistics& figures : coverage::summarise(m_average, m_areaCount))
         rows.push_back({figures.area, 0, QStringLiteral("Average"), figures});
     return rows;
 }
@@ -143,6 +152,7 @@ void CoverageSession::showSweep(std::vector<coverage::BandLevels> bands)
 {
     m_average = coverage::energyAverage(bands);
     m_bands = std::move(bands);
+    m_areaCount = m_spl.audienceAreas();
     m_plotChoice = 0;
     emit changed();
 }
@@ -162,6 +172,8 @@ bool CoverageSession::startSweep(const QString& list)
         warn(QStringLiteral("The sweep needs a map: start the calculator first"));
         return false;
     }
+    if (!parsed.repeats.isEmpty())
+        m_messages.show({warningTitle(), QStringLiteral("The sweep: ") + parsed.repeats, MessageIcon::None});
     m_sweepBands = parsed.bands;
     m_swept.clear();
     m_cancel = false;
@@ -237,6 +249,7 @@ void CoverageSession::finishSweep()
             m_swept.push_back({last, m_spl.audienceLevels()});
             m_average = coverage::energyAverage(m_swept);
             m_bands = std::move(m_swept);
+            m_areaCount = m_spl.audienceAreas();
             m_plotChoice = 0;
             m_done = m_total;
         }
@@ -277,7 +290,7 @@ io::Status CoverageSession::writeTable(const QString& path) const
 
 io::Status CoverageSession::writeLevels(const QString& path) const
 {
-    return writeAudienceCsv(m_bands, m_average, path);
+    return writeAudienceCsv(m_bands, m_average, m_areaCount, path);
 }
 
 void CoverageSession::warn(const QString& text)

@@ -29,6 +29,9 @@ struct CoverageRow
     coverage::AreaStatistics figures;
 };
 
+// What the figures of an area without a single audience point say in their place.
+QString noAudiencePoints();
+
 // The coverage window as data and actions: the audience's levels of the shown map or of the last sweep,
 // the table and plot made of them, the band the plot shows, and the sweep itself, which computes its bands
 // on a worker thread. Owned beside the calculator's session; follows each map it computes and clears when
@@ -94,6 +97,7 @@ private:
     MessageSink& m_messages;
     std::vector<coverage::BandLevels> m_bands;
     std::vector<coverage::AudienceLevel> m_average;
+    int m_areaCount = 0; // the audience areas in use when the levels were read
     coverage::LevelPlot m_comparison;
     int m_plotChoice = 0;
 

@@ -59,13 +59,25 @@ io::Status writeGridCsv(const spl::CalculatorState& state, const QString& path)
 }
 
 io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
-                            const std::vector<coverage::AudienceLevel>& average, const QString& path)
+                            const std::vector<coverage::AudienceLevel>& average, int areaCount,
+                            const QString& path)
 {
-    const auto lines = [](const QByteArray& band, const std::vector<coverage::AudienceLevel>& levels) {
+    const auto lines = [areaCount](const QByteArray& band,
+                                   const std::vector<coverage::AudienceLevel>& levels) {
         QByteArray text;
-        for (const coverage::AudienceLevel& l : levels)
+        // The points come area by area in order, so an area without any is the gap before the next one's.
+        int area = 1;
+        const auto areasBefore = [&](int next) {
+            for (; area < next; ++area)
+                text += band + ',' + QByteArray::number(area) + ",,,\n";
+        };
+        for (const coverage::AudienceLevel& l : levels) {
+            areasBefore(l.point.area);
+            area = l.point.area + 1;
             text += band + ',' + QByteArray::number(l.point.area) + ',' + number(l.point.x) + ',' +
                     number(l.point.y) + ',' + (l.level ? number(*l.level) : QByteArray()) + '\n';
+        }
+        areasBefore(areaCount + 1);
         return text;
     };
     return writeLines(path, "band_hz,area,x,y,level_db\n", [&](io::OutputFile& file) {
@@ -73,7 +85,8 @@ io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
             if (const io::Status written = file.write(lines(QByteArray::number(band.hz), band.levels));
                 !written)
                 return written;
-        return file.write(lines("average", average));
+        // A single map has no average.
+        return average.empty() ? io::Status::success() : file.write(lines("average", average));
     });
 }
 

@@ -20,9 +20,11 @@ struct CoverageRow;
 // failure leaves the path as it was and says why.
 io::Status writeGridCsv(const spl::CalculatorState& state, const QString& path);
 // The levels as "band_hz,area,x,y,level_db" lines band after band, then the average's with band_hz
-// "average"; level_db empty for a point beyond the map.
+// "average"; level_db empty for a point beyond the map. Of the areas 1 to areaCount, one without a single
+// point has one line in its place with x, y and level_db empty.
 io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
-                            const std::vector<coverage::AudienceLevel>& average, const QString& path);
+                            const std::vector<coverage::AudienceLevel>& average, int areaCount,
+                            const QString& path);
 
 // The coverage table as "area,band_hz,points,min_db,max_db,mean_db,spread_db,beyond" lines, band_hz
 // "average" for the average's rows and the figures empty for an area wholly beyond the map.

@@ -323,6 +323,11 @@ std::vector<coverage::AudienceLevel> SplSession::audienceLevels(double listenerH
                                   *m_mapFrame, layout, m_state.matriudB);
 }
 
+int SplSession::audienceAreas() const
+{
+    return m_design.areaCount();
+}
+
 void SplSession::pressClose()
 {
     m_shown = false;

@@ -89,6 +89,8 @@ public:
     {
         return audienceLevels(m_options.earHeight);
     }
+    // The audience areas in use, each of which audienceLevels() reads, though it may give it no point.
+    int audienceAreas() const;
     // The shown map's level (dB) at a point of Picture44 (its user units), read as the audience's are;
     // empty beyond the map or while no map is shown.
     std::optional<float> levelAtPointer(QPointF point) const;

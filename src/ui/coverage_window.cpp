@@ -144,6 +144,7 @@ void CoverageWindow::showState()
 {
     const QLocale locale;
     const std::vector<session::CoverageRow> rows = m_session.table();
+    m_table->clearSpans();
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const session::CoverageRow& row = rows[static_cast<std::size_t>(r)];
@@ -151,14 +152,15 @@ void CoverageWindow::showState()
         const auto decibels = [&](double value) {
             return f.points > 0 ? locale.toString(value, 'f', 1) : QStringLiteral("\u2013");
         };
-        const QStringList texts = {QStringLiteral("Area %1").arg(row.area),
-                                   row.band,
-                                   locale.toString(f.points),
-                                   decibels(f.minimum),
-                                   decibels(f.maximum),
-                                   decibels(f.mean),
-                                   decibels(f.spread()),
-                                   locale.toString(f.beyond)};
+        // An area without a single point says so across the four figures' cells.
+        const QStringList figures = f.hasPoints() ? QStringList{decibels(f.minimum), decibels(f.maximum),
+                                                                decibels(f.mean), decibels(f.spread())}
+                                                  : QStringList{session::noAudiencePoints(), {}, {}, {}};
+        if (!f.hasPoints())
+            m_table->setSpan(r, 3, 1, 4);
+        const QStringList texts =
+            QStringList{QStringLiteral("Area %1").arg(row.area), row.band, locale.toString(f.points)} +
+            figures + QStringList{locale.toString(f.beyond)};
         for (int c = 0; c < texts.size(); ++c) {
             QTableWidgetItem* item = cell(texts[c]);
             QFont font = item->font();

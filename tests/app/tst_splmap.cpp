@@ -8,6 +8,7 @@
 #include "support/file_system_limits.h"
 #include "support/recording_message_sink.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,8 +21,10 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,9 +39,9 @@ using Adjust = std::function<void(QProcess&, QProcessEnvironment&)>;
 
 // Runs the tool under a fixed English locale, so that numbers read the same on every machine; `adjust` may
 // change the environment or the child's limits before it starts, or start another program instead.
-Outcome splmap(const QStringList& arguments, const QString& folder = QString(), const Adjust& adjust = {})
+void prepare(QProcess& process, const QStringList& arguments, const QString& folder = QString(),
+             const Adjust& adjust = {})
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
@@ -51,6 +54,12 @@ Outcome splmap(const QStringList& arguments, const QString& folder = QString(), 
         process.setProgram(QStringLiteral(SPLMAP_PATH));
         process.setArguments(arguments);
     }
+}
+
+Outcome splmap(const QStringList& arguments, const QString& folder = QString(), const Adjust& adjust = {})
+{
+    QProcess process;
+    prepare(process, arguments, folder, adjust);
     process.start();
     if (!process.waitForFinished(120000))
         return {};
@@ -77,6 +86,21 @@ const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",  
 QStringList mapped(const QStringList& design = smallDesign)
 {
     return design + QStringList{"--band", "1000", "--map"};
+}
+
+// Whether the process holds a file in the folder open: an output being written.
+bool writesInto(qint64 pid, const QString& folder)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& name :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(descriptors.filePath(name)).constData(), target, sizeof target);
+        if (length > 0 && QFile::decodeName(QByteArray(target, length)).startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 // Whether the C library can switch to the locale, as Qt does at start-up from the environment.
@@ -142,6 +166,11 @@ private slots:
     void statusSaysWhetherTheOutputWasWritten();
     void argumentsThatAreNoTextAreRefused_data();
     void argumentsThatAreNoTextAreRefused();
+    void areaWithoutPointsIsNamedInItsPlace();
+    void repeatedBandsAreComputedOnce_data();
+    void repeatedBandsAreComputedOnce();
+    void signalDuringAWriteLeavesEveryOutputWhole_data();
+    void signalDuringAWriteLeavesEveryOutputWhole();
 };
 
 void TestSplmap::usageErrors_data()
@@ -1104,6 +1133,112 @@ void TestSplmap::listsEveryBoxType()
                  "House box: front 0.24 m, splays 0:0.25:8, tilt 0:1:20, 128.0 dB at 1 m\n"));
     QCOMPARE(outcome.err,
              QStringLiteral("splmap: %1/broken.json: The box type is not a JSON object.\n").arg(boxes));
+}
+
+void TestSplmap::areaWithoutPointsIsNamedInItsPlace()
+{
+    // Area 1 of no length lies between two grid columns: it has no point, beyond the map or within it.
+    QTemporaryDir folder;
+    const QString single = folder.filePath(QStringLiteral("single.csv"));
+    const QString swept = folder.filePath(QStringLiteral("swept.csv"));
+    const QStringList arguments =
+        smallDesign + QStringList{"--areas", "2", "--area", "1=5:0:0:2", "--area", "2=10:5:0:1"};
+    const Outcome outcome = splmap(mapped(arguments) + QStringList{"--audience-csv", single, "--bands",
+                                                                   "500,2000", "--audience-csv", swept});
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines[0], QStringLiteral("Area 1 at 1000 Hz: no audience points"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Area 2 at 1000 Hz: ")), qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("Area 1 at 500 Hz: no audience points"));
+    QCOMPARE(lines[6], QStringLiteral("Average over 2 bands (500\u20132000 Hz): Area 1: no audience points"));
+    QVERIFY2(lines[7].startsWith(QStringLiteral("Average over 2 bands (500\u20132000 Hz): Area 2: ")),
+             qPrintable(lines[7]));
+    // In the levels, a line with no point in the area's place, before area 2's points.
+    const QList<QByteArray> rows = readBytes(single).split('\n');
+    QCOMPARE(rows[1], QByteArray("1000,1,,,"));
+    QVERIFY2(rows[2].startsWith("1000,2,"), rows[2].constData());
+    const QByteArray sweep = readBytes(swept);
+    for (const char* band : {"500", "2000", "average"})
+        QVERIFY2(sweep.contains(QByteArray("\n") + band + ",1,,,\n" + band + ",2,"), band);
+}
+
+void TestSplmap::repeatedBandsAreComputedOnce_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("lines"); // on standard output
+    QTest::newRow("sweep") << "--bands" << 3;
+    QTest::newRow("auto splay") << "--auto-splay" << 1;
+}
+
+void TestSplmap::repeatedBandsAreComputedOnce()
+{
+    QFETCH(QString, option);
+    QFETCH(int, lines);
+    // The same band ten thousand times, then another: two maps (one search over two bands), one warning.
+    QStringList bands(10000, QStringLiteral("1000"));
+    bands << QStringLiteral("2000") << QStringLiteral("1000");
+    // The small search the auto splay makes with them; the sweep ignores them.
+    const Outcome outcome = splmap(
+        smallDesign + QStringList{"--keep-tilt", "--max-splay", "1", option, bands.join(QLatin1Char(','))});
+    QCOMPARE(outcome.status, 0);
+    const QStringList out = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), lines);
+    if (option == QLatin1String("--bands")) {
+        QVERIFY2(out[0].startsWith(QStringLiteral("Area 1 at 1000 Hz: ")), qPrintable(out[0]));
+        QVERIFY2(out[1].startsWith(QStringLiteral("Area 1 at 2000 Hz: ")), qPrintable(out[1]));
+        QVERIFY2(out[2].startsWith(QStringLiteral("Average over 2 bands (1000\u20132000 Hz): Area 1: ")),
+                 qPrintable(out[2]));
+    } else {
+        QVERIFY2(out[0].startsWith(QStringLiteral("Auto splay over 1000, 2000 Hz: ")), qPrintable(out[0]));
+    }
+    QCOMPARE(outcome.err,
+             QStringLiteral("Warning: %1: 1000 Hz given more than once, computed once\n").arg(option));
+}
+
+void TestSplmap::signalDuringAWriteLeavesEveryOutputWhole_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("interrupt") << int(SIGINT);
+    QTest::newRow("terminate") << int(SIGTERM);
+}
+
+void TestSplmap::signalDuringAWriteLeavesEveryOutputWhole()
+{
+    QFETCH(int, signal);
+    // A fine map makes a grid of some megabytes, written piece by piece after a small project.
+    const auto arguments = [](const QTemporaryDir& folder) {
+        return mapped(smallDesign + QStringList{"--resolution", "0.1"}) +
+               QStringList{"--save", folder.filePath(QStringLiteral("hall.ini")), "--csv",
+                           folder.filePath(QStringLiteral("grid.csv"))};
+    };
+    QTemporaryDir whole;
+    QCOMPARE(splmap(arguments(whole)).status, 0);
+    QTemporaryDir folder;
+    const QString grid = folder.filePath(QStringLiteral("grid.csv"));
+    writeBytes(grid, "row,column,x,y,level_db\n1,1,0,0,90\n");
+    QProcess process;
+    prepare(process, arguments(folder));
+    process.start();
+    QVERIFY(process.waitForStarted());
+    // Watched until the first output is open, however long the map takes on a loaded machine.
+    const QDeadlineTimer patience(600000);
+    while (process.state() == QProcess::Running && !writesInto(process.processId(), folder.path()) &&
+           !patience.hasExpired())
+        process.waitForFinished(5);
+    QVERIFY2(process.state() == QProcess::Running, "the run ended before a write could be interrupted");
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(60000));
+    // Each output as it was, or complete; nothing else left in the folder.
+    const QByteArray project = readBytes(folder.filePath(QStringLiteral("hall.ini")));
+    QVERIFY(project == "<unreadable>" || project == readBytes(whole.filePath(QStringLiteral("hall.ini"))));
+    const QByteArray levels = readBytes(grid);
+    QVERIFY(levels == "row,column,x,y,level_db\n1,1,0,0,90\n" ||
+            levels == readBytes(whole.filePath(QStringLiteral("grid.csv"))));
+    QStringList left =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.removeOne(QStringLiteral("hall.ini"));
+    QCOMPARE(left, QStringList{QStringLiteral("grid.csv")});
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

@@ -44,6 +44,8 @@ private slots:
     void pointsFollowTheAreasAtTheListenersHeight_data();
     void pointsFollowTheAreasAtTheListenersHeight();
     void pointsBeyondTheMapStayOutOfTheFigures();
+    void areaWithoutPointsKeepsItsPlace_data();
+    void areaWithoutPointsKeepsItsPlace();
 };
 
 void TestAudience::pointsFollowTheAreasAtTheListenersHeight_data()
@@ -91,7 +93,7 @@ void TestAudience::pointsBeyondTheMapStayOutOfTheFigures()
     const std::vector<coverage::AudienceLevel> levels = {
         {{1, 5, 0}, 100.0f},  {{1, 7, 0}, std::nullopt},  {{1, 9, 0}, 90.0f},
         {{1, 11, 0}, 110.0f}, {{2, 41, 3}, std::nullopt}, {{3, 71, 1}, 80.5f}};
-    const std::vector<coverage::AreaStatistics> figures = coverage::summarise(levels);
+    const std::vector<coverage::AreaStatistics> figures = coverage::summarise(levels, 3);
     QCOMPARE(figures.size(), std::size_t(3));
     QCOMPARE(figures[0].points, 3);
     QCOMPARE(figures[0].beyond, 1);
@@ -105,6 +107,36 @@ void TestAudience::pointsBeyondTheMapStayOutOfTheFigures()
     QCOMPARE(figures[1].mean, 0.0);
     QCOMPARE(figures[2].minimum, 80.5);
     QCOMPARE(figures[2].maximum, 80.5);
+}
+
+void TestAudience::areaWithoutPointsKeepsItsPlace_data()
+{
+    QTest::addColumn<QList<int>>("pointAreas"); // the area of each point, in order
+    QTest::addColumn<int>("areaCount");
+    QTest::addColumn<QList<int>>("pointsPerArea");
+    QTest::newRow("first of three") << QList<int>{2, 2, 3} << 3 << QList<int>{0, 2, 1};
+    QTest::newRow("middle of three") << QList<int>{1, 3, 3} << 3 << QList<int>{1, 0, 2};
+    QTest::newRow("last of two") << QList<int>{1} << 2 << QList<int>{1, 0};
+    QTest::newRow("every area") << QList<int>{} << 3 << QList<int>{0, 0, 0};
+    QTest::newRow("none missing") << QList<int>{1, 2} << 2 << QList<int>{1, 1};
+}
+
+void TestAudience::areaWithoutPointsKeepsItsPlace()
+{
+    QFETCH(QList<int>, pointAreas);
+    QFETCH(int, areaCount);
+    QFETCH(QList<int>, pointsPerArea);
+    std::vector<coverage::AudienceLevel> levels;
+    for (const int area : pointAreas)
+        levels.push_back({{area, 10.0 * area, 0}, 95.0f});
+    const std::vector<coverage::AreaStatistics> figures = coverage::summarise(levels, areaCount);
+    QCOMPARE(figures.size(), std::size_t(areaCount));
+    for (int a = 1; a <= areaCount; ++a) {
+        const coverage::AreaStatistics& s = figures[std::size_t(a - 1)];
+        QCOMPARE(s.area, a);
+        QCOMPARE(s.points, pointsPerArea.at(a - 1));
+        QCOMPARE(s.hasPoints(), s.points > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAudience)

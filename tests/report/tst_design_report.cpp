@@ -23,6 +23,7 @@ private slots:
     void reportHoldsTheDesignTheCoverageAndEveryBox();
     void reportOfASweepListsItsBandsAndAverage();
     void reportNeedsAMap();
+    void areaWithoutPointsIsNamedInItsRow();
     void batchToolWritesTheReportAfterAMap();
 
 private:
@@ -144,6 +145,24 @@ void TestDesignReport::reportOfASweepListsItsBandsAndAverage()
     for (int area = 1; area <= 3; ++area)
         for (const char* band : {"1000 Hz", "2000 Hz", "Average"})
             QVERIFY2(pages[1].contains(QStringLiteral("%1 %2 ").arg(area).arg(QLatin1String(band))), band);
+}
+
+void TestDesignReport::areaWithoutPointsIsNamedInItsRow()
+{
+    Fixture f;
+    QVERIFY(f.session.menuLoad(QStringLiteral(EXAMPLES_DIR "/arena.ini")).isDone());
+    // Area 1 of no length lies between two grid columns.
+    f.session.typeText(QStringLiteral("Text4"), QStringLiteral("0"));
+    f.session.leaveField(4);
+    f.session.spl().chooseBand(*session::bandIndexOf(1000));
+    QVERIFY(f.session.pressSplCalculator().isDone() && f.session.spl().pressStart().isDone());
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("arena.pdf"));
+    QVERIFY(report::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
+    const QStringList pages = pdfText(m_pdftotext, path);
+    QVERIFY(pages.size() >= 3);
+    QVERIFY2(pages[1].contains(QLatin1String("1 1000 Hz 0 no audience points 0 2 1000 Hz ")),
+             qPrintable(pages[1]));
 }
 
 void TestDesignReport::reportNeedsAMap()

@@ -40,6 +40,8 @@ private slots:
     void refusedSweepsSayWhy();
     void exportsWriteWhatIsShown();
     void pointerShowsTheLevelUnderIt();
+    void areaWithoutPointsKeepsItsRow();
+    void repeatedBandsAreSweptOnce();
 };
 
 void TestCoverageSession::bandLists_data()
@@ -47,12 +49,22 @@ void TestCoverageSession::bandLists_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::vector<int>>("bands");
     QTest::addColumn<QString>("named");
-    QTest::newRow("octaves") << "octaves" << std::vector<int>{125, 250, 500, 1000, 2000, 4000, 8000} << "";
-    QTest::newRow("a comma list with blanks")
-        << " 125, 1000 ,4000" << std::vector<int>{125, 1000, 4000} << "";
-    QTest::newRow("a band not in the list") << "125,1100" << std::vector<int>{} << "\"1100\"";
-    QTest::newRow("not a number") << "125,lots" << std::vector<int>{} << "\"lots\"";
-    QTest::newRow("empty list") << " , " << std::vector<int>{} << "empty";
+    QTest::addColumn<QString>("repeats");
+    QTest::newRow("octaves") << "octaves" << std::vector<int>{125, 250, 500, 1000, 2000, 4000, 8000} << ""
+                             << "";
+    QTest::newRow("a comma list with blanks") << " 125, 1000 ,4000" << std::vector<int>{125, 1000, 4000} << ""
+                                              << "";
+    QTest::newRow("a band not in the list") << "125,1100" << std::vector<int>{} << "\"1100\""
+                                            << "";
+    QTest::newRow("not a number") << "125,lots" << std::vector<int>{} << "\"lots\""
+                                  << "";
+    QTest::newRow("empty list") << " , " << std::vector<int>{} << "empty"
+                                << "";
+    QTest::newRow("repeats merged in the order of first appearance")
+        << "2000, 500,2000,500 , 2000,4000" << std::vector<int>{2000, 500, 4000} << ""
+        << "2000, 500 Hz given more than once, computed once";
+    QTest::newRow("a repeat before a band not in the list") << "500,500,99" << std::vector<int>{} << "\"99\""
+                                                            << "";
 }
 
 void TestCoverageSession::bandLists()
@@ -60,8 +72,10 @@ void TestCoverageSession::bandLists()
     QFETCH(QString, text);
     QFETCH(std::vector<int>, bands);
     QFETCH(QString, named);
+    QFETCH(QString, repeats);
     const session::BandList list = session::parseBandList(text);
     QCOMPARE(list.bands, bands);
+    QCOMPARE(list.repeats, repeats);
     QCOMPARE(list.error.isEmpty(), named.isEmpty());
     QVERIFY2(list.error.contains(named), qPrintable(list.error));
     QCOMPARE(session::parseBandList(QStringLiteral("thirds")).bands, session::bandTable());
@@ -200,6 +214,40 @@ void TestCoverageSession::pointerShowsTheLevelUnderIt()
     f.session.leaveField(4);
     f.session.pointerOverPicture44(frame.toMapUnits(point.point.x, point.point.y));
     QCOMPARE(f.session.controls().pointerLevel, none);
+}
+
+void TestCoverageSession::areaWithoutPointsKeepsItsRow()
+{
+    MappedDesign f;
+    typeAreaWithoutPoints(f.session);
+    f.map(1000);
+    const std::vector<session::CoverageRow> table = f.session.coverage().table();
+    QCOMPARE(table.size(), std::size_t(2));
+    QCOMPARE(table[0].area, 1);
+    QVERIFY(!table[0].figures.hasPoints());
+    QCOMPARE(table[1].area, 2);
+    QVERIFY(table[1].figures.points > 0);
+    QTemporaryDir folder;
+    const QString levels = folder.filePath(QStringLiteral("levels.csv"));
+    QCOMPARE(f.session.coverage().writeLevels(levels).description(), QString());
+    const QList<QByteArray> rows = readBytes(levels).split('\n');
+    QCOMPARE(rows[1], QByteArray("1000,1,,,"));
+    QVERIFY2(rows[2].startsWith("1000,2,"), rows[2].constData());
+    QCOMPARE(rows.size(), 1 + 1 + table[1].figures.points + 1);
+}
+
+void TestCoverageSession::repeatedBandsAreSweptOnce()
+{
+    MappedDesign f;
+    f.map(1000);
+    session::CoverageSession& coverage = f.session.coverage();
+    QVERIFY(coverage.startSweep(QStringLiteral("2000,500,2000,2000")));
+    QCOMPARE(coverage.sweepTotal(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!coverage.sweeping(), 60000);
+    QCOMPARE(coverage.bands().size(), std::size_t(2));
+    QCOMPARE(coverage.bands()[0].hz, 2000);
+    QCOMPARE(coverage.bands()[1].hz, 500);
+    QCOMPARE(f.messages.texts(), QStringList{"The sweep: 2000 Hz given more than once, computed once"});
 }
 
 QTEST_MAIN(TestCoverageSession)

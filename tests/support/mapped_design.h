@@ -22,6 +22,17 @@ inline void typeSmallDesign(session::PrincipalSession& session)
     }
 }
 
+// Then a second area from 10 m to 15 m, and the first made of no length: it lies between two grid columns,
+// so that it has no audience point at all.
+inline void typeAreaWithoutPoints(session::PrincipalSession& session)
+{
+    session.chooseAreaCount(1);
+    for (const auto& [field, text] : {std::pair{4, "0"}, {5, "10"}, {8, "5"}, {6, "0"}, {7, "1"}}) {
+        session.typeText(QStringLiteral("Text%1").arg(field), QString::fromLatin1(text));
+        session.leaveField(field);
+    }
+}
+
 // The calculator opened, the band chosen and the map computed.
 inline void mapAt(session::PrincipalSession& session, int hz)
 {

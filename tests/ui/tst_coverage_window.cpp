@@ -37,6 +37,7 @@ private slots:
     void exportWritesTheChosenKind_data();
     void exportWritesTheChosenKind();
     void failedExportSaysWhy();
+    void areaWithoutPointsSaysSoAcrossItsFigures();
 };
 
 void TestCoverageWindow::opensOnceAMapIsShown()
@@ -142,6 +143,30 @@ void TestCoverageWindow::failedExportSaysWhy()
     QTest::mouseClick(f.coverage()->findChild<QPushButton*>(QStringLiteral("Export")), Qt::LeftButton);
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY2(f.messages.shown[0].text.contains(path), qPrintable(f.messages.shown[0].text));
+}
+
+void TestCoverageWindow::areaWithoutPointsSaysSoAcrossItsFigures()
+{
+    CoverageFixture f;
+    QVERIFY(f.showActive());
+    typeAreaWithoutPoints(f.session);
+    mapAt(f.session, 1000);
+    f.menuEntry()->trigger();
+    auto* table = f.coverage()->findChild<QTableWidget*>(QStringLiteral("CoverageTable"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Area 1"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("0"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("no audience points"));
+    QCOMPARE(table->columnSpan(0, 3), 4);
+    QCOMPARE(table->item(0, 7)->text(), QStringLiteral("0"));
+    QCOMPARE(table->columnSpan(1, 3), 1);
+    // Once the area has points again its figures take their own cells.
+    f.session.typeText(QStringLiteral("Text4"), QStringLiteral("3"));
+    f.session.leaveField(4);
+    mapAt(f.session, 1000);
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->columnSpan(0, 3), 1);
+    QVERIFY(table->item(0, 3)->text() != QStringLiteral("no audience points"));
 }
 
 QTEST_MAIN(TestCoverageWindow)
