@@ -367,16 +367,114 @@ QJsonObject boxTypeObject(const model::BoxType& type)
     return object;
 }
 
+// Where the parser stopped in a JSON text: the field it was reading, as a path ("frame.pickPoints[2].wll";
+// empty outside every object), and where that field's value begins.
+struct JsonPlace
+{
+    QStringList path;
+    qsizetype valueStart = -1;
+};
+
+// Walks the text up to the offset as the parser did, keeping the path of the value being read. The text is
+// valid JSON up to the offset (the parser got that far), so only strings and the structure need reading.
+JsonPlace placeAt(const QByteArray& json, qsizetype offset)
+{
+    struct Level
+    {
+        bool list;
+        int index;
+        QString key;
+    };
+    std::vector<Level> levels;
+    JsonPlace place;
+    QString lastString;
+    const qsizetype end = std::min(offset, json.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = json.at(i);
+        if (c == '"') {
+            const qsizetype start = ++i;
+            while (i < end && json.at(i) != '"')
+                i += json.at(i) == '\\' ? 2 : 1;
+            lastString = QString::fromUtf8(json.mid(start, i - start));
+        } else if (c == '{' || c == '[') {
+            levels.push_back({c == '[', 0, QString()});
+            place.valueStart = c == '[' ? i + 1 : -1;
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ':' && !levels.empty()) {
+            levels.back().key = lastString;
+            place.valueStart = i + 1;
+        } else if (c == ',' && !levels.empty() && levels.back().list) {
+            ++levels.back().index;
+            place.valueStart = i + 1;
+        } else if (c == ',' && !levels.empty()) {
+            levels.back().key.clear();
+        }
+    }
+    // A box file nests four deep at most (the frame's pick points' fields); deeper, a path only counts the
+    // nesting.
+    for (std::size_t depth = 0; depth < levels.size() && depth < 4; ++depth) {
+        const Level& level = levels[depth];
+        if (level.list && place.path.isEmpty())
+            place.path << QStringLiteral("[%1]").arg(level.index);
+        else if (level.list)
+            place.path.back() += QStringLiteral("[%1]").arg(level.index);
+        else if (!level.key.isEmpty())
+            place.path << level.key;
+    }
+    while (place.valueStart >= 0 && place.valueStart < json.size() &&
+           QByteArrayView(" \t\r\n").contains(json.at(place.valueStart)))
+        ++place.valueStart;
+    return place;
+}
+
+// The parser's refusal in words. Nesting too deep for it names the field that nests, which the offset alone,
+// a thousand brackets in, hardly shows.
+QString notJson(const QByteArray& json, const QJsonParseError& error)
+{
+    const QStringList path =
+        error.error == QJsonParseError::DeepNesting ? placeAt(json, error.offset).path : QStringList();
+    const QString field =
+        path.isEmpty() ? QString() : QStringLiteral(" in the field \"%1\"").arg(path.join(QLatin1Char('.')));
+    return QStringLiteral("The box type is not JSON: %1 at character %2%3.")
+        .arg(error.errorString())
+        .arg(error.offset)
+        .arg(field);
+}
+
+// JSON has no NaN, no Infinity and no number beyond a double's range, and a file that writes one is refused
+// as not JSON. Read with each such literal as a text in its place, the file says which field it stands in and
+// what that field must be, which is the message the user can act on. Up to a few literals are replaced; a
+// file with more keeps the parser's own refusal.
+bool readWithLiteralsAsTexts(QByteArray json, QJsonParseError error, QJsonDocument& document)
+{
+    for (int round = 0; round < 8 && (error.error == QJsonParseError::IllegalNumber ||
+                                      error.error == QJsonParseError::IllegalValue);
+         ++round) {
+        const qsizetype start = placeAt(json, error.offset).valueStart;
+        if (start < 0)
+            return false;
+        qsizetype end = start;
+        while (end < json.size() && !QByteArrayView(",]} \t\r\n\"").contains(json.at(end)))
+            ++end;
+        if (end == start || end - start > 40)
+            return false;
+        json.replace(start, end - start, '"' + json.mid(start, end - start) + '"');
+        document = QJsonDocument::fromJson(json, &error);
+    }
+    return error.error == QJsonParseError::NoError;
+}
+
 } // namespace
 
 Result<model::BoxType> readBoxType(const QByteArray& json)
 {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Status::failure(QStringLiteral("The box type is not JSON: %1 at character %2.")
-                                   .arg(parseError.errorString())
-                                   .arg(parseError.offset));
+    QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const bool literals =
+        parseError.error != QJsonParseError::NoError && readWithLiteralsAsTexts(json, parseError, document);
+    if (parseError.error != QJsonParseError::NoError && !literals)
+        return Status::failure(notJson(json, parseError));
     if (!document.isObject())
         return Status::failure(QStringLiteral("The box type is not a JSON object."));
 
@@ -411,6 +509,9 @@ Result<model::BoxType> readBoxType(const QByteArray& json)
         type.frame = readFrame(top, fault);
     if (fault)
         return Status::failure(*fault);
+    // Every literal JSON lacks stood where a text is taken: the file is still not JSON.
+    if (literals)
+        return Status::failure(notJson(json, parseError));
     return type;
 }
 

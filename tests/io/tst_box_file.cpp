@@ -55,6 +55,12 @@ QByteArray withField(const model::BoxType& type, const QString& path, const QJso
     return QJsonDocument(edited(object, path.split(QLatin1Char('.')), value).toObject()).toJson();
 }
 
+// The field written as the raw text given, which need not be JSON ("NaN", a thousand brackets).
+QByteArray withRawField(const model::BoxType& type, const QString& path, const QByteArray& raw)
+{
+    return withField(type, path, QStringLiteral("@raw@")).replace("\"@raw@\"", raw);
+}
+
 } // namespace
 
 class TestBoxFile : public QObject
@@ -69,6 +75,8 @@ private slots:
     void writesFiguresAsTyped();
     void refusesEachBadField_data();
     void refusesEachBadField();
+    void refusesHostileBoxFiles_data();
+    void refusesHostileBoxFiles();
     void refusesWhatIsNoBoxType_data();
     void refusesWhatIsNoBoxType();
     void savesAndLoads();
@@ -241,6 +249,78 @@ void TestBoxFile::refusesEachBadField()
         io::readBoxType(withField(*model::builtInBoxType(type), field, value));
     QVERIFY(!read);
     QCOMPARE(read.description(), message);
+}
+
+void TestBoxFile::refusesHostileBoxFiles_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    const model::BoxType& medium = builtIn("Medium 10-inch line box");
+    const model::BoxType& compact = builtIn("Compact 8-inch line box");
+    auto row = [](const char* name, const QByteArray& json, const char* message) {
+        QTest::newRow(name) << json << QString::fromUtf8(message);
+    };
+    auto raw = [&](const model::BoxType& type, const char* field, const QByteArray& text) {
+        return withRawField(type, QString::fromLatin1(field), text);
+    };
+    row("NaN", raw(medium, "frontHeight", "NaN"),
+        "The field \"frontHeight\" is \"NaN\": it must be a number from 0.05 to 1.5 (metres).");
+    row("Infinity", raw(medium, "depth", "Infinity"),
+        "The field \"depth\" is \"Infinity\": it must be a number from 0.05 to 2 (metres).");
+    row("minus Infinity", raw(medium, "wedgeAngle", "-Infinity"),
+        "The field \"wedgeAngle\" is \"-Infinity\": it must be a number from 0 to 15 (degrees).");
+    row("beyond a double", raw(medium, "levelAt1m", "1e999"),
+        "The field \"levelAt1m\" is \"1e999\": it must be a number from 80 to 160 (dB).");
+    row("NaN in a pick point", raw(medium, "frame.pickPoints[1].wll", "NaN"),
+        "The field \"frame.pickPoints[1].wll\" is \"NaN\": it must be a number from 1 to 100000 (kg).");
+    row("Infinity in the response", raw(compact, "response[5]", "Infinity"),
+        "The field \"response[5]\" (315 Hz) is \"Infinity\": it must be a number from -40 to 20 (dB).");
+    // Where a text is taken, a NaN is no number the field refuses: the file is refused as what it is.
+    row("NaN as the name", raw(medium, "name", "NaN"),
+        "The box type is not JSON: illegal number at character <n>.");
+    row("1e308", raw(medium, "frontHeight", "1e308"),
+        "The field \"frontHeight\" is 1e+308: it must be a number from 0.05 to 1.5 (metres).");
+    row("zero depth", raw(medium, "depth", "0"),
+        "The field \"depth\" is 0: it must be a number from 0.05 to 2 (metres).");
+    row("negative front height", raw(medium, "frontHeight", "-0.3"),
+        "The field \"frontHeight\" is -0.3: it must be a number from 0.05 to 1.5 (metres).");
+    row("denormal rear height", raw(medium, "rearHeight", "4.9e-324"),
+        "The field \"rearHeight\" is 4.94065645841247e-324: it must be a number from 0.01 to 0.29 "
+        "(metres, at most the front height).");
+    row("negative splay step", raw(medium, "splays.step", "-1"),
+        "The field \"splays.step\" is -1: it must be a number from 0.01 to 30 (degrees).");
+    row("a million splays by their step", raw(medium, "splays.step", "0.00003"),
+        "The field \"splays.step\" is 3e-05: it must be a number from 0.01 to 30 (degrees).");
+    row("a million splays as a list", raw(medium, "splays", "[" + QByteArray("0.5,").repeated(999999) + "6]"),
+        "The field \"splays\" is a list: it must be an object of start, step and end (degrees).");
+    row("a name of 100000 characters", raw(medium, "name", '"' + QByteArray(100000, 'x') + '"'),
+        qPrintable(
+            QStringLiteral("The field \"name\" is \"%1\": it must be a text of 1 to 100 characters on one "
+                           "line.")
+                .arg(QString(100, QLatin1Char('x')))));
+    row("deep nesting", raw(medium, "name", QByteArray(5000, '[') + QByteArray(5000, ']')),
+        "The box type is not JSON: too deeply nested document at character <n> in the field "
+        "\"name[0][0][0]\".");
+    row("version as a text", raw(medium, "version", "\"1\""),
+        "The field \"version\" is \"1\": it must be 1 (the box file version this program reads).");
+    row("mass as a truth value", raw(medium, "mass", "true"),
+        "The field \"mass\" is true: it must be an object of weight, centreBehindFront and centreBelowTop.");
+    row("most boxes as null", raw(medium, "frame.mostBoxes", "null"),
+        "The field \"frame.mostBoxes\" is null: it must be a whole number from 1 to 100 (boxes).");
+    row("ten megabytes after the type", io::boxFileText(medium) + QByteArray(10 * 1024 * 1024, ' ') + "x",
+        "The box type is not JSON: garbage at the end of the document at character <n>.");
+}
+
+// Each message is matched whole, <n> standing for the character the parser stopped at.
+void TestBoxFile::refusesHostileBoxFiles()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    const io::Result<model::BoxType> read = io::readBoxType(json);
+    QVERIFY(!read);
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(message).replace(QStringLiteral("\\<n\\>"), QStringLiteral("\\d+"))));
+    QVERIFY2(whole.match(read.description()).hasMatch(), qPrintable(read.description()));
 }
 
 void TestBoxFile::refusesWhatIsNoBoxType_data()
