@@ -93,15 +93,19 @@ bench: build
 	        compute computeOneThread wholeRun liveMapFrame; done
 	@echo "== bench_field on cores 0,1"; QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD)/bench/bench_field -median $(BENCH_MEDIAN)
 
-# Fuzzes the INI store and the project loader for FUZZ_SECONDS; new inputs and any crash stay in $(FUZZ_BUILD).
+# Fuzzes each target for FUZZ_SECONDS: the INI store and the project loader, the box-type reader, the batch
+# tool's command line. New inputs stay in $(FUZZ_BUILD)/corpus/<target>, any crash in $(FUZZ_BUILD).
+FUZZ_TARGETS := fuzz_project_file fuzz_box_file fuzz_command_line
 $(FUZZ_BUILD)/build.ninja: | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DWITH_FUZZER=ON
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_project_file
-	mkdir -p $(FUZZ_BUILD)/corpus
-	./$(FUZZ_BUILD)/tests/fuzz/fuzz_project_file -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -timeout=10 \
-	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	    echo "== $$target"; mkdir -p $(FUZZ_BUILD)/corpus/$$target; \
+	    ./$(FUZZ_BUILD)/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -timeout=10 \
+	        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$target- \
+	        $(FUZZ_BUILD)/corpus/$$target tests/fuzz/corpus/$$target; done
 
 PREFIX ?= /usr/local
 install: build

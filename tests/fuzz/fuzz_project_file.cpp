@@ -1,5 +1,6 @@
 #include "fuzz_project_file.h"
 
+#include "fuzz_rule.h"
 #include "io/ini_store.h"
 #include "io/project_file.h"
 #include "io/windows1252.h"
@@ -10,18 +11,8 @@
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void require(bool holds, const char* rule)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", rule);
-        std::abort();
-    }
-}
 
 // What every write leaves, whatever the file held before.
 void checkWritten(const QByteArray& before, const QByteArray& after, const QByteArray& added)
