@@ -14,7 +14,7 @@ int fuzzCommandLine(const std::uint8_t* data, std::size_t size)
     // The program's name, then each argument up to its zero byte; a last one without is taken whole.
     QList<QByteArray> words =
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
-    if (size > 0 && data[size - 1] == '\0')
+    if (size == 0 || data[size - 1] == '\0')
         words.removeLast();
     std::vector<const char*> argv{"splmap"};
     for (const QByteArray& word : words)
@@ -33,7 +33,10 @@ int fuzzCommandLine(const std::uint8_t* data, std::size_t size)
         return 0;
     }
     for (const batch::BatchAction& action : command.actions) {
-        require(!action.option.isEmpty(), "every action names its option");
+        // A bare argument is a file to load, whatever its text; an option is named as given.
+        require(action.kind == batch::BatchAction::Kind::Load ||
+                    action.option.startsWith(QLatin1String("--")),
+                "every option names itself");
         const bool typed =
             !action.text.contains(QLatin1Char('\n')) && !action.text.contains(QLatin1Char('\r'));
         require(typed || action.kind == batch::BatchAction::Kind::Load, "no value holds a line break");
