@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
@@ -53,10 +53,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(session::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(SPLMAPPING_VERSION));
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     ui::MessageBoxSink messages;
-    session::PrincipalSession principalSession(design, module1, messages, QLocale::system());
+    session::PrincipalSession principalSession(design, messages, QLocale::system());
     ui::Principal window(principalSession);
     messages.setOwner(&window);
     QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));

@@ -1,7 +1,7 @@
 #include "batch/batch_run.h"
 #include "batch/batch_script.h"
 #include "io/output_file.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/box_type_library.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
@@ -75,10 +75,9 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
         return 0;
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     batch::StreamMessageSink messages(err);
-    session::PrincipalSession principal(design, module1, messages, QLocale::system());
+    session::PrincipalSession principal(design, messages, QLocale::system());
     batch::BatchRunner runner(principal, out, err);
     return runner.run(command.actions);
 }

@@ -1,5 +1,5 @@
 #include "coverage/auto_splay.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
@@ -31,10 +31,9 @@ struct Example
                                    {bands, false, 6});
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     SilentSink messages;
-    session::PrincipalSession principal{design, module1, messages, QLocale::c()};
+    session::PrincipalSession principal{design, messages, QLocale::c()};
 };
 
 QString anglesText(const coverage::SplayAngles& angles)

@@ -1,6 +1,6 @@
 #include "coverage/grid_layout.h"
 #include "coverage/level_lookup.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/band_list.h"
 #include "session/coverage_session.h"
 #include "session/message_sink.h"
@@ -35,10 +35,9 @@ struct Arena
             qFatal("no map");
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     SilentSink messages;
-    session::PrincipalSession principal{design, module1, messages, QLocale::c()};
+    session::PrincipalSession principal{design, messages, QLocale::c()};
 };
 
 const std::vector<int> octaves = session::parseBandList(QStringLiteral("octaves")).bands;

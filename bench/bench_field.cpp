@@ -1,9 +1,8 @@
 #include "field/hang_input.h"
 #include "field/level_grid.h"
-#include "model/array_design.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "model/hang_geometry.h"
-#include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
 #include "vector_trig.h"
@@ -29,17 +28,17 @@ struct Arena
         std::vector<double> stored;
         std::vector<double> choices;
         for (int k = 1; k <= design.numcaixes + 1; ++k) {
-            stored.push_back(*module1.anglescaixes(k).number(QLocale::c()));
-            choices.push_back(*model::parseNumber(design.angleTexts(k), QLocale::c()));
+            stored.push_back(*design.anglescaixes(k).number());
+            choices.push_back(*design.angles(k).value());
         }
-        const double top = *model::parseNumber(design.distanciaterra, QLocale::c());
+        const double top = *design.distanciaterra.value();
         const model::HangGeometry hang(model::classicBoxType(), top, stored, choices);
         field::BandOptions band;
         band.centre = 1000;
         band.frequencies = 7;
         input = field::fieldInputOf(hang, model::classicBoxType(), band);
-        right = design.offsetmax;
-        this->top = design.alturamax + 1;
+        right = principal.figures().offsetmax;
+        this->top = principal.figures().alturamax + 1;
     }
 
     field::GridRequest request(double resolution, QThreadPool* threads) const
@@ -52,10 +51,9 @@ struct Arena
         return request;
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession principal{design, module1, messages, QLocale::c()};
+    session::PrincipalSession principal{design, messages, QLocale::c()};
     field::FieldInput input;
     double right = 0; // metres
     double top = 0;   // metres

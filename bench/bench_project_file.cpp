@@ -1,5 +1,5 @@
 #include "io/project_file.h"
-#include "model/array_design.h"
+#include "model/design.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,20 +12,20 @@ const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 // A full design: 16 boxes, 3 areas, every angle set.
 struct Design
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
+    model::DesignFigures figures;
 
     Design()
     {
         for (int n = 1; n <= 13; ++n)
-            design.text(n) = spanish.toString(n * 1.25);
+            design.numberField(n) = model::EnteredNumber(spanish.toString(n * 1.25), spanish);
         design.projecte = QStringLiteral("Sala Ñ");
         design.boxCountText = QStringLiteral("16");
         design.areaCountText = QStringLiteral("3");
         for (int k = 1; k <= 16; ++k) {
-            design.angleTexts(k) = QString::number(k % 7);
-            module1.LastAngle(k) = float(k % 7);
-            module1.anglescaixes(k) = k * 2.5;
+            design.angles(k) = model::EnteredNumber(QString::number(k % 7), spanish);
+            design.LastAngle(k) = float(k % 7);
+            design.anglescaixes(k) = k * 2.5;
         }
     }
 };
@@ -51,9 +51,9 @@ void BenchProjectFile::saveToFile()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("project.ini"));
     const Design d;
-    QVERIFY(io::saveProject(path, d.design, d.module1, spanish));
+    QVERIFY(io::saveProject(path, d.design, d.figures, spanish));
     QBENCHMARK {
-        QVERIFY(io::saveProject(path, d.design, d.module1, spanish));
+        QVERIFY(io::saveProject(path, d.design, d.figures, spanish));
     }
 }
 
@@ -62,7 +62,7 @@ void BenchProjectFile::loadFromFile()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("project.ini"));
     const Design d;
-    QVERIFY(io::saveProject(path, d.design, d.module1, spanish));
+    QVERIFY(io::saveProject(path, d.design, d.figures, spanish));
     QBENCHMARK {
         QVERIFY(io::loadProject(path, spanish));
     }
@@ -71,16 +71,16 @@ void BenchProjectFile::loadFromFile()
 void BenchProjectFile::saveInMemory()
 {
     const Design d;
-    const QByteArray existing = io::writeProject({}, d.design, d.module1, spanish).value();
+    const QByteArray existing = io::writeProject({}, d.design, d.figures, spanish).value();
     QBENCHMARK {
-        QVERIFY(io::writeProject(existing, d.design, d.module1, spanish));
+        QVERIFY(io::writeProject(existing, d.design, d.figures, spanish));
     }
 }
 
 void BenchProjectFile::loadInMemory()
 {
     const Design d;
-    const QByteArray content = io::writeProject({}, d.design, d.module1, spanish).value();
+    const QByteArray content = io::writeProject({}, d.design, d.figures, spanish).value();
     QBENCHMARK {
         QVERIFY(io::readProject(content, spanish));
     }
@@ -109,7 +109,7 @@ void BenchProjectFile::saveOverALargeFile()
     file.close();
     const Design d;
     QBENCHMARK {
-        QVERIFY(io::saveProject(path, d.design, d.module1, spanish));
+        QVERIFY(io::saveProject(path, d.design, d.figures, spanish));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "draw/drawing_surface.h"
 #include "draw/image_surface.h"
 #include "draw/side_view.h"
-#include "model/array_design.h"
+#include "model/design.h"
+#include "support/design_builders.h"
 #include "support/recording_surface.h"
 
 #include <QTest>
@@ -33,36 +34,36 @@ struct NullSurface final : draw::DrawingSurface
 // Sixteen boxes splayed down from a tilt of 4 degrees, over three rising areas, ten metres up.
 struct Design
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     draw::AxisCaptions captions;
     draw::SideView sideView;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
 
     Design()
     {
-        design.distanciaterra = QStringLiteral("10");
-        design.arees(1) = {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("0"),
-                           QStringLiteral("1.5")};
-        design.arees(2) = {QStringLiteral("16"), QStringLiteral("10"), QStringLiteral("2"),
-                           QStringLiteral("4")};
-        design.arees(3) = {QStringLiteral("28"), QStringLiteral("8"), QStringLiteral("5"),
-                           QStringLiteral("7")};
+        design.distanciaterra = entered(QStringLiteral("10"), locale);
+        design.arees(1) = audienceArea(QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("0"),
+                                       QStringLiteral("1.5"), locale);
+        design.arees(2) = audienceArea(QStringLiteral("16"), QStringLiteral("10"), QStringLiteral("2"),
+                                       QStringLiteral("4"), locale);
+        design.arees(3) = audienceArea(QStringLiteral("28"), QStringLiteral("8"), QStringLiteral("5"),
+                                       QStringLiteral("7"), locale);
         design.seleccio = 2;
         design.numcaixes = 15;
         double sum = 0;
         for (int k = 1; k <= 16; ++k) {
             const int angle = k == 1 ? 4 : (k < 8 ? 1 : 3);
             sum += angle;
-            design.angleTexts(k) = QString::number(angle);
-            module1.anglescaixes(k) = sum;
-            module1.LastAngle(k) = static_cast<float>(angle);
+            design.angles(k) = entered(QString::number(angle), locale);
+            design.anglescaixes(k) = sum;
+            design.LastAngle(k) = static_cast<float>(angle);
         }
     }
 
     void redraw(draw::Pictures pictures)
     {
-        sideView.DibuixarGeneral(design, module1, pictures, captions, locale, {});
+        const model::DesignFigures figures = model::designFigures(design, locale);
+        sideView.DibuixarGeneral(design, figures, pictures, captions, locale, {});
     }
 };
 

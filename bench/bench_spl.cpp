@@ -1,6 +1,6 @@
 #include "bench_figures.h"
 #include "draw/image_surface.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "render/map_painting.h"
 #include "render/point_painting.h"
 #include "session/principal_session.h"
@@ -10,6 +10,7 @@
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
 #include "spl/map_rotation.h"
+#include "support/design_builders.h"
 #include "support/image_pictures.h"
 #include "trig_floor.h"
 
@@ -44,12 +45,13 @@ spl::MapRequest requestOf(const Design& design, const QString& resolution)
     spl::MapRequest request;
     request.design.numcaixes = static_cast<qint16>(design.angles.size() - 1);
     for (std::size_t k = 0; k < design.angles.size(); ++k)
-        request.design.angleTexts(static_cast<int>(k) + 1) = QLocale::c().toString(design.angles[k]);
-    request.design.distanciaterra = QStringLiteral("10");
-    request.design.alturamax = 10;
-    request.design.offsetmax = 40;
-    request.design.inclinaciomax = QStringLiteral("13");
-    request.Text1 = resolution;
+        request.design.angles(static_cast<int>(k) + 1) = entered(design.angles[k]);
+    request.design.distanciaterra = entered(QStringLiteral("10"));
+    request.figures.alturamax = 10;
+    request.figures.offsetmax = 40;
+    request.figures.maximumTilt = 13;
+    request.figures.inclinaciomax = QStringLiteral("13");
+    request.design.resolution = entered(resolution);
     return request;
 }
 
@@ -239,13 +241,13 @@ void BenchSpl::paintPoints()
     QFETCH(QString, resolution);
     const Design d = designOf(design);
     spl::MapRequest request = requestOf(d, resolution);
-    request.options.style = model::MapStyle::PointLevels;
-    request.options.palette = model::MapPalette::Inferno;
+    request.design.options.style = model::MapStyle::PointLevels;
+    request.design.options.palette = model::MapPalette::Inferno;
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
     computeCells(state, request, pictures);
     spl::OmplirMatriusGradient(state);
-    const render::ColourScale scale = render::colourScale(request.options, state);
+    const render::ColourScale scale = render::colourScale(request.design.options, state);
     QBENCHMARK {
         render::paintLevelPoints(state, request, pictures.map(), scale);
     }
@@ -257,7 +259,7 @@ void BenchSpl::airAbsorption()
     QFETCH(QString, resolution);
     const Design d = designOf(design);
     spl::MapRequest request = requestOf(d, resolution);
-    request.options.air = true;
+    request.design.options.air = true;
     Pictures pictures;
     spl::CalculatorState state = stateOf(d);
     computeCells(state, request, pictures);
@@ -294,9 +296,8 @@ struct CalculatorRig
     {
         void show(const session::Message& message) override { qFatal("%s", qPrintable(message.text)); }
     } messages;
-    model::ArrayDesign arrayDesign;
-    model::Module1 module1;
-    session::PrincipalSession principal{arrayDesign, module1, messages, QLocale::c()};
+    model::Design arrayDesign;
+    session::PrincipalSession principal{arrayDesign, messages, QLocale::c()};
     Design design;
 
     CalculatorRig(const Design& d, const QString& resolution)
@@ -305,13 +306,13 @@ struct CalculatorRig
         const spl::MapRequest request = requestOf(d, resolution);
         principal.typeText(QStringLiteral("Text13"), QStringLiteral("10"));
         principal.chooseBoxCount(request.design.numcaixes);
-        arrayDesign.angleTexts = request.design.angleTexts;
+        arrayDesign.angles = request.design.angles;
         // One flat area on the floor reaching as far as the request's audience: the redraw of "SPL
         // CALCULATOR" then leaves the request's alturamax (the array's top) and offsetmax.
-        principal.typeText(QStringLiteral("Text4"), QLocale::c().toString(request.design.offsetmax));
+        principal.typeText(QStringLiteral("Text4"), QLocale::c().toString(request.figures.offsetmax));
         principal.pressSplCalculator();
-        if (arrayDesign.offsetmax != request.design.offsetmax ||
-            arrayDesign.alturamax != request.design.alturamax)
+        if (principal.figures().offsetmax != request.figures.offsetmax ||
+            principal.figures().alturamax != request.figures.alturamax)
             qFatal("the redraw did not leave the design the benchmark asks for");
         principal.spl().chooseBand(d.frequencia == 1000 ? 10 : 20);
         principal.spl().typeResolution(resolution);

@@ -1,5 +1,6 @@
 #include "batch/batch_script.h"
 
+#include "model/design.h"
 #include "model/map_options.h"
 #include "session/band_list.h"
 #include "session/spl_session.h"
@@ -59,18 +60,19 @@ std::optional<QString> readCount(BatchAction& action, const QString& value, int 
 
 std::optional<QString> readBoxCount(BatchAction& action, const QString& value)
 {
-    return readCount(action, value, 16);
+    return readCount(action, value, model::mostBoxes);
 }
 
 std::optional<QString> readAreaCount(BatchAction& action, const QString& value)
 {
-    return readCount(action, value, 3);
+    return readCount(action, value, model::mostAreas);
 }
 
 std::optional<QString> readAngle(BatchAction& action, const QString& value)
 {
     const QStringList sides = value.split(QLatin1Char('='));
-    const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
+    const std::optional<int> box =
+        sides.size() == 2 ? wholeNumber(sides[0], 1, model::mostBoxes) : std::nullopt;
     const std::optional<int> angle =
         box ? wholeNumber(sides[1], 0, *box == 1 ? 20 : 6) : std::optional<int>();
     if (!box || !angle)

@@ -2,24 +2,23 @@
 
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
-#include "model/array_design.h"
-#include "model/locale_number.h"
+#include "model/design.h"
 
 #include <algorithm>
 
 namespace coverage {
 
-std::vector<AudiencePoint> audiencePoints(const model::ArrayDesign& design, const QLocale& locale,
-                                          const GridLayout& layout, double listenerHeight)
+std::vector<AudiencePoint> audiencePoints(const model::Design& design, const GridLayout& layout,
+                                          double listenerHeight)
 {
     std::vector<AudiencePoint> points;
     const int areas = design.areaCount();
     for (int a = 1; a <= areas; ++a) {
         const model::AudienceArea& area = design.arees(a);
-        const double d = model::parseSingle(area.distancia, locale).value_or(0);
-        const double e = model::toSingle(d + model::parseSingle(area.llargada, locale).value_or(0));
-        const double z1 = model::parseSingle(area.elevacioz1, locale).value_or(0);
-        const double z2 = model::parseSingle(area.elevacioz2, locale).value_or(0);
+        const double d = area.distancia.singleOr0();
+        const double e = model::toSingle(d + area.llargada.singleOr0());
+        const double z1 = area.elevacioz1.singleOr0();
+        const double z2 = area.elevacioz2.singleOr0();
         const double from = std::min(d, e);
         const double to = std::max(d, e);
         for (const float centre : layout.columnX) {

@@ -2,13 +2,12 @@
 
 #include "coverage/level_lookup.h"
 
-#include <QLocale>
 
 #include <optional>
 #include <vector>
 
 namespace model {
-struct ArrayDesign;
+struct Design;
 }
 
 namespace coverage {
@@ -49,8 +48,8 @@ struct AreaStatistics
 
 // One point per grid column whose centre lies within the horizontal span of an area in use, area by area.
 // listenerHeight (metres) is added to every point's height: 0 reads the map at the areas' own lines.
-std::vector<AudiencePoint> audiencePoints(const model::ArrayDesign& design, const QLocale& locale,
-                                          const GridLayout& layout, double listenerHeight = 0);
+std::vector<AudiencePoint> audiencePoints(const model::Design& design, const GridLayout& layout,
+                                          double listenerHeight = 0);
 
 // The cell each point is read from (cellAt), for callers that compute levels only in those cells.
 std::vector<std::optional<GridCell>> locateAudience(const std::vector<AudiencePoint>& points,

@@ -3,7 +3,6 @@
 #include "coverage/band_average.h"
 #include "coverage/grid_layout.h"
 #include "coverage/level_lookup.h"
-#include "model/locale_number.h"
 #include "model/numeric.h"
 #include "spl/cell_block.h"
 #include "spl/map_rotation.h"
@@ -39,10 +38,10 @@ constexpr int transferReach = 2;
 // Tilts at which the shapes with a straight upper part are tried.
 constexpr int straightPartTilts = 3;
 
-// An angle as its list writes it.
-QString listText(int degrees)
+// A candidate's angle, as its list would hold it once picked.
+model::EnteredNumber listAngle(int degrees)
 {
-    return QLocale::c().toString(degrees);
+    return model::EnteredNumber::chosen(degrees, QLocale::c().toString(degrees));
 }
 
 // Candidates are ordered, for the memo and for sets, by tilt and then splays.
@@ -152,12 +151,12 @@ AutoSplay::AutoSplay(const spl::MapRequest& request, const draw::Pictures& pictu
     // The candidates are worked out one to a thread.
     m_request.rowThreads = nullptr;
     m_settings.maxSplay = std::clamp(m_settings.maxSplay, 0, largestSplay);
-    const std::optional<double> tilt = model::parseNumber(request.design.angleTexts(1), request.locale);
+    const std::optional<double> tilt = request.design.angles(1).value();
     m_currentTilt = tilt ? static_cast<int>(std::clamp(model::roundHalfEven(*tilt), 0.0, 20.0)) : 0;
     m_currentFrame = mapFrameOf(request, pictures, spl::rotationAngle(request));
     for (int t = 0; t <= largestTilt; ++t) {
         spl::MapRequest tilted = request;
-        tilted.design.angleTexts(1) = listText(t);
+        tilted.design.angles(1) = listAngle(t);
         m_frames[static_cast<std::size_t>(t)] = mapFrameOf(tilted, pictures, spl::rotationAngle(tilted));
     }
 }
@@ -166,9 +165,9 @@ spl::MapRequest AutoSplay::requestFor(const SplayAngles& angles) const
 {
     spl::MapRequest request = m_request;
     if (!m_settings.keepTilt)
-        request.design.angleTexts(1) = listText(angles.tilt);
-    for (std::size_t k = 0; k < angles.splays.size() && k + 2 <= 16; ++k)
-        request.design.angleTexts(static_cast<int>(k) + 2) = listText(angles.splays[k]);
+        request.design.angles(1) = listAngle(angles.tilt);
+    for (std::size_t k = 0; k < angles.splays.size() && k + 2 <= model::mostBoxes; ++k)
+        request.design.angles(static_cast<int>(k) + 2) = listAngle(angles.splays[k]);
     return request;
 }
 
@@ -210,7 +209,7 @@ std::vector<AudienceLevel> AutoSplay::levelsFor(const spl::MapRequest& request, 
             return {};
         const GridLayout layout = GridLayout::laid(laid, request);
         if (bands.empty())
-            points = audiencePoints(request.design, request.locale, layout, request.options.earHeight);
+            points = audiencePoints(request.design, layout, request.design.options.earHeight);
         const std::vector<std::optional<GridCell>> located = locateAudience(points, frame, layout);
         std::vector<GridCell> cells;
         for (const std::optional<GridCell>& cell : located)
@@ -499,8 +498,7 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
         SplayAngles here{m_currentTilt, {}};
         bool allowed = true;
         for (int box = 2; box <= m_boxes; ++box) {
-            const std::optional<double> v =
-                model::parseNumber(m_request.design.angleTexts(box), m_request.locale);
+            const std::optional<double> v = m_request.design.angles(box).value();
             allowed = allowed && v && *v == std::floor(*v) && *v >= 0 && *v <= m_settings.maxSplay;
             here.splays.push_back(v ? static_cast<int>(*v) : 0);
         }

@@ -63,8 +63,8 @@ MapFrame mapFrameOf(const spl::MapRequest& request, const draw::Pictures& pictur
 {
     MapFrame frame;
     // Held in single precision, as the side view's redraw holds them.
-    frame.offsetmax = request.design.offsetmax;
-    frame.alturamax = request.design.alturamax;
+    frame.offsetmax = request.figures.offsetmax;
+    frame.alturamax = request.figures.alturamax;
     frame.W1 = model::toSingle(pictures.Picture1.ScaleWidth());
     frame.H1 = model::toSingle(pictures.Picture1.ScaleHeight());
     frame.H44 = model::toSingle(pictures.Picture44.ScaleHeight());

@@ -3,8 +3,9 @@
 #include "field/hang_input.h"
 #include "field/level_grid.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "model/hang_geometry.h"
-#include "model/locale_number.h"
+#include "model/numeric.h"
 #include "spl/map_cells.h"
 
 #include <limits>
@@ -14,7 +15,7 @@ namespace coverage {
 
 spl::MapProblem computeModelCells(spl::CalculatorState& state, const spl::MapRequest& request)
 {
-    if (request.options.levelModel == model::MapModel::BoxByBox)
+    if (request.design.options.levelModel == model::MapModel::BoxByBox)
         return computeBoxByBoxCells(state, request);
     return spl::computeMapCells(state, request);
 }
@@ -23,23 +24,23 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
 {
     if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
         return problem;
-    const model::ArrayDesign& design = request.design;
+    const model::Design& design = request.design;
     std::vector<double> angles;
-    for (int k = 1; k <= design.numcaixes + 1; ++k)
-        angles.push_back(*model::parseNumber(design.angleTexts(k), request.locale));
-    const double hangingHeight = *model::parseNumber(design.distanciaterra, request.locale);
+    for (int k = 1; k <= design.boxCount(); ++k)
+        angles.push_back(*design.angles(k).value());
+    const double hangingHeight = *design.distanciaterra.value();
     // The resolution as the grid layout holds it, so that the lookup's columns are the grid's own.
-    const float resolution = *model::parseSingle(request.Text1, request.locale);
-    const model::BoxType& type = model::classicBoxType();
+    const float resolution = *design.resolution.single();
+    const model::BoxType& type = design.box;
     // The stored inclinations place only the drawn stack; the map follows the angle choices.
     const model::HangGeometry hang(type, hangingHeight, angles, angles);
 
     field::BandOptions band;
     band.centre = state.frequencia;
-    band.frequencies = request.options.frequencies;
-    band.air = request.options.air;
-    band.celsius = request.options.celsius;
-    band.humidity = request.options.humidity;
+    band.frequencies = request.design.options.frequencies;
+    band.air = request.design.options.air;
+    band.celsius = request.design.options.celsius;
+    band.humidity = request.design.options.humidity;
     field::GridRequest gridRequest;
     gridRequest.resolution = resolution;
     gridRequest.right = request.mapRight;

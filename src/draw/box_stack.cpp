@@ -20,9 +20,9 @@ void BoxStack::PintarCaixa(const qint16& numcaixes, const DesignValues& values, 
                            DrawingSurface& Picture1)
 {
     using model::toSingle;
-    const double box = model::Module1::alturacaixa;
+    const double box = values.alturacaixa;
     const double H = values.H;
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         const double theta = model::radians(values.anglescaixes(k));
         const double topX = k == 1 ? 0.0 : static_cast<double>(x2caixametres(k - 1));
         const double topY = k == 1 ? H : static_cast<double>(y2caixametres(k - 1));
@@ -33,7 +33,7 @@ void BoxStack::PintarCaixa(const qint16& numcaixes, const DesignValues& values, 
     // Below 1 mm of audience extent the horizontal scale is meaningless, so the chain hangs straight down the
     // axis; its heights still follow the inclinations.
     const bool hasExtent = scale.offsetmax > 0.001f;
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         if (k == 1) {
             x1caixa(1) = model::IniciEixX;
             y1caixa(1) = toSingle(scale.sideY(H));
@@ -47,7 +47,7 @@ void BoxStack::PintarCaixa(const qint16& numcaixes, const DesignValues& values, 
     }
 
     // Odd boxes before even ones, so where two faces meet the joint takes the even box's colour.
-    const int shown = std::clamp(numcaixes + 1, 1, 16);
+    const int shown = std::clamp(numcaixes + 1, 1, model::mostBoxes);
     Picture1.setDrawWidth(1);
     for (int first : {1, 2}) {
         for (int k = first; k <= shown; k += 2) {

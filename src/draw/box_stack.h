@@ -30,12 +30,12 @@ public:
     QPointF frontBottom(int k) const { return {x2caixametres(k), y2caixametres(k)}; }
 
 private:
-    model::IndexedFrom1<float, 16> x2caixametres; // metres: bottom end of each box's front face
-    model::IndexedFrom1<float, 16> y2caixametres;
-    model::IndexedFrom1<float, 16> x1caixa; // side-view units: top end of each front face
-    model::IndexedFrom1<float, 16> y1caixa;
-    model::IndexedFrom1<float, 16> x2caixa; // side-view units: bottom end of each front face
-    model::IndexedFrom1<float, 16> y2caixa;
+    model::IndexedFrom1<float, model::mostBoxes> x2caixametres; // metres: bottom end of each box's front face
+    model::IndexedFrom1<float, model::mostBoxes> y2caixametres;
+    model::IndexedFrom1<float, model::mostBoxes> x1caixa; // side-view units: top end of each front face
+    model::IndexedFrom1<float, model::mostBoxes> y1caixa;
+    model::IndexedFrom1<float, model::mostBoxes> x2caixa; // side-view units: bottom end of each front face
+    model::IndexedFrom1<float, model::mostBoxes> y2caixa;
 };
 
 } // namespace draw

@@ -43,7 +43,7 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
         E(a) = toSingle(wide(areas(a).D) + wide(areas(a).L));
     setDrawWidth(pictures, 1);
 
-    for (int k = 1; k <= 16; ++k)
+    for (int k = 1; k <= model::mostBoxes; ++k)
         m_landings(k) = {};
     RayMetres metres;
     aimRays(values, scale, metres);
@@ -66,7 +66,7 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
 void CoverageRays::aimRays(const DesignValues& values, const SideViewScale& scale, RayMetres& metres)
 {
     const double H = values.H;
-    const double halfFace = wide(model::Module1::alturacaixa) / 2;
+    const double halfFace = values.alturacaixa / 2;
     const double offsetmax = wide(scale.offsetmax);
     double Sx = 0; // running offsets from the hanging point down the front faces, metres
     double Sy = 0;

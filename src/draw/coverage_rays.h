@@ -34,7 +34,7 @@ public:
     const Landing& landing(int k) const { return m_landings(k); }
 
 private:
-    template <typename T> using PerBox = model::IndexedFrom1<T, 16>;
+    template <typename T> using PerBox = model::IndexedFrom1<T, model::mostBoxes>;
 
     // One call's own ends of the rays in metres before any landing, zero at every call.
     struct RayMetres

@@ -20,16 +20,16 @@ QPointF single(double x, double y)
 
 } // namespace
 
-std::array<BoxProfile, 16> mechanicalProfiles(const model::Module1& module1, const QLocale& locale)
+std::array<BoxProfile, model::mostBoxes> mechanicalProfiles(const model::Design& design)
 {
-    constexpr double front = model::Module1::alturacaixa;
-    constexpr double depth = model::Module1::fonscaixa;
-    constexpr double rear = model::Module1::alturaposterior;
-    constexpr double panelSlope = model::Module1::anglefalca;
-    std::array<BoxProfile, 16> boxes{};
+    const double front = design.box.alturacaixa;
+    const double depth = design.box.fonscaixa;
+    const double rear = design.box.alturaposterior;
+    const double panelSlope = design.box.anglefalca;
+    std::array<BoxProfile, model::mostBoxes> boxes{};
     QPointF hangingPoint = single(2.9, 0.5);
-    for (int k = 1; k <= 16; ++k) {
-        const double inclination = module1.anglescaixes(k).number(locale).value_or(0.0);
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        const double inclination = design.anglescaixes(k).number().value_or(0.0);
         const double theta = mechanicalRadians(inclination);
         const double panel = mechanicalRadians(inclination + panelSlope);
         BoxProfile& box = boxes[static_cast<std::size_t>(k - 1)];
@@ -42,13 +42,12 @@ std::array<BoxProfile, 16> mechanicalProfiles(const model::Module1& module1, con
     return boxes;
 }
 
-void PintarMecanic(DrawingSurface& surface, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale)
+void PintarMecanic(DrawingSurface& surface, const model::Design& design)
 {
     surface.Cls();
     // All sixteen are worked out whatever the box count; only the boxes in use are drawn.
-    const std::array<BoxProfile, 16> boxes = mechanicalProfiles(module1, locale);
-    for (int k = 1; k <= design.boxCount() && k <= 16; ++k) {
+    const std::array<BoxProfile, model::mostBoxes> boxes = mechanicalProfiles(design);
+    for (int k = 1; k <= design.boxCount() && k <= model::mostBoxes; ++k) {
         const BoxProfile& box = boxes[static_cast<std::size_t>(k - 1)];
         surface.Line(box.A, box.B);
         surface.Line(box.B, box.C);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/array_design.h"
+#include "model/design.h"
 
-#include <QLocale>
 #include <QPointF>
 
 #include <array>
@@ -28,11 +27,10 @@ struct BoxProfile
 // The profiles of all sixteen boxes, box 1 hung from (2.9, 0.5) and each next box from the lower front corner
 // of the one above, turned by its absolute inclination anglescaixes(k) in degrees. An inclination that is not
 // a number (only a damaged project file holds one) is drawn as 0 degrees.
-std::array<BoxProfile, 16> mechanicalProfiles(const model::Module1& module1, const QLocale& locale);
+std::array<BoxProfile, model::mostBoxes> mechanicalProfiles(const model::Design& design);
 
 // The drawing of the mechanical view: clears the surface (user scale 3 x 6 m) and draws the outlines of the
 // boxes in use, four lines each in the foreground colour.
-void PintarMecanic(DrawingSurface& surface, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale);
+void PintarMecanic(DrawingSurface& surface, const model::Design& design);
 
 } // namespace draw

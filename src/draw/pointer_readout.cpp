@@ -6,25 +6,25 @@
 
 namespace draw {
 
-PointerReadout readPointerOverPicture1(QPointF point, const model::ArrayDesign& design,
+PointerReadout readPointerOverPicture1(QPointF point, const model::DesignFigures& figures,
                                        const DrawingSurface& Picture1, const QLocale& locale)
 {
     const double W = model::toSingle(Picture1.ScaleWidth());
-    const double offsetmax = design.offsetmax;
-    const double span = static_cast<double>(design.alturamax) + 1;
+    const double offsetmax = figures.offsetmax;
+    const double span = static_cast<double>(figures.alturamax) + 1;
     const float X = model::toSingle((point.x() - model::IniciEixX) * offsetmax / (W - model::IniciEixX));
     const float Y = model::toSingle((model::IniciEixY - point.y()) * span / model::IniciEixY);
     return {model::formatFixed2(static_cast<double>(X), locale),
             model::formatFixed2(static_cast<double>(Y), locale)};
 }
 
-PointerReadout readPointerOverPicture44(QPointF point, const model::ArrayDesign& design,
+PointerReadout readPointerOverPicture44(QPointF point, const model::DesignFigures& figures,
                                         const DrawingSurface& Picture1, const QLocale& locale)
 {
     const double W1 = model::toSingle(Picture1.ScaleWidth());
     const double H1 = model::toSingle(Picture1.ScaleHeight());
-    const double span = static_cast<double>(design.alturamax) + 1;
-    const float X = model::toSingle(static_cast<double>(design.offsetmax) * point.x() / W1);
+    const double span = static_cast<double>(figures.alturamax) + 1;
+    const float X = model::toSingle(static_cast<double>(figures.offsetmax) * point.x() / W1);
     const double Y = span * 1.8 - span * point.y() / H1;
     return {model::formatFixed2(static_cast<double>(X), locale), model::formatFixed2(Y, locale)};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/array_design.h"
+#include "model/design.h"
 
 #include <QLocale>
 #include <QPointF>
@@ -19,12 +19,12 @@ struct PointerReadout
 };
 
 // The pointer at `point` in Picture1's user units, by the scale of the last redraw.
-PointerReadout readPointerOverPicture1(QPointF point, const model::ArrayDesign& design,
+PointerReadout readPointerOverPicture1(QPointF point, const model::DesignFigures& figures,
                                        const DrawingSurface& Picture1, const QLocale& locale);
 
 // The pointer at `point` in Picture44's user units. The map frame is sized by Picture1's user width and
 // height, and its bottom edge reads 0 once Picture44 is 1.8 times as high as Picture1.
-PointerReadout readPointerOverPicture44(QPointF point, const model::ArrayDesign& design,
+PointerReadout readPointerOverPicture44(QPointF point, const model::DesignFigures& figures,
                                         const DrawingSurface& Picture1, const QLocale& locale);
 
 } // namespace draw

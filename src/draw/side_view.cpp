@@ -3,71 +3,18 @@
 #include "draw/design_values.h"
 #include "draw/drawing_surface.h"
 #include "draw/side_view_scale.h"
-#include "model/locale_number.h"
 #include "model/numeric.h"
-
-#include <cmath>
 
 namespace draw {
 
-float GetMaximX(const float& a, const float& b, const float& c, const float& d)
+void SideView::DibuixarGeneral(const model::Design& design, const model::DesignFigures& figures,
+                               Pictures pictures, AxisCaptions& captions, const QLocale& locale,
+                               const WarningSink& warn)
 {
-    if (a >= b && a >= c && a >= d)
-        return a;
-    if (b >= a && b >= c && b >= d)
-        return b;
-    if (c >= a && c >= b && c >= d)
-        return c;
-    return d;
-}
-
-namespace {
-
-// The downward tilt, in whole degrees, at which a line from the middle of box 1's front face reaches the
-// floor at the farthest audience point; 0 when the array hangs lower than half a box.
-qint64 flatAudienceTilt(double H, float offsetmax)
-{
-    const float t = model::toSingle((H - static_cast<double>(model::Module1::alturacaixa) / 2) /
-                                    static_cast<double>(offsetmax));
-    float a = model::toSingle(std::atan(static_cast<double>(t)) * 180 / static_cast<double>(model::pi));
-    if (!(a > 0))
-        a = 0;
-    return static_cast<qint64>(std::trunc(a));
-}
-
-} // namespace
-
-void SideView::DibuixarGeneral(model::ArrayDesign& design, const model::Module1& module1, Pictures pictures,
-                               AxisCaptions& captions, const QLocale& locale, const WarningSink& warn)
-{
-    const DesignValues values = readDesignValues(design, module1, locale);
+    const DesignValues values = readDesignValues(design);
     const auto& areas = values.areas;
 
-    // Every area takes part in the height, shown or not.
-    design.alturamax = GetMaximX(model::toSingle(values.H), areas(1).Z2, areas(2).Z2, areas(3).Z2);
-
-    model::IndexedFrom1<float, 3> e;
-    for (int a = 1; a <= 3; ++a)
-        e(a) = model::toSingle(static_cast<double>(areas(a).D) + static_cast<double>(areas(a).L));
-    const float none = 0;
-    switch (values.areaCount) {
-    case 1:
-        design.offsetmax = GetMaximX(e(1), none, none, none);
-        break;
-    case 2:
-        design.offsetmax = GetMaximX(e(1), e(2), none, none);
-        break;
-    default:
-        design.offsetmax = GetMaximX(e(1), e(2), e(3), none);
-        break;
-    }
-    // Every horizontal mapping divides by offsetmax; a far end between 0 and 1 mm is used as it is.
-    if (design.offsetmax == 0)
-        design.offsetmax = 0.001f;
-
-    design.inclinaciomax = model::formatWhole(flatAudienceTilt(values.H, design.offsetmax), locale);
-
-    const SideViewScale scale = SideViewScale::of(design.offsetmax, design.alturamax, pictures);
+    const SideViewScale scale = SideViewScale::of(figures.offsetmax, figures.alturamax, pictures);
     switch (values.areaCount) {
     case 1:
         m_areaGeometry.PintarArea1(areas(1), scale, pictures, captions, locale, warn);

@@ -5,7 +5,7 @@
 #include "draw/box_stack.h"
 #include "draw/coverage_rays.h"
 #include "draw/pictures.h"
-#include "model/array_design.h"
+#include "model/design.h"
 
 #include <QLocale>
 
@@ -13,19 +13,17 @@ namespace draw {
 
 class DrawingSurface;
 
-// The first of the four values that is not less than any of the others: for numbers, the largest, ties to
-// the earliest.
-float GetMaximX(const float& a, const float& b, const float& c, const float& d);
+using model::GetMaximX;
 
 // The side view: its redraw and the working state that lasts from one redraw to the next (area lines, box
 // placement, ray bookkeeping). Owned by the main window's session for the whole run.
 class SideView
 {
 public:
-    // The redraw every change ends in: writes alturamax, offsetmax and inclinaciomax (Text14) into the
-    // design, redraws the three pictures (areas, boxes, rays, axes, in that order) and rewrites the axis
-    // captions. A descending area is reported once through warn, before anything is cleared.
-    void DibuixarGeneral(model::ArrayDesign& design, const model::Module1& module1, Pictures pictures,
+    // The redraw every change ends in, by the figures worked out from the same design: redraws the three
+    // pictures (areas, boxes, rays, axes, in that order) and rewrites the axis captions. A descending area is
+    // reported once through warn, before anything is cleared.
+    void DibuixarGeneral(const model::Design& design, const model::DesignFigures& figures, Pictures pictures,
                          AxisCaptions& captions, const QLocale& locale, const WarningSink& warn);
 
     // The divisions and the two axes of the side view, at the current line width.

@@ -2,7 +2,7 @@
 
 #include "draw/drawing_surface.h"
 #include "draw/pictures.h"
-#include "model/array_design.h"
+#include "model/design.h"
 
 namespace draw {
 

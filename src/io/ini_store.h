@@ -33,6 +33,8 @@ struct IniEntry
 {
     QString key;
     QString value;
+
+    friend bool operator==(const IniEntry& a, const IniEntry& b) { return a.key == b.key && a.value == b.value; }
 };
 
 // The bytes writeIniKey gives when it writes the entries one after the other, in order, worked out in one

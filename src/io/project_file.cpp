@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace io {
 
@@ -22,7 +23,7 @@ QStringList makeProjectKeys()
     keys << QStringLiteral("numcaixes") << QStringLiteral("numzones");
     for (const QString& prefix :
          {QStringLiteral("angle"), QStringLiteral("box"), QStringLiteral("LastAngle")})
-        for (int n = 1; n <= 16; ++n)
+        for (int n = 1; n <= model::mostBoxes; ++n)
             keys << prefix + QString::number(n);
     return keys;
 }
@@ -181,7 +182,7 @@ std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, con
     return entries;
 }
 
-std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const model::Module1& module1,
+std::vector<ProjectEntry> projectEntries(const model::Design& design, const model::DesignFigures& figures,
                                          const QLocale& locale)
 {
     const QStringList& keys = projectKeys();
@@ -190,49 +191,96 @@ std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const
     auto add = [&](const QString& value) { entries.push_back({keys.at(qsizetype(entries.size())), value}); };
     // Every value but the two free texts is a number, written so that the file can hold it.
     auto addNumber = [&](const QString& value) { add(model::plainNumberText(value, locale)); };
-    for (const int n : textKeyFields)
-        n == 15 || n == 16 ? add(design.text(n)) : addNumber(design.text(n));
+    for (const int n : textKeyFields) {
+        if (n == 15 || n == 16)
+            add(n == 15 ? design.projecte : design.client);
+        else
+            addNumber(n == 14 ? figures.inclinaciomax : design.numberField(n).text());
+    }
     addNumber(design.boxCountText);
     addNumber(design.areaCountText);
-    for (int k = 1; k <= 16; ++k)
-        addNumber(design.angleTexts(k));
-    for (int k = 1; k <= 16; ++k)
-        addNumber(module1.anglescaixes(k).text(locale));
-    for (int k = 1; k <= 16; ++k)
-        addNumber(model::formatGeneral(module1.LastAngle(k), locale));
+    for (int k = 1; k <= model::mostBoxes; ++k)
+        addNumber(design.angles(k).text());
+    for (int k = 1; k <= model::mostBoxes; ++k)
+        addNumber(design.anglescaixes(k).text(locale));
+    for (int k = 1; k <= model::mostBoxes; ++k)
+        addNumber(model::formatGeneral(design.LastAngle(k), locale));
     return entries;
 }
 
 namespace {
 
-std::vector<ProjectEntry> allEntries(const model::ArrayDesign& design, const model::Module1& module1,
-                                     const QLocale& locale, const model::MapOptions& options)
+// Equal numbers of one sign are written alike; 0 and -0 are not.
+bool sameSign(const std::optional<double>& x, const std::optional<double>& y)
 {
-    std::vector<ProjectEntry> entries = projectEntries(design, module1, locale);
-    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(options, locale);
+    return !x || !y || std::signbit(*x) == std::signbit(*y);
+}
+
+} // namespace
+
+bool sameSavedForm(const model::Design& a, const model::DesignFigures& aFigures, const model::Design& b,
+                   const model::DesignFigures& bFigures, const QLocale& locale)
+{
+    // Each value is written out only where the two differ: two values the save writes alike (a number and
+    // its own text, two spellings of one digit) still count as the same.
+    auto sameNumber = [&](const QString& x, const QString& y) {
+        return x == y || model::plainNumberText(x, locale) == model::plainNumberText(y, locale);
+    };
+    if (a.projecte != b.projecte || a.client != b.client)
+        return false;
+    for (int n = 1; n <= 13; ++n)
+        if (!sameNumber(a.numberField(n).text(), b.numberField(n).text()))
+            return false;
+    if (!sameNumber(aFigures.inclinaciomax, bFigures.inclinaciomax) ||
+        !sameNumber(a.boxCountText, b.boxCountText) || !sameNumber(a.areaCountText, b.areaCountText))
+        return false;
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        if (!sameNumber(a.angles(k).text(), b.angles(k).text()))
+            return false;
+        const model::NumberOrText& x = a.anglescaixes(k);
+        const model::NumberOrText& y = b.anglescaixes(k);
+        if (!(x == y && sameSign(x.number(), y.number())) && !sameNumber(x.text(locale), y.text(locale)))
+            return false;
+        const float u = a.LastAngle(k);
+        const float v = b.LastAngle(k);
+        if (!(u == v && std::signbit(u) == std::signbit(v)) &&
+            !sameNumber(model::formatGeneral(u, locale), model::formatGeneral(v, locale)))
+            return false;
+    }
+    return a.options == b.options ||
+           mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale);
+}
+
+namespace {
+
+std::vector<ProjectEntry> allEntries(const model::Design& design, const model::DesignFigures& figures,
+                                     const QLocale& locale)
+{
+    std::vector<ProjectEntry> entries = projectEntries(design, figures, locale);
+    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
     entries.insert(entries.end(), optionEntries.begin(), optionEntries.end());
     return entries;
 }
 
 } // namespace
 
-QStringList charactersProjectCannotHold(const model::ArrayDesign& design, const model::Module1& module1,
-                                        const QLocale& locale, const model::MapOptions& options)
+QStringList charactersProjectCannotHold(const model::Design& design, const model::DesignFigures& figures,
+                                        const QLocale& locale)
 {
     QStringList unheld;
-    for (const ProjectEntry& entry : allEntries(design, module1, locale, options))
+    for (const ProjectEntry& entry : allEntries(design, figures, locale))
         for (const QString& character : charactersOutsideWindows1252(entry.value))
             if (!unheld.contains(character))
                 unheld << character;
     return unheld;
 }
 
-Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
-                                const model::Module1& module1, const QLocale& locale,
-                                const model::MapOptions& options, UnheldCharacters unheld)
+Result<QByteArray> writeProject(const QByteArray& existing, const model::Design& design,
+                                const model::DesignFigures& figures, const QLocale& locale,
+                                UnheldCharacters unheld)
 {
-    std::vector<ProjectEntry> entries = allEntries(design, module1, locale, options);
-    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(options, locale);
+    std::vector<ProjectEntry> entries = allEntries(design, figures, locale);
+    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
     for (ProjectEntry& entry : entries) {
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
@@ -259,30 +307,32 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDe
     return content;
 }
 
-Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale, const model::MapOptions& options, UnheldCharacters unheld)
+Status saveProject(const QString& path, const model::Design& design, const model::DesignFigures& figures,
+                   const QLocale& locale, UnheldCharacters unheld)
 {
     const Result<QByteArray> existing = readIniFile(path);
     if (!existing)
         return existing.status();
-    const Result<QByteArray> content =
-        writeProject(existing.value(), design, module1, locale, options, unheld);
+    const Result<QByteArray> content = writeProject(existing.value(), design, figures, locale, unheld);
     if (!content)
         return content.status();
     return replaceIniFile(path, content.value());
 }
 
-void ProjectContents::applyTo(model::ArrayDesign& design, model::Module1& module1) const
+void ProjectContents::applyTo(model::Design& design, const QLocale& locale) const
 {
-    for (int n = 1; n <= 16; ++n)
-        design.text(n) = texts(n);
+    for (int n = 1; n <= 13; ++n)
+        design.numberField(n) = model::EnteredNumber(texts(n), locale);
+    design.projecte = texts(15);
+    design.client = texts(16);
     design.boxCountText = boxCountText;
     design.areaCountText = areaCountText;
-    for (int k = 1; k <= 16; ++k) {
-        design.angleTexts(k) = angleTexts(k);
-        module1.anglescaixes(k) = anglescaixes(k);
-        module1.LastAngle(k) = LastAngle(k);
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        design.angles(k) = model::EnteredNumber(angleTexts(k), locale);
+        design.anglescaixes(k) = model::NumberOrText(anglescaixes(k), locale);
+        design.LastAngle(k) = LastAngle(k);
     }
+    design.options = mapOptions;
 }
 
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale)
@@ -310,7 +360,7 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     project.boxCountText = read();
     const std::optional<qint16> boxes =
         takeNumber(project.boxCountText) ? model::parseInt16(project.boxCountText, locale) : std::nullopt;
-    if (!boxes || *boxes < 1 || *boxes > 16)
+    if (!boxes || *boxes < 1 || *boxes > model::mostBoxes)
         return Status::failure(QStringLiteral("numcaixes is not a number of boxes from 1 to 16"));
     project.boxCount = *boxes;
 
@@ -321,18 +371,18 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
         return Status::failure(QStringLiteral("numzones is not a number of areas from 1 to 3"));
     project.areaCount = *areas;
 
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         project.angleTexts(k) = read();
         if (!takeNumber(project.angleTexts(k)))
             return notANumber(keys.at(next - 1), project.angleTexts(k));
     }
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         QString inclination = read();
         if (!takeNumber(inclination))
             return notANumber(keys.at(next - 1), inclination);
         project.anglescaixes(k) = inclination;
     }
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         QString last = read();
         const std::optional<float> angle = takeNumber(last) ? model::parseSingle(last, locale) : std::nullopt;
         if (!angle)

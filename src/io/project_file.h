@@ -2,8 +2,7 @@
 
 #include "io/ini_store.h"
 #include "io/status.h"
-#include "model/array_design.h"
-#include "model/map_options.h"
+#include "model/design.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -35,11 +34,16 @@ const QStringList& mapOptionKeys();
 // The option keys a save writes for these options, in the order of mapOptionKeys(); the others it removes.
 std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, const QLocale& locale);
 
-// The 66 keys with the values a save writes: the controls' texts as shown, box N the inclination
-// anglescaixes(N) as it is held (a number in general form with up to 15 digits, or its text), LastAngleN the
-// single LastAngle(N) in general form (up to 7 digits), numbers by the locale.
-std::vector<ProjectEntry> projectEntries(const model::ArrayDesign& design, const model::Module1& module1,
+// The 66 keys with the values a save writes: the controls' texts as entered (Text14 as the last redraw left
+// it), box N the inclination anglescaixes(N) as it is held (a number in general form with up to 15 digits,
+// or its text), LastAngleN the single LastAngle(N) in general form (up to 7 digits), numbers by the locale.
+std::vector<ProjectEntry> projectEntries(const model::Design& design, const model::DesignFigures& figures,
                                          const QLocale& locale);
+
+// Whether a save of one design would write what a save of the other writes, keys, options and all; found
+// value by value, with no value written out where the two hold the same.
+bool sameSavedForm(const model::Design& a, const model::DesignFigures& aFigures, const model::Design& b,
+                   const model::DesignFigures& bFigures, const QLocale& locale);
 
 // The bytes of a project file after saving the design over a file holding `existing`: the 66 writes applied
 // in order, so a new file lists the keys in reverse and an old file keeps its order; then the keys of the
@@ -52,34 +56,33 @@ enum class UnheldCharacters {
 };
 
 // The characters of the values a save would write that a project file cannot hold, each once.
-QStringList charactersProjectCannotHold(const model::ArrayDesign& design, const model::Module1& module1,
-                                        const QLocale& locale, const model::MapOptions& options = {});
+QStringList charactersProjectCannotHold(const model::Design& design, const model::DesignFigures& figures,
+                                        const QLocale& locale);
 
-Result<QByteArray> writeProject(const QByteArray& existing, const model::ArrayDesign& design,
-                                const model::Module1& module1, const QLocale& locale,
-                                const model::MapOptions& options = {},
+Result<QByteArray> writeProject(const QByteArray& existing, const model::Design& design,
+                                const model::DesignFigures& figures, const QLocale& locale,
                                 UnheldCharacters unheld = UnheldCharacters::Refuse);
 
 // Saves the design into the file at the path with a single replacement of the file.
-Status saveProject(const QString& path, const model::ArrayDesign& design, const model::Module1& module1,
-                   const QLocale& locale, const model::MapOptions& options = {},
-                   UnheldCharacters unheld = UnheldCharacters::Refuse);
+Status saveProject(const QString& path, const model::Design& design, const model::DesignFigures& figures,
+                   const QLocale& locale, UnheldCharacters unheld = UnheldCharacters::Refuse);
 
 // What a project file gives the design, every value already checked.
 struct ProjectContents
 {
-    model::IndexedFrom1<QString, 16> texts;        // TextN as stored (Text14 is the shown maximum tilt)
-    QString boxCountText;                          // numcaixes: the text of "Num. of Boxes"
-    QString areaCountText;                         // numzones: the text of "Number of areas"
-    model::IndexedFrom1<QString, 16> angleTexts;   // angleN: the texts of the angle lists
-    model::IndexedFrom1<QString, 16> anglescaixes; // boxN: degrees, kept as the stored text
-    model::IndexedFrom1<float, 16> LastAngle;      // LastAngleN: degrees
-    int boxCount = 1;                              // numcaixes as a number, 1..16
-    int areaCount = 1;                             // numzones as a number, 1..3
-    model::MapOptions mapOptions;                  // the defaults for every option key the file lacks
+    model::IndexedFrom1<QString, 16> texts;                      // TextN as stored (Text14: the maximum tilt)
+    QString boxCountText;                                        // numcaixes: the text of "Num. of Boxes"
+    QString areaCountText;                                       // numzones: the text of "Number of areas"
+    model::IndexedFrom1<QString, model::mostBoxes> angleTexts;   // angleN: the texts of the angle lists
+    model::IndexedFrom1<QString, model::mostBoxes> anglescaixes; // boxN: degrees, kept as the stored text
+    model::IndexedFrom1<float, model::mostBoxes> LastAngle;      // LastAngleN: degrees
+    int boxCount = 1;                                            // numcaixes as a number, 1..16
+    int areaCount = 1;                                           // numzones as a number, 1..3
+    model::MapOptions mapOptions; // the defaults for every option key the file lacks
 
-    // Puts the texts and the arrays into the design; the counts and the enabling are the window's.
-    void applyTo(model::ArrayDesign& design, model::Module1& module1) const;
+    // Puts the texts, their numbers by the locale, the arrays and the options into the design; Text14 and
+    // the counts are the window's.
+    void applyTo(model::Design& design, const QLocale& locale) const;
 };
 
 // Reads and checks every value of a project file held in memory: Text1..Text13 and every angleN, boxN and

@@ -65,8 +65,8 @@ public:
 void generateBands(const spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
                    int rows, float resolucioy, BandSink& sink)
 {
-    const double heightAbove = static_cast<double>(request.design.alturamax) + 1;
-    const double offsetmax = request.design.offsetmax;
+    const double heightAbove = static_cast<double>(request.figures.alturamax) + 1;
+    const double offsetmax = request.figures.offsetmax;
     const double halfRow = resolucioy / 2.0;
     Band band{};
     for (int r = 1; r <= rows; ++r) {
@@ -439,8 +439,9 @@ void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures)
         drawArea(2);
         drawArea(1);
     }
-    drawListeningLines(request.areaLineEnds, request.design, request.options.earHeight, pictures.Picture33);
-    drawListeningLines(request.areaLineEnds, request.design, request.options.earHeight, pictures.Picture44);
+    const float earHeight = request.design.options.earHeight;
+    drawListeningLines(request.areaLineEnds, request.design, request.figures, earHeight, pictures.Picture33);
+    drawListeningLines(request.areaLineEnds, request.design, request.figures, earHeight, pictures.Picture44);
 }
 
 } // namespace render

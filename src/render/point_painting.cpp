@@ -20,7 +20,7 @@ namespace {
 std::vector<int> rowsOfPixelRows(const spl::CalculatorState& state, const spl::MapRequest& request,
                                  const draw::DrawingSurface& picture, int pixelRows, double h1, double h44)
 {
-    const double metresPerUnit = (static_cast<double>(request.design.alturamax) + 1) / h1;
+    const double metresPerUnit = (static_cast<double>(request.figures.alturamax) + 1) / h1;
     const double unitsPerPixel = picture.ScaleHeight() / pixelRows;
     const double halfRow = state.resolucioy / 2.0;
     std::vector<int> rows(static_cast<std::size_t>(pixelRows));
@@ -40,7 +40,7 @@ std::vector<int> rowsOfPixelRows(const spl::CalculatorState& state, const spl::M
 std::vector<int> columnsOfPixelColumns(const spl::CalculatorState& state, const spl::MapRequest& request,
                                        const draw::DrawingSurface& picture, int pixelColumns, double w1)
 {
-    const double metresPerUnit = static_cast<double>(request.design.offsetmax) / w1;
+    const double metresPerUnit = static_cast<double>(request.figures.offsetmax) / w1;
     const double unitsPerPixel = picture.ScaleWidth() / pixelColumns;
     std::vector<int> columns(static_cast<std::size_t>(pixelColumns), -1);
     for (int px = 0; px < pixelColumns; ++px) {
@@ -62,7 +62,7 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
     pictures.Picture44.setScaleHeight(mapScaleHeight);
     QImage* image = pictures.Picture33.retainedImage();
     if (!image || image->isNull() || image->depth() != 32 || state.numfiles < 1 || state.numcolumnes < 1 ||
-        !(state.resoluciox > 0) || !(request.design.offsetmax > 0))
+        !(state.resoluciox > 0) || !(request.figures.offsetmax > 0))
         return;
     const int width = image->width();
     const int height = image->height();
@@ -89,13 +89,14 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
     }
 }
 
-void drawListeningLines(const draw::AreaLineEnds& ends, const model::ArrayDesign& design, float earHeight,
+void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,
+                        const model::DesignFigures& figures, float earHeight,
                         draw::DrawingSurface& surface)
 {
     if (!(earHeight > 0))
         return;
     // The map frame's metres upward, in user units: as the areas' own heights are drawn.
-    const double lift = static_cast<double>(earHeight) * sideViewScaleHeight / (design.alturamax + 1.0);
+    const double lift = static_cast<double>(earHeight) * sideViewScaleHeight / (figures.alturamax + 1.0);
     constexpr double dash = 2;    // user units drawn
     constexpr double space = 1.5; // user units left out
     const int areas = std::clamp(static_cast<int>(design.seleccio) + 1, 1, 3);

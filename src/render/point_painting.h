@@ -18,7 +18,8 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
 // The listeners' line of each area in use (the design's seleccio), earHeight metres above the area's line
 // in the map frame (whose height the design's alturamax sets), dashed, the last area first; nothing at an
 // ear height of 0.
-void drawListeningLines(const draw::AreaLineEnds& ends, const model::ArrayDesign& design, float earHeight,
+void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,
+                        const model::DesignFigures& figures, float earHeight,
                         draw::DrawingSurface& surface);
 
 } // namespace render

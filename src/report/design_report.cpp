@@ -188,11 +188,12 @@ void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& are
     painter.setRenderHint(QPainter::Antialiasing);
     // A copy of the side view and the design, so that the report changes nothing the window holds.
     draw::SideView view = principal.sideView();
-    model::ArrayDesign design = principal.design();
+    const model::Design& design = principal.design();
+    const model::DesignFigures figures = model::designFigures(design, principal.locale());
     draw::AxisCaptions captions;
     // Picture33 is not shown; its calls are painted nowhere (its place is empty and clipped away).
     painter.save();
-    view.DibuixarGeneral(design, principal.module1(), {side, unturned, shown}, captions, principal.locale(),
+    view.DibuixarGeneral(design, figures, {side, unturned, shown}, captions, principal.locale(),
                          [](const QString&) {});
     painter.restore();
     painter.restore();
@@ -234,7 +235,7 @@ void drawLegend(QPainter& painter, const QRect& place, const session::MapLegend&
 
 void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& principal, const QDate& date)
 {
-    const model::ArrayDesign& design = principal.design();
+    const model::Design& design = principal.design();
     const QLocale& locale = principal.locale();
     const session::SplSession& spl = principal.spl();
     page.heading(QStringLiteral("SPL MAPPING \u2013 design report"));
@@ -266,7 +267,7 @@ void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& 
         bandNames << QStringLiteral("%1 Hz").arg(band.hz);
     page.text(bands.size() > 1 ? QStringLiteral("Bands: %1 (and their average)").arg(bandNames.join(", "))
                                : QStringLiteral("Band: %1").arg(spl.controls().Combo4Text));
-    page.text(QStringLiteral("Resolution: %1 m").arg(spl.controls().Text1));
+    page.text(QStringLiteral("Resolution: %1 m").arg(spl.resolutionText()));
     const model::MapOptions& options = spl.mapOptions();
     page.text(styleName(options));
     if (options.levels && options.palette != model::MapPalette::Classes)
@@ -341,14 +342,14 @@ void boxPage(PageWriter& page, const session::PrincipalSession& principal)
 
 std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal)
 {
-    const model::ArrayDesign& design = principal.design();
+    const model::Design& design = principal.design();
     const QLocale& locale = principal.locale();
-    const float hanging = model::parseSingle(design.distanciaterra, locale).value_or(0);
+    const float hanging = design.distanciaterra.singleOr0();
     const draw::BoxStack& stack = principal.sideView().boxStack();
     std::vector<ReportBox> boxes;
-    for (int k = 1; k <= design.boxCount() && k <= 16; ++k) {
+    for (int k = 1; k <= design.boxCount() && k <= model::mostBoxes; ++k) {
         const draw::CoverageRays::Landing& landing = principal.sideView().rays().landing(k);
-        boxes.push_back({k, design.angleTexts(k), principal.module1().anglescaixes(k).text(locale),
+        boxes.push_back({k, design.angles(k).text(), design.anglescaixes(k).text(locale),
                          stack.frontTop(k, hanging).y(), stack.frontBottom(k).y(), landing.area,
                          static_cast<double>(landing.x)});
     }

@@ -87,7 +87,7 @@ void AutoSplaySession::showCurrent()
         QStringLiteral("The calculator's band (%1 Hz)").arg(m_principal.spl().state().frequencia);
     m_controls.current.clear();
     for (int box = 1; box <= m_principal.design().boxCount(); ++box)
-        m_controls.current << m_principal.design().angleTexts(box);
+        m_controls.current << m_principal.design().angles(box).text();
 }
 
 void AutoSplaySession::chooseBands(int index)
@@ -223,7 +223,7 @@ void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage:
     m_controls.after.clear();
     if (result.best) {
         m_controls.after = figures(result.best->evenness);
-        m_controls.proposed << (m_keptTilt ? m_principal.design().angleTexts(1)
+        m_controls.proposed << (m_keptTilt ? m_principal.design().angles(1).text()
                                            : QLocale::c().toString(result.best->angles.tilt));
         for (const int s : result.best->angles.splays)
             m_controls.proposed << QLocale::c().toString(s);
@@ -251,7 +251,7 @@ ActionResult AutoSplaySession::pressApply()
     // A pick of the value a list shows already changes nothing, so only the others are picked.
     auto pick = [this](int box, int degrees) {
         const QString text = QLocale::c().toString(degrees);
-        if (m_principal.design().angleTexts(box) == text)
+        if (m_principal.design().angles(box).text() == text)
             return;
         const QStringList& items = m_principal.controls().Combo3[static_cast<std::size_t>(box - 1)].items;
         m_principal.chooseAngle(box, static_cast<int>(items.indexOf(text)));

@@ -210,8 +210,8 @@ bool CoverageSession::startSweep(const QString& list)
                     return;
                 const coverage::GridLayout layout = coverage::GridLayout::of(state);
                 m_swept.push_back(
-                    {hz, coverage::readAudience(coverage::audiencePoints(request.design, request.locale,
-                                                                         layout, request.options.earHeight),
+                    {hz, coverage::readAudience(coverage::audiencePoints(request.design, layout,
+                                                                         request.design.options.earHeight),
                                                 *frame, layout, state.matriudB)});
                 m_workerDone = static_cast<int>(m_swept.size());
                 emit workerSwept();

@@ -21,19 +21,18 @@ MecanicSession::MecanicSession()
     m_surface.Cls();
 }
 
-void MecanicSession::PintarMecanic(const model::ArrayDesign& design, const model::Module1& module1,
-                                   const QLocale& locale)
+void MecanicSession::PintarMecanic(const model::Design& design, const QLocale& locale)
 {
-    draw::PintarMecanic(m_surface, design, module1, locale);
-    for (int i = 0; i < 16; ++i) {
+    draw::PintarMecanic(m_surface, design);
+    for (int i = 0; i < model::mostBoxes; ++i) {
         MecanicField& angle = m_controls.Text1[static_cast<std::size_t>(i)];
         MecanicField& inclination = m_controls.Text2[static_cast<std::size_t>(i)];
         const bool inUse = i <= design.numcaixes;
         angle.enabled = inUse;
         inclination.enabled = inUse;
         if (inUse) {
-            angle.text = design.angleTexts(i + 1);
-            inclination.text = module1.anglescaixes(i + 1).text(locale);
+            angle.text = design.angles(i + 1).text();
+            inclination.text = design.anglescaixes(i + 1).text(locale);
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "draw/image_surface.h"
-#include "model/array_design.h"
+#include "model/design.h"
 
 #include <QLocale>
 #include <QString>
@@ -20,8 +20,8 @@ struct MecanicField
 // What the mechanical view shows beside its drawing: a row per box, "B1" to "B16".
 struct MecanicControls
 {
-    std::array<MecanicField, 16> Text1; // the "Angle" text of box 1..16; Text1[0] is box 1
-    std::array<MecanicField, 16> Text2; // the absolute inclination of box 1..16, degrees
+    std::array<MecanicField, model::mostBoxes> Text1; // the "Angle" text of box 1..16; Text1[0] is box 1
+    std::array<MecanicField, model::mostBoxes> Text2; // the absolute inclination of box 1..16, degrees
 };
 
 // The mechanical view as data: its columns and its drawing surface (the window's client area, 294 x 576
@@ -38,8 +38,7 @@ public:
 
     // Redraws the outlines and fills the rows of the boxes in use; the other rows are disabled and keep
     // their texts.
-    void PintarMecanic(const model::ArrayDesign& design, const model::Module1& module1,
-                       const QLocale& locale);
+    void PintarMecanic(const model::Design& design, const QLocale& locale);
     // Every field of both columns shows "0"; nothing is redrawn.
     void showZeros();
 

@@ -6,14 +6,14 @@ namespace session {
 void PrincipalSession::createMecanic()
 {
     m_mecanic.emplace();
-    m_mecanic->PintarMecanic(m_design, m_module1, m_locale);
+    m_mecanic->PintarMecanic(m_design, m_locale);
 }
 
 void PrincipalSession::mecanicRefresh()
 {
     if (!m_mecanic)
         return;
-    m_mecanic->PintarMecanic(m_design, m_module1, m_locale);
+    m_mecanic->PintarMecanic(m_design, m_locale);
     emit changed();
 }
 

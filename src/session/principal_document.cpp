@@ -19,9 +19,9 @@ QString documentName(const QString& path)
 std::vector<QString> PrincipalSession::savedForm() const
 {
     std::vector<QString> values;
-    for (const io::ProjectEntry& entry : io::projectEntries(m_design, m_module1, m_locale))
+    for (const io::ProjectEntry& entry : io::projectEntries(m_design, m_figures, m_locale))
         values.push_back(entry.value);
-    for (const io::ProjectEntry& entry : io::mapOptionEntries(m_spl.mapOptions(), m_locale))
+    for (const io::ProjectEntry& entry : io::mapOptionEntries(m_design.options, m_locale))
         values.push_back(entry.key + QLatin1Char('=') + entry.value);
     return values;
 }

@@ -1,5 +1,4 @@
 // The number fields' editing rules: the check before the focus may leave a field, and what leaving it does.
-#include "model/locale_number.h"
 #include "session/principal_session.h"
 
 namespace session {
@@ -30,7 +29,7 @@ QString refusalMessage(int n)
 
 bool PrincipalSession::fieldHoldsNumber(int n) const
 {
-    return isNumberField(n) && model::parseNumber(m_design.text(n), m_locale).has_value();
+    return isNumberField(n) && m_design.numberField(n).value().has_value();
 }
 
 bool PrincipalSession::validateField(int n)
@@ -70,7 +69,7 @@ ActionResult PrincipalSession::leaveField(int n)
     m_controls.Combo1.enabled = true;
     m_controls.Combo2.enabled = true;
     DibuixarGeneral();
-    for (int i = 0; i <= m_design.numcaixes && i < 16; ++i)
+    for (int i = 0; i <= m_design.numcaixes && i < model::mostBoxes; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = true;
     emit changed();
     return ActionResult::done();

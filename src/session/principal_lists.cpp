@@ -31,16 +31,19 @@ void PrincipalSession::leaveList(const QString& control)
     } else if (control == QLatin1String("Combo2")) {
         list = &m_controls.Combo2;
         shown = &m_design.boxCountText;
-    } else if (box >= 1 && box <= 16) {
+    } else if (box >= 1 && box <= model::mostBoxes) {
         list = &m_controls.Combo3[static_cast<std::size_t>(box - 1)];
-        shown = &m_design.angleTexts(box);
     } else {
         return;
     }
 
-    const int index = list->items.indexOf(shown->trimmed());
+    const QString typed = shown ? *shown : m_design.angles(box).text();
+    const int index = list->items.indexOf(typed.trimmed());
     if (index < 0) {
-        *shown = shownBefore;
+        if (shown)
+            *shown = shownBefore;
+        else
+            m_design.angles(box) = model::EnteredNumber(shownBefore, m_locale);
         emit changed();
     } else if (control == QLatin1String("Combo1")) {
         chooseAreaCount(index);

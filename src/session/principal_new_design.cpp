@@ -21,23 +21,24 @@ void PrincipalSession::newDesignOk()
     // One box with every angle and every length at 0; of the design only the distance to floor and box 1's
     // angle open again below, so the entry starts over in its guided order.
     for (int n = 1; n <= 13; ++n) {
-        m_design.text(n) = QStringLiteral("0");
+        m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
         m_controls.text(n).enabled = false;
     }
-    m_design.inclinaciomax = QStringLiteral("0");
+    m_figures.maximumTilt = 0;
+    m_figures.inclinaciomax = QStringLiteral("0");
     m_controls.Command2.enabled = false;
     m_design.numcaixes = 0;
     m_controls.Combo1.enabled = false;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < model::mostBoxes; ++i) {
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = false;
-        m_design.angleTexts(i + 1) = QStringLiteral("0");
+        m_design.angles(i + 1) = model::EnteredNumber(QStringLiteral("0"), m_locale);
     }
     // An open mechanical view shows the zeros at once; its drawing waits for its "Refresh".
     if (m_mecanic)
         m_mecanic->showZeros();
-    for (int k = 1; k <= 16; ++k) {
-        m_module1.anglescaixes(k) = 0.0;
-        m_module1.LastAngle(k) = 0;
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        m_design.anglescaixes(k) = 0.0;
+        m_design.LastAngle(k) = 0;
     }
     // The lists show one area and one box without running their handlers.
     m_design.areaCountText = QStringLiteral("1");

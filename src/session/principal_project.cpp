@@ -23,7 +23,7 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
     // Characters the file cannot hold are not turned into "?" behind the user's back: they choose.
     io::UnheldCharacters unheld = io::UnheldCharacters::Refuse;
     if (const QStringList outside =
-            io::charactersProjectCannotHold(m_design, m_module1, m_locale, m_spl.mapOptions());
+            io::charactersProjectCannotHold(m_design, m_figures, m_locale);
         !outside.isEmpty()) {
         QStringList nearest;
         for (const QString& character : outside)
@@ -37,8 +37,7 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
             return ActionResult::refused(question);
         unheld = io::UnheldCharacters::NearestLetters;
     }
-    const io::Status saved =
-        io::saveProject(*path, m_design, m_module1, m_locale, m_spl.mapOptions(), unheld);
+    const io::Status saved = io::saveProject(*path, m_design, m_figures, m_locale, unheld);
     if (!saved)
         return fileFailure(saved.description());
     showFileWarning(saved);
@@ -56,11 +55,11 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     const io::Result<io::ProjectContents> project = io::loadProject(*path, m_locale);
     if (!project)
         return fileFailure(project.description());
-    project.value().applyTo(m_design, m_module1);
+    project.value().applyTo(m_design, m_locale);
     m_spl.setMapOptions(project.value().mapOptions);
     const int n = project.value().boxCount;
     const int a = project.value().areaCount;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < model::mostBoxes; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i < n;
     for (int field : {1, 2, 3, 4, 13})
         m_controls.text(field).enabled = true;

@@ -45,16 +45,24 @@ const ControlState& PrincipalControls::text(int n) const
     return *fields[static_cast<std::size_t>(n - 1)];
 }
 
-PrincipalSession::PrincipalSession(model::ArrayDesign& design, model::Module1& module1, MessageSink& messages,
-                                   const QLocale& locale)
+const QString& PrincipalSession::fieldText(int n) const
+{
+    if (n >= 1 && n <= 13)
+        return m_design.numberField(n).text();
+    if (n == 14)
+        return m_figures.inclinaciomax;
+    Q_ASSERT(n == 15 || n == 16);
+    return n == 15 ? m_design.projecte : m_design.client;
+}
+
+PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale)
     : m_design(design)
-    , m_module1(module1)
     , m_messages(messages)
     , m_locale(locale)
     , m_picture1(picture1Pixels, picture1Scale, picture1Outer)
     , m_picture33(mapPixels, mapScale, mapOuter)
     , m_picture44(mapPixels, mapScale, mapOuter)
-    , m_spl(design, m_sideView, pictures(), messages, locale)
+    , m_spl(design, m_figures, m_sideView, pictures(), messages, locale)
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
 {
@@ -65,19 +73,19 @@ void PrincipalSession::startUp()
 {
     // pi, IniciEixX and IniciEixY need no setting: they are constants of the model.
     // Every box hangs straight until an angle is chosen; LastAngle is what the next choice is measured from.
-    for (int k = 1; k <= 16; ++k) {
-        m_module1.anglescaixes(k) = 0.0;
-        m_module1.LastAngle(k) = 0;
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        m_design.anglescaixes(k) = 0.0;
+        m_design.LastAngle(k) = 0;
     }
     // One to three areas, one to 16 boxes, splays of 0 to 6 degrees; box 1's angle, the array's tilt, goes to
     // 20.
-    m_controls.Combo1.items = numberItems(1, 3);
-    m_controls.Combo2.items = numberItems(1, 16);
+    m_controls.Combo1.items = numberItems(1, model::mostAreas);
+    m_controls.Combo2.items = numberItems(1, model::mostBoxes);
     for (ListState& list : m_controls.Combo3)
         list.items = numberItems(0, 6);
     m_controls.Combo3[0].items << numberItems(7, 20);
     for (int n = 1; n <= 13; ++n)
-        m_design.text(n) = QStringLiteral("0");
+        m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
     // The side view's area and ray flags need no clearing: a new draw::SideView starts with them cleared,
     // and the calculator's session sets up its own state (speed of sound, band).
     // Before New or Load nothing of a design can be edited: the menus, "VIEW", Text15 and Text16 stay.
@@ -112,8 +120,12 @@ void PrincipalSession::typeText(const QString& control, const QString& text)
     static const QRegularExpression angleList(QStringLiteral("^Combo3\\((\\d+)\\)$"));
     if (const QRegularExpressionMatch m = textField.match(control); m.hasMatch()) {
         const int n = m.captured(1).toInt();
-        if (n >= 1 && n <= 16 && n != 14)
-            m_design.text(n) = text;
+        if (n >= 1 && n <= 13)
+            m_design.numberField(n) = model::EnteredNumber(text, m_locale);
+        else if (n == 15)
+            m_design.projecte = text;
+        else if (n == 16)
+            m_design.client = text;
     } else if (control == QLatin1String("Combo1")) {
         rememberListText(control, m_design.areaCountText);
         m_design.areaCountText = text;
@@ -122,9 +134,9 @@ void PrincipalSession::typeText(const QString& control, const QString& text)
         m_design.boxCountText = text;
     } else if (const QRegularExpressionMatch m = angleList.match(control); m.hasMatch()) {
         const int index = m.captured(1).toInt();
-        if (index >= 0 && index < 16) {
-            rememberListText(control, m_design.angleTexts(index + 1));
-            m_design.angleTexts(index + 1) = text;
+        if (index >= 0 && index < model::mostBoxes) {
+            rememberListText(control, m_design.angles(index + 1).text());
+            m_design.angles(index + 1) = model::EnteredNumber(text, m_locale);
         }
     }
     emit changed();
@@ -151,7 +163,7 @@ ActionResult PrincipalSession::chooseBoxCount(int index)
     m_design.boxCountText = m_controls.Combo2.items.at(index);
     m_design.numcaixes = static_cast<qint16>(index);
     const int n = model::parseInt16(m_design.boxCountText, m_locale).value_or(index + 1);
-    for (int i = 1; i < 16; ++i)
+    for (int i = 1; i < model::mostBoxes; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i <= n - 1;
     DibuixarGeneral();
     const ActionResult clearance = clearanceCheck();
@@ -161,44 +173,44 @@ ActionResult PrincipalSession::chooseBoxCount(int index)
 
 void PrincipalSession::chooseAngle(int box, int index)
 {
-    if (box < 1 || box > 16)
+    if (box < 1 || box > model::mostBoxes)
         return;
     const QStringList& items = m_controls.Combo3[static_cast<std::size_t>(box - 1)].items;
     if (index < 0 || index >= items.size())
         return;
     const QString chosen = items.at(index);
     m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
-    m_design.angleTexts(box) = chosen;
-    const float v = model::parseSingle(chosen, m_locale).value_or(0);
-    const float old = m_module1.LastAngle(box);
+    m_design.angles(box) = model::EnteredNumber(chosen, m_locale);
+    const float v = m_design.angles(box).singleOr0();
+    const float old = m_design.LastAngle(box);
     // An inclination held as a text that is not a number (only a damaged project file can hold one) counts
     // as 0 here rather than stopping the program.
-    auto inclination = [this](int k) { return m_module1.anglescaixes(k).number(m_locale).value_or(0.0); };
+    auto inclination = [this](int k) { return m_design.anglescaixes(k).number().value_or(0.0); };
     if (v < old) {
         const double change = static_cast<double>(old) - static_cast<double>(v);
-        for (int k = box; k <= 16; ++k)
-            m_module1.anglescaixes(k) = inclination(k) - change;
+        for (int k = box; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) - change;
         if (box == 1)
-            m_module1.anglescaixes(1) = chosen;
+            m_design.anglescaixes(1) = m_design.angles(1);
     } else if (box >= 2) {
         const double change = static_cast<double>(v) - static_cast<double>(old);
-        for (int k = box; k <= 16; ++k)
-            m_module1.anglescaixes(k) = inclination(k) + change;
+        for (int k = box; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) + change;
     } else {
         const double change = static_cast<double>(v) - inclination(1);
-        for (int k = 2; k <= 16; ++k)
-            m_module1.anglescaixes(k) = inclination(k) + change;
-        m_module1.anglescaixes(1) = chosen;
+        for (int k = 2; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) + change;
+        m_design.anglescaixes(1) = m_design.angles(1);
     }
-    m_module1.LastAngle(box) = v;
+    m_design.LastAngle(box) = v;
     DibuixarGeneral();
     emit changed();
 }
 
 float PrincipalSession::stackClearance() const
 {
-    const std::optional<double> distance = model::parseNumber(m_design.distanciaterra, m_locale);
-    const double stack = (m_design.numcaixes + 1) * static_cast<double>(model::Module1::alturacaixa);
+    const std::optional<double> distance = m_design.distanciaterra.value();
+    const double stack = (m_design.numcaixes + 1) * static_cast<double>(m_design.box.alturacaixa);
     // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
     return distance ? model::toSingle(*distance - stack) : 0.0f;
 }
@@ -229,7 +241,7 @@ void PrincipalSession::warn(const QString& text)
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
     m_controls.pointerLevel = QStringLiteral("\u2013");
-    showReadout(draw::readPointerOverPicture1(point, m_design, m_picture1, m_locale));
+    showReadout(draw::readPointerOverPicture1(point, m_figures, m_picture1, m_locale));
 }
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
@@ -238,7 +250,7 @@ void PrincipalSession::pointerOverPicture44(QPointF point)
     m_controls.pointerLevel =
         level ? m_locale.toString(static_cast<double>(*level), 'f', 1) + QStringLiteral(" dB")
               : QStringLiteral("\u2013");
-    showReadout(draw::readPointerOverPicture44(point, m_design, m_picture1, m_locale));
+    showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale));
 }
 
 void PrincipalSession::showReadout(const draw::PointerReadout& readout)
@@ -257,7 +269,7 @@ ActionResult PrincipalSession::pressSplCalculator()
     m_picture44.setAutoRedraw(true);
     DibuixarGeneral();
     emit changed();
-    if (m_design.offsetmax <= 0.001f) {
+    if (m_figures.offsetmax <= 0.001f) {
         warn(noAudienceMessage());
         return ActionResult::refused(noAudienceMessage());
     }
@@ -291,14 +303,15 @@ bool PrincipalSession::acceptsClose(CloseSource source) const
 void PrincipalSession::DibuixarGeneral()
 {
     ++m_redrawCount;
-    m_sideView.DibuixarGeneral(m_design, m_module1, pictures(), m_controls.captions, m_locale,
+    m_figures = model::designFigures(m_design, m_locale);
+    m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
-        render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_spl.mapOptions().earHeight,
+        render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_figures, m_design.options.earHeight,
                                    *picture);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
-    m_spl.followRedraw(m_design.offsetmax <= 0.001f ? noAudienceMessage() : QString());
+    m_spl.followRedraw(m_figures.offsetmax <= 0.001f ? noAudienceMessage() : QString());
 }
 
 void PrincipalSession::setArea2Enabled(bool on)

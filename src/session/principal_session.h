@@ -4,7 +4,7 @@
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
 #include "io/status.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/action_result.h"
 #include "session/auto_splay_session.h"
 #include "session/control_state.h"
@@ -27,14 +27,14 @@
 
 namespace session {
 
-// What the main window shows of its controls besides their texts (the texts live in the design record).
+// What the main window shows of its controls besides their texts (the texts live in the design).
 struct PrincipalControls
 {
     ControlState Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8;
     ControlState Text9, Text10, Text11, Text12, Text13, Text14, Text15, Text16;
     ListState Combo1;                                // "Number of areas"
     ListState Combo2;                                // "Num. of Boxes"
-    std::array<ListState, 16> Combo3;                // the angle lists, Combo3[0] is box 1's
+    std::array<ListState, model::mostBoxes> Combo3; // the angle lists, Combo3[0] is box 1's
     ControlState Frame3;                             // the "Area 2" frame and its four captions
     ControlState Frame4;                             // the "Area 3" frame and its four captions
     ControlState Command1;                           // "VIEW"
@@ -70,12 +70,14 @@ class PrincipalSession : public QObject
     Q_OBJECT
 
 public:
-    PrincipalSession(model::ArrayDesign& design, model::Module1& module1, MessageSink& messages,
-                     const QLocale& locale);
+    PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale);
 
     const PrincipalControls& controls() const { return m_controls; }
-    const model::ArrayDesign& design() const { return m_design; }
-    const model::Module1& module1() const { return m_module1; }
+    const model::Design& design() const { return m_design; }
+    // What the last redraw worked out from the design: the largest height, the farthest end, Text14.
+    const model::DesignFigures& figures() const { return m_figures; }
+    // The text field TextN shows, N = 1..16.
+    const QString& fieldText(int n) const;
     const QLocale& locale() const { return m_locale; }
     MessageSink& messages() { return m_messages; }
     const draw::SideView& sideView() const { return m_sideView; }
@@ -233,8 +235,8 @@ private:
     void createMecanic();
     draw::Pictures pictures() { return {m_picture1, m_picture33, m_picture44}; }
 
-    model::ArrayDesign& m_design;
-    model::Module1& m_module1;
+    model::Design& m_design;
+    model::DesignFigures m_figures;
     MessageSink& m_messages;
     QLocale m_locale;
     PrincipalControls m_controls;

@@ -62,30 +62,33 @@ void SplSession::showOptions()
 {
     MapOptionControls& c = m_controls.options;
     c.mapStyle.items = mapStyleItems;
-    const bool points = m_options.style == model::MapStyle::PointLevels;
+    const bool points = m_design.options.style == model::MapStyle::PointLevels;
     c.mapStyleText = mapStyleItems.at(points ? 1 : 0);
     // The bands are painted in the classes alone.
     c.palette.items = points ? paletteItems : QStringList{paletteItems.first()};
-    c.paletteText = paletteItems.at(static_cast<int>(
-        std::find(std::begin(palettes), std::end(palettes), m_options.palette) - std::begin(palettes)));
-    const bool continuous = points && m_options.palette != model::MapPalette::Classes;
-    c.lowestLevel = {m_options.levels ? model::formatGeneral(m_options.levels->min, m_locale) : QString(),
+    c.paletteText = paletteItems.at(
+        static_cast<int>(std::find(std::begin(palettes), std::end(palettes), m_design.options.palette) -
+                         std::begin(palettes)));
+    const bool continuous = points && m_design.options.palette != model::MapPalette::Classes;
+    c.lowestLevel = {m_design.options.levels ? model::formatGeneral(m_design.options.levels->min, m_locale)
+                                             : QString(),
                      continuous};
-    c.highestLevel = {m_options.levels ? model::formatGeneral(m_options.levels->max, m_locale) : QString(),
+    c.highestLevel = {m_design.options.levels ? model::formatGeneral(m_design.options.levels->max, m_locale)
+                                              : QString(),
                       continuous};
-    c.airAbsorption = m_options.air;
-    c.temperature = {model::formatGeneral(m_options.celsius, m_locale), m_options.air};
-    c.humidity = {model::formatGeneral(m_options.humidity, m_locale), m_options.air};
-    c.earHeight = {model::formatGeneral(m_options.earHeight, m_locale), true};
+    c.airAbsorption = m_design.options.air;
+    c.temperature = {model::formatGeneral(m_design.options.celsius, m_locale), m_design.options.air};
+    c.humidity = {model::formatGeneral(m_design.options.humidity, m_locale), m_design.options.air};
+    c.earHeight = {model::formatGeneral(m_design.options.earHeight, m_locale), true};
     c.levelModel.items = levelModelItems;
-    const bool boxByBox = m_options.levelModel == model::MapModel::BoxByBox;
+    const bool boxByBox = m_design.options.levelModel == model::MapModel::BoxByBox;
     c.levelModelText = levelModelItems.at(boxByBox ? 1 : 0);
-    c.frequencies = {model::formatWhole(m_options.frequencies, m_locale), boxByBox};
+    c.frequencies = {model::formatWhole(m_design.options.frequencies, m_locale), boxByBox};
 }
 
 void SplSession::setMapOptions(const model::MapOptions& options)
 {
-    m_options = options;
+    m_design.options = options;
     showOptions();
     m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
     emit changed();
@@ -95,10 +98,10 @@ void SplSession::chooseMapStyle(int index)
 {
     if (index < 0 || index >= mapStyleItems.size())
         return;
-    m_options.style = mapStyles[index];
-    if (m_options.style == model::MapStyle::ClassBands) {
-        m_options.palette = model::MapPalette::Classes;
-        m_options.levels.reset();
+    m_design.options.style = mapStyles[index];
+    if (m_design.options.style == model::MapStyle::ClassBands) {
+        m_design.options.palette = model::MapPalette::Classes;
+        m_design.options.levels.reset();
     }
     showOptions();
     emit changed();
@@ -108,9 +111,9 @@ void SplSession::choosePalette(int index)
 {
     if (index < 0 || index >= m_controls.options.palette.items.size())
         return;
-    m_options.palette = palettes[index];
-    if (m_options.palette == model::MapPalette::Classes)
-        m_options.levels.reset();
+    m_design.options.palette = palettes[index];
+    if (m_design.options.palette == model::MapPalette::Classes)
+        m_design.options.levels.reset();
     showOptions();
     emit changed();
 }
@@ -119,11 +122,11 @@ void SplSession::chooseLevelModel(int index)
 {
     if (index < 0 || index >= levelModelItems.size())
         return;
-    m_options.levelModel = levelModels[index];
+    m_design.options.levelModel = levelModels[index];
     MapOptionControls& c = m_controls.options;
     c.levelModelText = levelModelItems.at(index);
     // The count is the box-by-box model's alone; what was typed stays for when it comes back.
-    c.frequencies.enabled = m_options.levelModel == model::MapModel::BoxByBox;
+    c.frequencies.enabled = m_design.options.levelModel == model::MapModel::BoxByBox;
     m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
     // A live map on its way is of the other model.
     m_liveMap.cancel();
@@ -137,7 +140,7 @@ void SplSession::checkAirAbsorption(bool on)
     c.temperature.enabled = on;
     c.humidity.enabled = on;
     // The climate is taken when the fields hold one; the fields keep what was typed either way.
-    m_options.air = on;
+    m_design.options.air = on;
     emit changed();
 }
 
@@ -217,16 +220,19 @@ void SplSession::takeOptionFields()
 {
     const MapOptionControls& c = m_controls.options;
     if (c.lowestLevel.enabled)
-        m_options.levels =
+        m_design.options.levels =
             model::parseLevelRange(c.lowestLevel.text + QLatin1Char(':') + c.highestLevel.text, m_locale);
     if (c.airAbsorption) {
-        m_options.celsius = model::parseSingle(c.temperature.text, m_locale).value_or(m_options.celsius);
-        m_options.humidity = model::parseSingle(c.humidity.text, m_locale).value_or(m_options.humidity);
+        m_design.options.celsius =
+            model::parseSingle(c.temperature.text, m_locale).value_or(m_design.options.celsius);
+        m_design.options.humidity =
+            model::parseSingle(c.humidity.text, m_locale).value_or(m_design.options.humidity);
     }
-    m_options.earHeight = model::parseEarHeight(c.earHeight.text, m_locale).value_or(m_options.earHeight);
+    m_design.options.earHeight =
+        model::parseEarHeight(c.earHeight.text, m_locale).value_or(m_design.options.earHeight);
     if (c.frequencies.enabled)
-        m_options.frequencies =
-            model::parseFrequencies(c.frequencies.text, m_locale).value_or(m_options.frequencies);
+        m_design.options.frequencies =
+            model::parseFrequencies(c.frequencies.text, m_locale).value_or(m_design.options.frequencies);
 }
 
 bool SplSession::validateOption(OptionField which)

@@ -74,9 +74,11 @@ std::optional<int> bandIndexOf(int hz)
     return std::nullopt;
 }
 
-SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& sideView,
-                       draw::Pictures pictures, MessageSink& messages, const QLocale& locale)
+SplSession::SplSession(model::Design& design, const model::DesignFigures& figures,
+                       const draw::SideView& sideView, draw::Pictures pictures, MessageSink& messages,
+                       const QLocale& locale)
     : m_design(design)
+    , m_figures(figures)
     , m_sideView(sideView)
     , m_pictures(pictures)
     , m_messages(messages)
@@ -86,7 +88,7 @@ SplSession::SplSession(const model::ArrayDesign& design, const draw::SideView& s
     for (const Band& band : bands)
         m_controls.Combo4.items << QString::fromLatin1(band.text);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
-    m_controls.Text1 = model::formatGeneral(defaultResolution, m_locale);
+    m_design.resolution = model::EnteredNumber(model::formatGeneral(defaultResolution, m_locale), m_locale);
     showOptions();
 }
 
@@ -112,13 +114,13 @@ void SplSession::chooseBand(int index)
 
 void SplSession::typeResolution(const QString& text)
 {
-    m_controls.Text1 = text;
+    m_design.resolution = model::EnteredNumber(text, m_locale);
     emit changed();
 }
 
 QString SplSession::resolutionRefusal() const
 {
-    const std::optional<double> value = model::parseNumber(m_controls.Text1, m_locale);
+    const std::optional<double> value = m_design.resolution.value();
     if (!value)
         return QStringLiteral("The value must be a number");
     if (*value < 0)
@@ -138,7 +140,7 @@ bool SplSession::validateResolution()
     if (!refusal.isEmpty())
         warn(refusal);
     // Only a text that is not a number keeps the focus; the other refusals take "START CALCULATOR" away.
-    return model::parseNumber(m_controls.Text1, m_locale).has_value();
+    return m_design.resolution.value().has_value();
 }
 
 ActionResult SplSession::enterResolution(const QString& text)
@@ -154,16 +156,14 @@ spl::MapRequest SplSession::request() const
 {
     spl::MapRequest request;
     request.design = m_design;
+    request.figures = m_figures;
     request.areaLineEnds = m_sideView.areaLineEnds();
-    request.Text1 = m_controls.Text1;
     request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
     // The map pictures' edges in metres, as the painting scales them: the side view's width spans offsetmax.
     if (const double sideWidth = m_pictures.Picture1.ScaleWidth(); sideWidth > 0)
-        request.mapRight = m_pictures.Picture44.ScaleWidth() * m_design.offsetmax / sideWidth;
+        request.mapRight = m_pictures.Picture44.ScaleWidth() * m_figures.offsetmax / sideWidth;
     request.mapTop =
-        render::mapScaleHeight * (static_cast<double>(m_design.alturamax) + 1) / render::sideViewScaleHeight;
-    request.options = m_options;
-    request.locale = m_locale;
+        render::mapScaleHeight * (static_cast<double>(m_figures.alturamax) + 1) / render::sideViewScaleHeight;
     return request;
 }
 
@@ -186,7 +186,7 @@ ActionResult SplSession::pressStart()
     m_state.distanciamax = 200;
     // Each run starts the pictures one pixel wide, whatever the last drawing left.
     draw::setDrawWidth(m_pictures, 1);
-    // The boxes' power needs no setting: it is the program's constant 500 W (model::Module1::potencia).
+    // The boxes' power needs no setting: it comes with the design's box type.
     // The window goes while the map is computed; the busy pointer shows the work.
     m_shown = false;
     emit changed();
@@ -224,11 +224,11 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, d
                   render::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
 {
     // The colours the options ask for, then the cells painted as class bands or as points.
-    scale = render::colourScale(request.options, state);
-    const bool boxByBox = request.options.levelModel == model::MapModel::BoxByBox;
+    scale = render::colourScale(request.design.options, state);
+    const bool boxByBox = request.design.options.levelModel == model::MapModel::BoxByBox;
     // The box-by-box levels rise and fall along a row, lobe by lobe: their bands are the cells themselves,
     // each in its class's colour, where the classic bands gather a row's cells of a class into one run.
-    if (request.options.style == model::MapStyle::PointLevels || boxByBox)
+    if (request.design.options.style == model::MapStyle::PointLevels || boxByBox)
         render::paintLevelPoints(state, request, pictures, scale);
     else
         render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
@@ -319,8 +319,8 @@ std::vector<coverage::AudienceLevel> SplSession::audienceLevels(double listenerH
     if (!m_mapFrame)
         return {};
     const coverage::GridLayout layout = coverage::GridLayout::of(m_state);
-    return coverage::readAudience(coverage::audiencePoints(m_design, m_locale, layout, listenerHeight),
-                                  *m_mapFrame, layout, m_state.matriudB);
+    return coverage::readAudience(coverage::audiencePoints(m_design, layout, listenerHeight), *m_mapFrame,
+                                  layout, m_state.matriudB);
 }
 
 int SplSession::audienceAreas() const

@@ -34,7 +34,6 @@ struct SplControls
 {
     ListState Combo4;                              // the bands, "100 Hz" to "10000 Hz"
     QString Combo4Text = QStringLiteral("100 Hz"); // the band the list shows
-    QString Text1;                                 // metres: the row height, the locale's form of 0.3
     QString Text2 = QStringLiteral("500 W");       // the amplifier power, read-only
     ControlState Command1;                         // "START CALCULATOR"
     MapOptionControls options;                     // the map's style, palette, air and ear height
@@ -67,12 +66,15 @@ class SplSession : public QObject
     Q_OBJECT
 
 public:
-    // Keeps references to the design, the side view, the pictures and the sink, and reads none of them
-    // before its first action, so they may still be under construction.
-    SplSession(const model::ArrayDesign& design, const draw::SideView& sideView, draw::Pictures pictures,
-               MessageSink& messages, const QLocale& locale);
+    // Keeps references to the design, its figures, the side view, the pictures and the sink, and reads none
+    // of them before its first action, so they may still be under construction; it sets the design's
+    // resolution to 0.3 m in the locale's own form as it is made.
+    SplSession(model::Design& design, const model::DesignFigures& figures, const draw::SideView& sideView,
+               draw::Pictures pictures, MessageSink& messages, const QLocale& locale);
 
     const SplControls& controls() const { return m_controls; }
+    // The resolution field's text (Text1), metres: the rows' height.
+    const QString& resolutionText() const { return m_design.resolution.text(); }
     const spl::CalculatorState& state() const { return m_state; }
     // The main window's pictures the run paints into.
     const draw::Pictures& pictures() const { return m_pictures; }
@@ -87,7 +89,7 @@ public:
     // The same at the listeners' ear height of the design's options.
     std::vector<coverage::AudienceLevel> audienceLevels() const
     {
-        return audienceLevels(m_options.earHeight);
+        return audienceLevels(m_design.options.earHeight);
     }
     // The audience areas in use, each of which audienceLevels() reads, though it may give it no point.
     int audienceAreas() const;
@@ -121,7 +123,7 @@ public:
     void pressClose();
 
     // The map's style, palette, air and ear height as the design holds them.
-    const model::MapOptions& mapOptions() const { return m_options; }
+    const model::MapOptions& mapOptions() const { return m_design.options; }
     // The palette and level range of the map last painted: the classes until a map is painted.
     const render::ColourScale& mapScale() const { return m_scale; }
     // The main window's legend for the map last painted.
@@ -195,7 +197,8 @@ private:
     void takeOptionFields();
     void warn(const QString& text);
 
-    const model::ArrayDesign& m_design;
+    model::Design& m_design;
+    const model::DesignFigures& m_figures;
     const draw::SideView& m_sideView;
     draw::Pictures m_pictures;
     MessageSink& m_messages;
@@ -203,7 +206,6 @@ private:
     BusyPointer* m_pointer = nullptr;
     SplControls m_controls;
     spl::CalculatorState m_state;
-    model::MapOptions m_options;
     std::optional<coverage::MapFrame> m_mapFrame;
     coverage::GridLayout m_layout; // of the shown map, kept for the pointer's lookups
     // The colours of the map last painted.

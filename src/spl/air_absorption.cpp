@@ -14,9 +14,10 @@ double distanceFromCentre(const CalculatorState& state, float X, float Y)
 
 void applyAirAbsorption(CalculatorState& state, const MapRequest& request)
 {
-    if (!request.options.air)
+    if (!request.design.options.air)
         return;
-    const double alpha = airAttenuation(state.frequencia, request.options.celsius, request.options.humidity);
+    const double alpha =
+        airAttenuation(state.frequencia, request.design.options.celsius, request.design.options.humidity);
     const int columns = state.numcolumnes;
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
         throwIfCancelled(request);

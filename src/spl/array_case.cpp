@@ -1,6 +1,5 @@
 #include "spl/array_case.h"
 
-#include "model/locale_number.h"
 #include "spl/levels.h"
 
 #include <cmath>
@@ -9,31 +8,37 @@ namespace spl {
 
 namespace {
 
-// The angle list of box k + 1 (Combo3(k)) as a number of degrees; the run has checked the texts.
+// The angle list of box k + 1 (Combo3(k)) as a number of degrees; the run has checked the values.
 float angleOf(const MapRequest& request, int k)
 {
-    return model::parseSingle(request.design.angleTexts(k + 1), request.locale).value_or(0);
+    return request.design.angles(k + 1).singleOr0();
 }
 
 } // namespace
 
 float CalcularSPLInicial(double pot, double numca)
 {
+    return boxesLevel(10 * decimalLog(pot), numca);
+}
+
+float boxesLevel(double levelAbove100, double numca)
+{
     if (numca == 0)
         return 0;
-    return model::toSingle(10 * decimalLog(numca) + 100 + 10 * decimalLog(pot));
+    return model::toSingle(10 * decimalLog(numca) + 100 + levelAbove100);
 }
 
 void CasInclinacio(CalculatorState& state, const MapRequest& request)
 {
     const qint16 numcaixes = request.design.numcaixes;
-    const double potencia = model::Module1::potencia;
+    state.alturacaixa = request.design.box.alturacaixa;
+    const double levelAbove100 = request.design.box.levelAbove100;
     state.caixesrectes = 0;
     state.anglecorbat = 0;
     const bool tilted = angleOf(request, 0) != 0;
     if (numcaixes == 0) {
         state.tipusarray = tilted ? 2 : 1;
-        state.SPLTotalFLAT = CalcularSPLInicial(potencia, 1);
+        state.SPLTotalFLAT = boxesLevel(levelAbove100, 1);
         return;
     }
     for (int i = 1; i <= numcaixes; ++i) {
@@ -43,15 +48,15 @@ void CasInclinacio(CalculatorState& state, const MapRequest& request)
     }
     if (state.caixesrectes == numcaixes) {
         state.tipusarray = tilted ? 2 : 1;
-        state.SPLTotalFLAT = CalcularSPLInicial(potencia, numcaixes + 1);
+        state.SPLTotalFLAT = boxesLevel(levelAbove100, numcaixes + 1);
         return;
     }
     state.tipusarray = tilted ? 4 : 3;
     state.alturarecta =
-        model::toSingle((state.caixesrectes + 1) * static_cast<double>(model::Module1::alturacaixa));
+        model::toSingle((state.caixesrectes + 1) * static_cast<double>(request.design.box.alturacaixa));
     state.caixescorbes = static_cast<qint16>(numcaixes - state.caixesrectes);
     // Every box counts in the total, not only the curved ones.
-    state.SPLTotalCURBAT = CalcularSPLInicial(potencia, numcaixes + 1);
+    state.SPLTotalCURBAT = boxesLevel(levelAbove100, numcaixes + 1);
     float sum = 0;
     for (int i = state.caixesrectes + 1; i <= numcaixes; ++i)
         sum = model::toSingle(static_cast<double>(sum) + angleOf(request, i));
@@ -63,7 +68,7 @@ void CasInclinacio(CalculatorState& state, const MapRequest& request)
 
 void Calcularampladaarray(CalculatorState& state, const MapRequest& request)
 {
-    const double alturacaixa = model::Module1::alturacaixa;
+    const double alturacaixa = request.design.box.alturacaixa;
     state.ampladacorba = 0;
     state.alturacorba = 0;
     // The running angle starts at the first curved splay: box 1's tilt is not part of the curve.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/box_type.h"
 #include "model/numeric.h"
 #include "spl/grid.h"
 
@@ -20,6 +21,8 @@ struct CalculatorState
     qint16 velso = 345;                                  // m/s
     float landamig = model::toSingle(345.0 / (2 * 100)); // metres: half a wavelength, velso / (2 frequencia)
 
+    // metres: the front face of the design's box type, as the array's case (CasInclinacio) takes it.
+    float alturacaixa = model::classicBoxType().alturacaixa;
     float alturarray = 0;      // metres: height of the array, or of its straight part when curved
     float ycerclefresnel = 0;  // metres above the floor: the array's acoustic centre
     float SPLTotalFLAT = 0;    // dB: total level of a straight array

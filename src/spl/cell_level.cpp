@@ -25,7 +25,7 @@ LevelModel levelModel(const CalculatorState& state, qint16 numcaixes)
     m.height = state.alturarray;
     m.total = m.curved ? state.SPLTotalCURBAT : state.SPLTotalFLAT;
     m.border = state.distanciaborder;
-    m.boxesHeight = (numcaixes + 1) * static_cast<double>(model::Module1::alturacaixa);
+    m.boxesHeight = (numcaixes + 1) * static_cast<double>(state.alturacaixa);
     m.caixescorbes = state.caixescorbes;
     m.anglemigcorbat = state.anglemigcorbat;
     m.phiScale = static_cast<double>(state.radi) * 360 / m.lambda;

@@ -1,7 +1,6 @@
 #include "spl/map_grid.h"
 
 #include "draw/drawing_surface.h"
-#include "model/locale_number.h"
 #include "spl/array_case.h"
 #include "spl/parallel_rows.h"
 
@@ -16,8 +15,6 @@ namespace spl {
 
 namespace {
 
-constexpr double alturacaixa = model::Module1::alturacaixa;
-
 bool isCurved(const CalculatorState& state)
 {
     return state.tipusarray == 3 || state.tipusarray == 4;
@@ -30,7 +27,13 @@ float totalLevel(const CalculatorState& state)
 
 float topOf(const MapRequest& request)
 {
-    return model::parseSingle(request.design.distanciaterra, request.locale).value_or(0);
+    return request.design.distanciaterra.singleOr0();
+}
+
+// metres: the box type's front face, in double precision as every grid reader takes it.
+double frontOf(const MapRequest& request)
+{
+    return request.design.box.alturacaixa;
 }
 
 // A count of the grid, rounded halves to even, if it is a whole number of 16-bit size.
@@ -44,7 +47,7 @@ std::optional<qint16> gridCount(double value)
 void computeNearFieldBorder(CalculatorState& state, const MapRequest& request)
 {
     // All boxes count here, also for a curved array.
-    const float h = model::toSingle((request.design.numcaixes + 1) * alturacaixa);
+    const float h = model::toSingle((request.design.numcaixes + 1) * frontOf(request));
     const double f = state.frequencia / 1000.0;
     const double product = h * 3 * f;
     const float q = model::toSingle(1 / (product * product));
@@ -66,7 +69,7 @@ void CalcularCentreArray(CalculatorState& state, const MapRequest& request)
     if (isCurved(state))
         state.alturarray = state.alturarecta;
     else
-        state.alturarray = model::toSingle((request.design.numcaixes + 1) * alturacaixa);
+        state.alturarray = model::toSingle((request.design.numcaixes + 1) * frontOf(request));
     const double top = topOf(request);
     state.ycerclefresnel = model::toSingle(top - state.alturarray + state.alturarray / 2.0);
 }
@@ -84,6 +87,8 @@ CellStarts::CellStarts(const CalculatorState& state, const MapRequest& request)
     , m_yCentre(state.ycerclefresnel)
     , m_border(state.distanciaborder)
     , m_total(totalLevel(state))
+    , m_fonscaixa(request.design.box.fonscaixa)
+    , m_levelAbove100(request.design.box.levelAbove100)
     , m_resolucioy(state.resolucioy)
     , m_resoluciox(state.resoluciox)
     , m_filesamunt(state.filesamunt)
@@ -140,7 +145,7 @@ CellStart CellStarts::inRow(float y, int column) const
 
 float CellStarts::fresnelLevel(float X, float Y) const
 {
-    constexpr double fonscaixa = model::Module1::fonscaixa;
+    const double fonscaixa = m_fonscaixa;
     const double top = m_top;
     const double bottom = m_bottom;
     const double y = Y;
@@ -166,14 +171,14 @@ float CellStarts::fresnelLevel(float X, float Y) const
         if (y - f <= bottom && y + f >= top)
             n = m_all;
     }
-    return CalcularSPLInicial(model::Module1::potencia, n);
+    return boxesLevel(m_levelAbove100, n);
 }
 
 MapProblem layGrid(CalculatorState& state, const MapRequest& request)
 {
     // The rows are as high as the calculator's resolution; the columns' width follows from the map
     // picture's shape, so that a cell keeps the picture's proportions and the painted map is not stretched.
-    state.resolucioy = model::parseSingle(request.Text1, request.locale).value_or(0);
+    state.resolucioy = request.design.resolution.singleOr0();
     const double resolucioy = state.resolucioy;
     state.resoluciox =
         model::toSingle(request.picture44Outer.height() * resolucioy / request.picture44Outer.width());
@@ -183,7 +188,7 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request)
     // times the farthest distance. Checked before anything is sized: a loaded project may hang its array
     // below its own height, and a typed height may be huge.
     const double centreTop = resolucioy / 2 + state.ycerclefresnel;
-    const double mapTop = (static_cast<double>(request.design.alturamax) + 1) * 1.8;
+    const double mapTop = (static_cast<double>(request.figures.alturamax) + 1) * 1.8;
     const double below = centreTop / resolucioy;
     const double above = (mapTop - centreTop) / resolucioy;
     if (model::roundHalfEven(below) < 1 || model::roundHalfEven(above) < 0)

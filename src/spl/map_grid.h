@@ -68,7 +68,9 @@ private:
     double m_landamig;
     double m_yCentre;
     double m_border;
-    float m_total; // dB: the array's total level
+    float m_total;          // dB: the array's total level
+    double m_fonscaixa;     // metres: the box type's depth
+    double m_levelAbove100; // dB: one box of the type at 1 m, over 100 dB
     double m_resolucioy;
     double m_resoluciox;
     int m_filesamunt;

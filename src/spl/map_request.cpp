@@ -1,7 +1,5 @@
 #include "spl/map_request.h"
 
-#include "model/locale_number.h"
-
 namespace spl {
 
 void throwIfCancelled(const MapRequest& request)
@@ -12,15 +10,15 @@ void throwIfCancelled(const MapRequest& request)
 
 MapProblem checkDesignTexts(const MapRequest& request)
 {
-    const model::ArrayDesign& design = request.design;
-    if (design.numcaixes < 0 || design.numcaixes > 15)
+    const model::Design& design = request.design;
+    if (design.numcaixes < 0 || design.numcaixes >= model::mostBoxes)
         return MapProblem::NotANumber;
-    if (!model::parseSingle(design.distanciaterra, request.locale))
+    if (!design.distanciaterra.value())
         return MapProblem::NotANumber;
     for (int box = 1; box <= design.numcaixes + 1; ++box)
-        if (!model::parseSingle(design.angleTexts(box), request.locale))
+        if (!design.angles(box).value())
             return MapProblem::NotANumber;
-    const std::optional<float> resolution = model::parseSingle(request.Text1, request.locale);
+    const std::optional<float> resolution = design.resolution.single();
     if (!resolution || !(*resolution > 0))
         return MapProblem::NotANumber;
     return MapProblem::None;

@@ -2,12 +2,9 @@
 
 #include "draw/area_line_ends.h"
 #include "draw/pictures.h"
-#include "model/array_design.h"
-#include "model/map_options.h"
+#include "model/design.h"
 
-#include <QLocale>
 #include <QSizeF>
-#include <QString>
 
 #include <atomic>
 
@@ -15,15 +12,14 @@ class QThreadPool;
 
 namespace spl {
 
-// Everything a map computation reads besides the calculator's own state: the design as the main window
-// holds it (its texts, box count, area count and the values of its last redraw), the area lines, the
-// calculator window's resolution text and the shown map picture's outer size.
+// Everything a map computation reads besides the calculator's own state: the design (with its map options
+// and the calculator's resolution), the figures of its last redraw, the area lines and the shown map
+// picture's outer size.
 struct MapRequest
 {
-    model::ArrayDesign design;
+    model::Design design;
+    model::DesignFigures figures;
     draw::AreaLineEnds areaLineEnds;
-    // The calculator window's resolution field (metres): rows are this high.
-    QString Text1 = QStringLiteral("0.3");
     // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
     // whole, and not the picture's 786 x 488 pixel image.
     QSizeF picture44Outer{786, 487.8};
@@ -31,10 +27,6 @@ struct MapRequest
     // floor), where a model whose grid ends at the picture ends it. The classic grid does not read them.
     double mapRight = 0;
     double mapTop = 0;
-    // How the map is painted, the air it travels through and the listeners' ear height.
-    model::MapOptions options;
-    // The locale every text above is written in.
-    QLocale locale = QLocale::c();
     // The threads that share the grid's rows with the calling thread (see forEachRow); none: the calling
     // thread alone. Any number of threads gives the same bits. Not owned; it must outlive the computation.
     QThreadPool* rowThreads = nullptr;
@@ -64,7 +56,7 @@ enum class MapProblem {
     GridTooLarge,
 };
 
-// Reads the texts the computation needs and says whether each is a number.
+// Whether every value the computation needs is a number and the box count is one the lists offer.
 MapProblem checkDesignTexts(const MapRequest& request);
 
 } // namespace spl

@@ -1,7 +1,6 @@
 #include "spl/map_rotation.h"
 
 #include "draw/drawing_surface.h"
-#include "model/locale_number.h"
 #include "spl/parallel_rows.h"
 
 #include <cmath>
@@ -10,11 +9,11 @@ namespace spl {
 
 double rotationAngle(const MapRequest& request)
 {
-    const std::optional<double> tilt = model::parseNumber(request.design.angleTexts(1), request.locale);
-    const std::optional<double> maximum = model::parseNumber(request.design.inclinaciomax, request.locale);
-    if (!tilt || !maximum || *maximum == 0)
+    const std::optional<double> tilt = request.design.angles(1).value();
+    const double maximum = static_cast<double>(request.figures.maximumTilt);
+    if (!tilt || maximum == 0)
         return 0;
-    return *tilt * 38 / *maximum / 100;
+    return *tilt * 38 / maximum / 100;
 }
 
 std::optional<QPoint> RotarPunt(qint32 a, qint32 b, QPoint& c, double D)
@@ -33,11 +32,11 @@ std::optional<QPoint> rotationPivot(const MapRequest& request, const draw::Drawi
                                     const draw::DrawingSurface& picDest)
 {
     // The centre of the top box, metres above the floor, and where it lies in the map frame.
-    const float top = model::parseSingle(request.design.distanciaterra, request.locale).value_or(0);
-    const float c = model::toSingle(static_cast<double>(top) - model::Module1::alturacaixa / 2.0);
+    const float top = request.design.distanciaterra.singleOr0();
+    const float c = model::toSingle(static_cast<double>(top) - request.design.box.alturacaixa / 2.0);
     const std::optional<qint32> pivotY =
         model::toInt32(picDest.ScaleHeight() -
-                       Picture1.ScaleHeight() * c / (static_cast<double>(request.design.alturamax) + 1));
+                       Picture1.ScaleHeight() * c / (static_cast<double>(request.figures.alturamax) + 1));
     constexpr qint32 pivotX = 18;
     if (!pivotY)
         return std::nullopt;

@@ -21,7 +21,7 @@ Mecanic::Mecanic(session::PrincipalSession& session, QWidget* owner)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < model::mostBoxes; ++i) {
         const int top = 120 + 240 * i;
         auto* label = new QLabel(QStringLiteral("B%1").arg(i + 1), this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
@@ -58,7 +58,7 @@ void Mecanic::showState()
     if (!view)
         return;
     const session::MecanicControls& controls = view->controls();
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < std::size_t(model::mostBoxes); ++i) {
         Text1[i]->setText(controls.Text1[i].text);
         Text1[i]->setEnabled(controls.Text1[i].enabled);
         Text2[i]->setText(controls.Text2[i].text);

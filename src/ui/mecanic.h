@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/design.h"
+
 #include <QDialog>
 
 #include <array>
@@ -35,8 +37,8 @@ protected:
 
 private:
     session::PrincipalSession& m_session;
-    std::array<QLineEdit*, 16> Text1{};
-    std::array<QLineEdit*, 16> Text2{};
+    std::array<QLineEdit*, model::mostBoxes> Text1{};
+    std::array<QLineEdit*, model::mostBoxes> Text2{};
     QPushButton* Command1 = nullptr; // "Close"
     QPushButton* Command2 = nullptr; // "Refresh"
 };

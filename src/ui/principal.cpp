@@ -168,7 +168,7 @@ void Principal::buildArraySettings(QWidget* central)
     tilt->setPalette(cyan);
 
     makeLabel(QStringLiteral("Angle"), frame, twipsRect(1140, 1760, 735, 255));
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= model::mostBoxes; ++k) {
         const int top = 2040 + 360 * (k - 1);
         makeLabel(QStringLiteral("Box %1").arg(k), frame, twipsRect(240, top, 840, 315));
         auto* list = new PickList(frame);
@@ -383,12 +383,12 @@ void Principal::showState()
     for (QWidget* swatch : m_legendSwatches)
         swatch->setVisible(!legend.bar);
     const session::PrincipalControls& controls = m_session.controls();
-    const model::ArrayDesign& design = m_session.design();
+    const model::Design& design = m_session.design();
     for (int n = 1; n <= 16; ++n) {
         QLineEdit* field = m_texts[static_cast<std::size_t>(n - 1)];
         const session::ControlState& state = controls.text(n);
-        if (field->text() != design.text(n))
-            field->setText(design.text(n));
+        if (const QString& text = m_session.fieldText(n); field->text() != text)
+            field->setText(text);
         field->setEnabled(state.enabled);
         field->setReadOnly(state.readOnly);
     }
@@ -397,9 +397,9 @@ void Principal::showState()
     };
     showList(Combo1, controls.Combo1, design.areaCountText);
     showList(Combo2, controls.Combo2, design.boxCountText);
-    for (int k = 1; k <= 16; ++k)
+    for (int k = 1; k <= model::mostBoxes; ++k)
         showList(Combo3[static_cast<std::size_t>(k - 1)], controls.Combo3[static_cast<std::size_t>(k - 1)],
-                 design.angleTexts(k));
+                 design.angles(k).text());
     Frame3->setEnabled(controls.Frame3.enabled);
     Frame4->setEnabled(controls.Frame4.enabled);
     Command1->setEnabled(controls.Command1.enabled);

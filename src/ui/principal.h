@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/design.h"
 #include "ui/file_chooser.h"
 
 #include <QMainWindow>
@@ -87,7 +88,7 @@ private:
     std::array<QLineEdit*, 16> m_texts{}; // Text1..Text16, objectNames "Text1".."Text16"
     PickList* Combo1 = nullptr;
     PickList* Combo2 = nullptr;
-    std::array<PickList*, 16> Combo3{};
+    std::array<PickList*, model::mostBoxes> Combo3{};
     QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
     std::array<QLabel*, 8> m_areaCaptions{}; // Label6..Label13: captions of areas 2 and 3

@@ -1,6 +1,6 @@
 #include "batch/batch_script.h"
 #include "io/box_file.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "render/map_colours.h"
 #include "session/csv_export.h"
 #include "session/principal_session.h"
@@ -340,11 +340,9 @@ void TestSplmap::mapExportsMatchTheCalculator()
     QVERIFY2(outcome.out.startsWith(QStringLiteral("Area 1 at 1000 Hz: ")), qPrintable(outcome.out));
 
     // The same design by hand, in this process, through the same session the window uses.
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession principal(design, module1, messages,
-                                        QLocale(QLocale::English, QLocale::UnitedStates));
+    session::PrincipalSession principal(design, messages, QLocale(QLocale::English, QLocale::UnitedStates));
     principal.menuNew();
     principal.newDesignOk();
     const auto type = [&principal](int field, const QString& text) {

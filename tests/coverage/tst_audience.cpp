@@ -1,7 +1,8 @@
 #include "coverage/audience.h"
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
-#include "model/array_design.h"
+#include "model/design.h"
+#include "support/design_builders.h"
 
 #include <QTest>
 
@@ -22,14 +23,17 @@ coverage::GridLayout layout()
 
 // Area 1 from 5 m out, 20 m long, rising from 0 to 2 m; area 2 flat at 3 m from 40 to 50 m, which the
 // 60 m grid holds, and area 3 beyond the grid's end.
-model::ArrayDesign design(int areas)
+model::Design design(int areas)
 {
-    model::ArrayDesign design;
+    model::Design design;
     design.seleccio = static_cast<float>(areas - 1);
     // Distance, length, then the heights of the near and far ends.
-    design.arees(1) = {QStringLiteral("5"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("2")};
-    design.arees(2) = {QStringLiteral("40"), QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("3")};
-    design.arees(3) = {QStringLiteral("70"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1")};
+    design.arees(1) =
+        audienceArea(QStringLiteral("5"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("2"));
+    design.arees(2) =
+        audienceArea(QStringLiteral("40"), QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("3"));
+    design.arees(3) =
+        audienceArea(QStringLiteral("70"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("1"));
     return design;
 }
 
@@ -59,7 +63,7 @@ void TestAudience::pointsFollowTheAreasAtTheListenersHeight()
 {
     QFETCH(double, listener);
     const std::vector<coverage::AudiencePoint> points =
-        coverage::audiencePoints(design(2), QLocale::c(), layout(), listener);
+        coverage::audiencePoints(design(2), layout(), listener);
     // Area 1 holds the centres 5, 7 ... 25 (11 columns, both ends included), area 2 the centres 41 ... 49.
     QCOMPARE(points.size(), std::size_t(16));
     QCOMPARE(points.front().area, 1);

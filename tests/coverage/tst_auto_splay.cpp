@@ -11,6 +11,7 @@
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
 #include "spl/map_rotation.h"
+#include "support/design_builders.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 
@@ -36,18 +37,20 @@ struct Hanging : ImagePictures
     {
         design.numcaixes = static_cast<qint16>(angles.size() - 1);
         design.seleccio = static_cast<float>(areas.size() - 1);
-        design.distanciaterra = QLocale::c().toString(top);
+        design.distanciaterra = entered(top);
         for (std::size_t k = 0; k < angles.size(); ++k)
-            design.angleTexts(static_cast<int>(k) + 1) = QLocale::c().toString(angles[k]);
+            design.angles(static_cast<int>(k) + 1) = entered(angles[k]);
         for (std::size_t a = 0; a < areas.size(); ++a) {
             const Area& area = areas[a];
-            design.arees(static_cast<int>(a) +
-                         1) = {QLocale::c().toString(area.distance), QLocale::c().toString(area.length),
-                               QLocale::c().toString(area.z1), QLocale::c().toString(area.z2)};
+            const QLocale c = QLocale::c();
+            design.arees(static_cast<int>(a) + 1) = audienceArea(
+                c.toString(area.distance), c.toString(area.length), c.toString(area.z1), c.toString(area.z2));
         }
         draw::AxisCaptions captions;
-        sideView.DibuixarGeneral(design, module1, map(), captions, QLocale::c(), [](const QString&) {});
+        figures = model::designFigures(design, QLocale::c());
+        sideView.DibuixarGeneral(design, figures, map(), captions, QLocale::c(), [](const QString&) {});
         request.design = design;
+        request.figures = figures;
         request.areaLineEnds = sideView.areaLineEnds();
     }
 
@@ -56,8 +59,8 @@ struct Hanging : ImagePictures
         return coverage::AutoSplay(request, map(), {bands, keepTilt, maxSplay});
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
+    model::DesignFigures figures;
     draw::SideView sideView;
     spl::MapRequest request;
 };
@@ -80,18 +83,18 @@ std::optional<coverage::Evenness> wholeMapEvenness(Hanging& hanging, const spl::
         const coverage::MapFrame frame =
             coverage::mapFrameOf(request, hanging.map(), spl::rotationAngle(request));
         byBand.push_back(
-            {band, coverage::readAudience(coverage::audiencePoints(request.design, request.locale, layout,
-                                                                   request.options.earHeight),
-                                          frame, layout, state.matriudB)});
+            {band, coverage::readAudience(
+                       coverage::audiencePoints(request.design, layout, request.design.options.earHeight),
+                       frame, layout, state.matriudB)});
     }
     return coverage::evennessOf(coverage::energyAverage(byBand));
 }
 
 spl::MapRequest withAngles(spl::MapRequest request, const coverage::SplayAngles& angles)
 {
-    request.design.angleTexts(1) = QLocale::c().toString(angles.tilt);
+    request.design.angles(1) = entered(QLocale::c().toString(angles.tilt));
     for (std::size_t k = 0; k < angles.splays.size(); ++k)
-        request.design.angleTexts(static_cast<int>(k) + 2) = QLocale::c().toString(angles.splays[k]);
+        request.design.angles(static_cast<int>(k) + 2) = entered(QLocale::c().toString(angles.splays[k]));
     return request;
 }
 
@@ -153,8 +156,8 @@ void TestAutoSplay::candidateFiguresAreTheWholeMaps()
             distance += length + random.bounded(5.0);
         }
         Hanging hanging(angles, top, areas);
-        hanging.request.options.air = random.bounded(2) == 1;
-        hanging.request.options.earHeight = random.bounded(2) == 1 ? 1.2f : 0.0f;
+        hanging.request.design.options.air = random.bounded(2) == 1;
+        hanging.request.design.options.earHeight = random.bounded(2) == 1 ? 1.2f : 0.0f;
         const std::vector<int> bands = {250, 1000, 8000};
         const coverage::AutoSplay optimiser = hanging.optimiser(bands);
         coverage::SplayAngles candidate{random.bounded(0, 21), {}};
@@ -363,7 +366,7 @@ void TestAutoSplay::nothingToSearchWhereTheMapCannotBeComputed()
 {
     // The array hangs so low that its centre lies below the grid's lowest row.
     Hanging hanging(BoxAngles{0, 0, 0}, 0.97, {{3, 20, 0, 0}});
-    hanging.request.design.distanciaterra = QStringLiteral("-1");
+    hanging.request.design.distanciaterra = entered(QStringLiteral("-1"));
     const coverage::AutoSplayResult result =
         hanging.optimiser({1000}).search(coverage::SearchMethod::Automatic);
     QVERIFY(!result.before);

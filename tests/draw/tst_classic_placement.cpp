@@ -75,7 +75,7 @@ void TestClassicPlacement::stackMatchesTheSideView()
     stack.PintarCaixa(15, values, scale, picture);
 
     const model::HangGeometry hang(model::classicBoxType(), H, inclinations, std::vector<double>(16, 0.0));
-    QCOMPARE(hang.stackLength(), 16 * static_cast<double>(model::Module1::alturacaixa));
+    QCOMPARE(hang.stackLength(), 16 * static_cast<double>(0.32f));
     // Box 1 hangs from the distance to floor as the stack reads it, in double precision.
     COMPARE_EXACTLY(hang.drawn(1).frontTop, QPointF(0, H));
     for (int k = 1; k <= 16; ++k) {
@@ -88,10 +88,10 @@ void TestClassicPlacement::stackMatchesTheSideView()
 void TestClassicPlacement::outlinesMatchTheMechanicalView()
 {
     QFETCH(std::vector<double>, inclinations);
-    model::Module1 module1;
+    model::Design design;
     for (int k = 1; k <= 16; ++k)
-        module1.anglescaixes(k) = inclinations[static_cast<std::size_t>(k - 1)];
-    const std::array<draw::BoxProfile, 16> today = draw::mechanicalProfiles(module1, english);
+        design.anglescaixes(k) = inclinations[static_cast<std::size_t>(k - 1)];
+    const std::array<draw::BoxProfile, 16> today = draw::mechanicalProfiles(design);
     const std::vector<model::BoxOutline> outlines = model::chainBoxOutlines(
         model::classicBoxType(), inclinations,
         {QPointF(model::toSingle(2.9), model::toSingle(0.5)), -1, draw::mechanicalPi});

@@ -26,10 +26,10 @@ QString text(QPointF p)
 #define COMPARE_POINT(actual, expected)                                                                      \
     QVERIFY2(near(actual, expected), qPrintable(text(actual) + QStringLiteral(" != ") + text(expected)))
 
-void setInclinations(model::Module1& module1, double degrees)
+void setInclinations(model::Design& design, double degrees)
 {
     for (int k = 1; k <= 16; ++k)
-        module1.anglescaixes(k) = degrees;
+        design.anglescaixes(k) = degrees;
 }
 
 } // namespace
@@ -51,8 +51,8 @@ private slots:
 
 void TestMechanicalView::oneBoxUpright()
 {
-    model::Module1 module1;
-    const draw::BoxProfile box = draw::mechanicalProfiles(module1, english)[0];
+    model::Design design;
+    const draw::BoxProfile box = draw::mechanicalProfiles(design)[0];
     const double back = 2.9 - 0.475 * std::cos(3 * 3.1416 / 180);
     const double rise = 0.475 * std::sin(3 * 3.1416 / 180);
     COMPARE_POINT(box.A, QPointF(2.9, 0.5));
@@ -63,8 +63,8 @@ void TestMechanicalView::oneBoxUpright()
 
 void TestMechanicalView::sixteenBoxesStackToTheirLength()
 {
-    model::Module1 module1;
-    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(module1, english);
+    model::Design design;
+    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(design);
     for (std::size_t k = 1; k < 16; ++k) {
         QCOMPARE(boxes[k].A, boxes[k - 1].B);
         // Every box has the same shape, moved down by one front height.
@@ -78,9 +78,9 @@ void TestMechanicalView::sixteenBoxesStackToTheirLength()
 // At 90 degrees the front face lies flat: its cosine tells which pi turned it.
 void TestMechanicalView::turnsWithItsOwnPi()
 {
-    model::Module1 module1;
-    module1.anglescaixes(1) = 90.0;
-    const draw::BoxProfile box = draw::mechanicalProfiles(module1, english)[0];
+    model::Design design;
+    design.anglescaixes(1) = 90.0;
+    const draw::BoxProfile box = draw::mechanicalProfiles(design)[0];
     // With 3.1416 held as a single, cos(90 x pi / 180) = -3.62e-6; the side view's pi would give +3.80e-5.
     QVERIFY(std::abs(box.B.y() - (0.5 - 0.32 * 3.62e-6)) < 1e-7);
     QVERIFY(std::abs(box.B.x() - (2.9 - 0.32)) < 1e-6);
@@ -88,10 +88,10 @@ void TestMechanicalView::turnsWithItsOwnPi()
 
 void TestMechanicalView::inclinationsCurveTheFrontBackward()
 {
-    model::Module1 module1;
+    model::Design design;
     for (int k = 1; k <= 16; ++k)
-        module1.anglescaixes(k) = 2.0 * k;
-    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(module1, english);
+        design.anglescaixes(k) = 2.0 * k;
+    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(design);
     for (std::size_t k = 1; k < 16; ++k) {
         const QPointF step = boxes[k].B - boxes[k].A;
         const QPointF before = boxes[k - 1].B - boxes[k - 1].A;
@@ -106,11 +106,11 @@ void TestMechanicalView::inclinationsCurveTheFrontBackward()
 
 void TestMechanicalView::inclinationThatIsNotANumberIsDrawnUpright()
 {
-    model::Module1 upright;
-    model::Module1 damaged;
-    damaged.anglescaixes(3) = QStringLiteral("abc");
-    const std::array<draw::BoxProfile, 16> expected = draw::mechanicalProfiles(upright, english);
-    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(damaged, english);
+    model::Design upright;
+    model::Design damaged;
+    damaged.anglescaixes(3) = model::NumberOrText(QStringLiteral("abc"), english);
+    const std::array<draw::BoxProfile, 16> expected = draw::mechanicalProfiles(upright);
+    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(damaged);
     for (std::size_t k = 0; k < 16; ++k) {
         QCOMPARE(boxes[k].B, expected[k].B);
         QCOMPARE(boxes[k].D, expected[k].D);
@@ -128,12 +128,11 @@ void TestMechanicalView::drawsOnlyTheBoxesInUse_data()
 void TestMechanicalView::drawsOnlyTheBoxesInUse()
 {
     QFETCH(int, numcaixes);
-    model::ArrayDesign design;
+    model::Design design;
     design.numcaixes = static_cast<qint16>(numcaixes);
-    model::Module1 module1;
-    setInclinations(module1, 4);
+    setInclinations(design, 4);
     RecordingSurface surface(3, 6, 294, 576);
-    draw::PintarMecanic(surface, design, module1, english);
+    draw::PintarMecanic(surface, design);
     QCOMPARE(surface.ops.first(), QStringLiteral("Cls"));
     const QStringList lines = surface.only(QStringLiteral("Line"));
     QCOMPARE(lines.size(), 4 * (numcaixes + 1));
@@ -141,7 +140,7 @@ void TestMechanicalView::drawsOnlyTheBoxesInUse()
     for (const QString& line : lines)
         QVERIFY2(line.endsWith(QStringLiteral("#000000 w1")), qPrintable(line));
     // Each outline is closed: it ends where it began, and the next box starts at its lower front corner.
-    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(module1, english);
+    const std::array<draw::BoxProfile, 16> boxes = draw::mechanicalProfiles(design);
     const draw::BoxProfile& last = boxes[static_cast<std::size_t>(numcaixes)];
     QCOMPARE(lines.last(), QStringLiteral("Line %1,%2 %3,%4 #000000 w1")
                                .arg(last.D.x())
@@ -152,13 +151,12 @@ void TestMechanicalView::drawsOnlyTheBoxesInUse()
 
 void TestMechanicalView::drawsBlackOnTheWindowGrey()
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     draw::ImageSurface surface({294, 576}, {3, 6}, {294, 576});
     surface.setBackColor(qRgb(224, 224, 224));
     surface.setAutoRedraw(true);
     surface.Line({0.5, 0.5}, {1, 1}); // a stale line that the drawing must clear
-    draw::PintarMecanic(surface, design, module1, english);
+    draw::PintarMecanic(surface, design);
     const QImage& image = surface.image();
     QCOMPARE(image.pixel(surface.toPixels({0.75, 0.75}).toPoint()) & 0xffffff, 0xe0e0e0u);
     // The front face of box 1: x = 2.9 m, from y = 0.5 to 0.82 m.

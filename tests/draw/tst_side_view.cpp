@@ -1,7 +1,8 @@
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "model/numeric.h"
+#include "support/design_builders.h"
 #include "support/recording_pictures.h"
 #include "support/recording_surface.h"
 
@@ -125,8 +126,8 @@ QPointF mapPoint(double x, double y, double offsetmax, double span)
 // The side view over recording pictures sized like the main window's, with its own design.
 struct View : RecordingPictures
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
+    model::DesignFigures figures;
     draw::AxisCaptions captions;
     draw::SideView sideView;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
@@ -138,7 +139,11 @@ struct View : RecordingPictures
     {
         for (int a = 1; a <= areas.size(); ++a) {
             const QStringList v = areas.at(a - 1).split(QLatin1Char(' '));
-            design.arees(a) = {v.at(0), v.at(1), v.at(2), v.at(3)};
+            model::AudienceArea& area = design.arees(a);
+            area.distancia = entered(v.at(0), locale);
+            area.llargada = entered(v.at(1), locale);
+            area.elevacioz1 = entered(v.at(2), locale);
+            area.elevacioz2 = entered(v.at(3), locale);
         }
         design.seleccio = static_cast<float>((shown < 0 ? areas.size() : shown) - 1);
     }
@@ -151,9 +156,9 @@ struct View : RecordingPictures
         for (int k = 1; k <= 16; ++k) {
             const int angle = k <= angles.size() ? angles.at(k - 1) : 0;
             sum += angle;
-            design.angleTexts(k) = QString::number(angle);
-            module1.anglescaixes(k) = sum;
-            module1.LastAngle(k) = static_cast<float>(angle);
+            design.angles(k) = entered(QString::number(angle), locale);
+            design.anglescaixes(k) = sum;
+            design.LastAngle(k) = static_cast<float>(angle);
         }
     }
 
@@ -162,7 +167,8 @@ struct View : RecordingPictures
         Picture1.ops.clear();
         Picture33.ops.clear();
         Picture44.ops.clear();
-        sideView.DibuixarGeneral(design, module1, map(), captions, locale, [this](const QString& text) {
+        figures = model::designFigures(design, locale);
+        sideView.DibuixarGeneral(design, figures, map(), captions, locale, [this](const QString& text) {
             warnings << text;
             picture1OpsAtWarning = Picture1.ops.size();
         });
@@ -254,12 +260,12 @@ void TestSideView::derivedValues()
     QFETCH(float, offsetmax);
     QFETCH(QString, tilt);
     View v;
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.setAreas(areas, shown);
     v.redraw();
-    QCOMPARE(v.design.alturamax, alturamax);
-    QCOMPARE(v.design.offsetmax, offsetmax);
-    QCOMPARE(v.design.inclinaciomax, tilt);
+    QCOMPARE(v.figures.alturamax, alturamax);
+    QCOMPARE(v.figures.offsetmax, offsetmax);
+    QCOMPARE(v.figures.inclinaciomax, tilt);
 }
 
 void TestSideView::axisCaptions_data()
@@ -300,7 +306,7 @@ void TestSideView::axisCaptions()
     QFETCH(QStringList, captions);
     View v;
     v.locale = locale;
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.setAreas(areas, shown);
     v.redraw();
     const draw::AxisCaptions& c = v.captions;
@@ -315,7 +321,7 @@ void TestSideView::axisCaptions()
 void TestSideView::levelRayRedrawInOrder()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"5 20 0 2"});
     v.redraw();
     const QStringList expected{
@@ -329,7 +335,7 @@ void TestSideView::levelRayRedrawInOrder()
 void TestSideView::axesComeLastAtLineWidthOne()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"5 20 0 2"});
     v.setAngles({3, 2, 2});
     v.redraw();
@@ -366,7 +372,7 @@ void TestSideView::descendingAreaWarnsOnceBeforeClearing()
     QFETCH(int, shown);
     QFETCH(QString, named);
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas(areas, shown);
     v.redraw();
     if (named.isEmpty()) {
@@ -417,7 +423,7 @@ void TestSideView::areaLines()
     QFETCH(float, second);
     QFETCH(QLineF, ends);
     View v;
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.setAreas({area});
     v.redraw();
     const draw::AreaLine& line = v.sideView.areaGeometry().line(1);
@@ -446,10 +452,10 @@ void TestSideView::areaLines()
 void TestSideView::areasDrawnFromTheLastAndUnshownAreasKept()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"2 4 0 1", "8 6 1 2", "16 4 2 3"});
     v.redraw();
-    QCOMPARE(v.design.offsetmax, 20.0f);
+    QCOMPARE(v.figures.offsetmax, 20.0f);
     const QList<Drawn> lines = drawnOn(v.Picture33, black);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0).a.x(), 94.4); // area 3
@@ -471,7 +477,7 @@ void TestSideView::areasDrawnFromTheLastAndUnshownAreasKept()
 void TestSideView::oneBox()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"5 20 0 2"});
     v.setAngles({10});
     v.redraw();
@@ -489,7 +495,7 @@ void TestSideView::oneBox()
 void TestSideView::sixteenBoxesAlternateRedAndBlueInOneChain()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"5 20 0 2"});
     v.setAngles({5, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
     v.redraw();
@@ -544,7 +550,7 @@ void TestSideView::straightChain()
     QFETCH(double, top);
     QFETCH(double, step);
     View v;
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.setAreas({area});
     QList<int> angles(boxes, 0);
     angles[0] = inclination;
@@ -590,10 +596,10 @@ void TestSideView::landingAtTheEdgeOfAnAreaCounts()
     QFETCH(bool, lands);
     QFETCH(QPointF, at);
     View v;
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.setAreas({area1, "20 10 5 5"});
     v.redraw();
-    QCOMPARE(v.design.offsetmax, 30.0f);
+    QCOMPARE(v.figures.offsetmax, 30.0f);
     const double span = 6; // alturamax 5
     const QPointF end = mapPoint(at.x(), at.y(), 30, span);
     const QList<Drawn> lines = v.rayLines();
@@ -625,7 +631,7 @@ void TestSideView::nearerAreaStandingHigherStopsTheRay()
     QFETCH(QStringList, areas);
     QFETCH(double, endsAt);
     View v;
-    v.design.distanciaterra = QStringLiteral("2.16");
+    v.design.distanciaterra = entered(QStringLiteral("2.16"), v.locale);
     v.setAreas(areas);
     v.redraw();
     const QPointF end = mapPoint(endsAt, 2, 18, 5); // offsetmax 18, alturamax 4
@@ -652,7 +658,7 @@ void TestSideView::everyElevationZeroSkipsArea1()
     QFETCH(QStringList, areas);
     QFETCH(bool, landsOnArea2);
     View v;
-    v.design.distanciaterra = QStringLiteral("0.4799999892711639404296875");
+    v.design.distanciaterra = entered(QStringLiteral("0.4799999892711639404296875"), v.locale);
     v.setAreas(areas);
     v.setAngles({0, 0});
     v.redraw();
@@ -677,7 +683,7 @@ void TestSideView::everyElevationZeroSkipsArea1()
 void TestSideView::noExtentOfArea1DrawsRaysAtTheLeftEdge()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"0 0 0 0", "30 10 0 0.5"});
     v.setAngles({20});
     v.redraw();
@@ -708,10 +714,10 @@ void TestSideView::arrayAtFloorHeightKeepsTheLastEnd()
     View v;
     v.setAreas({"5 20 1 2"});
     if (drawnBefore) {
-        v.design.distanciaterra = QStringLiteral("10");
+        v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
         v.redraw();
     }
-    v.design.distanciaterra = QStringLiteral("0");
+    v.design.distanciaterra = entered(QStringLiteral("0"), v.locale);
     v.redraw();
     const QList<Drawn> lines = v.rayLines();
     QCOMPARE(lines.size(), 1);
@@ -734,7 +740,7 @@ void TestSideView::parallelMeetingPointOutlastsTheRedraw()
     QFETCH(bool, landedBefore);
     QFETCH(double, endsAt);
     View v;
-    v.design.distanciaterra = QStringLiteral("2.16");
+    v.design.distanciaterra = entered(QStringLiteral("2.16"), v.locale);
     if (landedBefore) {
         v.setAreas({"4 4 1 2", "20 10 5 5"});
         v.redraw();
@@ -754,8 +760,9 @@ void TestSideView::parallelMeetingPointOutlastsTheRedraw()
 void TestSideView::equalSlopesKeepTheMeetingPoint()
 {
     View v;
-    v.design.distanciaterra = QStringLiteral("1");
-    v.design.angleTexts(1) = QStringLiteral("100"); // typed into box 1's list; the rays sum the lists' texts
+    v.design.distanciaterra = entered(QStringLiteral("1"), v.locale);
+    v.design.angles(1) =
+        entered(QStringLiteral("100"), v.locale); // typed into box 1's list; the rays sum the lists' texts
     v.setAreas({"0.5 0 0 10"});
     v.redraw();
     QCOMPARE(v.rayLines().size(), 1);
@@ -764,7 +771,7 @@ void TestSideView::equalSlopesKeepTheMeetingPoint()
     // The ray's slope as the redraw works it out for offsetmax 16, in the same precisions.
     using model::toSingle;
     const double theta = model::radians(100);
-    const double halfFace = static_cast<double>(model::Module1::alturacaixa) / 2;
+    const double halfFace = static_cast<double>(v.design.box.alturacaixa) / 2;
     const double Sx = toSingle(halfFace * std::sin(theta));
     const double Sy = toSingle(halfFace * std::cos(theta));
     const double offsetmax = 16;
@@ -779,7 +786,7 @@ void TestSideView::equalSlopesKeepTheMeetingPoint()
     QCOMPARE(v.sideView.areaGeometry().line(1).pendentarea, slope);
     QCOMPARE(v.rayLines().size(), 1);
     QCOMPARE(v.dots().size(), 1);
-    const double span = static_cast<double>(v.design.alturamax) + 1;
+    const double span = static_cast<double>(v.figures.alturamax) + 1;
     const double wallHeight = (212.4 - wallHit) * 11 / 118; // metres, from the first redraw's view 11 m high
     COMPARE_POINT(v.rayLines().first().b, mapPoint(0.5, wallHeight, 16, span));
 }
@@ -818,12 +825,12 @@ void TestSideView::pointerReadout()
     QFETCH(QString, x);
     QFETCH(QString, y);
     View v;
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.setAreas({"5 20 0 2"});
     v.redraw();
     const draw::PointerReadout readout =
-        picture == 1 ? draw::readPointerOverPicture1(point, v.design, v.Picture1, locale)
-                     : draw::readPointerOverPicture44(point, v.design, v.Picture1, locale);
+        picture == 1 ? draw::readPointerOverPicture1(point, v.figures, v.Picture1, locale)
+                     : draw::readPointerOverPicture44(point, v.figures, v.Picture1, locale);
     QCOMPARE(readout.Label46, x);
     QCOMPARE(readout.Label47, y);
 }
@@ -852,9 +859,9 @@ void TestSideView::noVerticalScaleDrawsOnlyTheAxes()
     v.setAreas({area, area, area}, 1);
     v.setAngles({5, 2, 2});
     // A redraw with a proper scale first, so that anything left over would show.
-    v.design.distanciaterra = QStringLiteral("10");
+    v.design.distanciaterra = entered(QStringLiteral("10"), v.locale);
     v.redraw();
-    v.design.distanciaterra = distance;
+    v.design.distanciaterra = entered(distance, v.locale);
     v.redraw();
     QCOMPARE(v.Picture33.ops, QStringList({"Cls", "DrawWidth 2", "DrawWidth 1"}));
     QCOMPARE(v.Picture44.ops, v.Picture33.ops);
@@ -865,14 +872,14 @@ void TestSideView::noVerticalScaleDrawsOnlyTheAxes()
     QCOMPARE(v.Picture1.ops.mid(0, 3), QStringList({"Cls", "DrawWidth 2", "DrawWidth 1"}));
     QCOMPARE(v.captions.Label35, QStringLiteral("25"));
     QCOMPARE(v.captions.Label36, top);
-    QCOMPARE(v.design.inclinaciomax, QStringLiteral("0"));
+    QCOMPARE(v.figures.inclinaciomax, QStringLiteral("0"));
     const draw::AreaLineEnds& e = v.sideView.areaLineEnds();
     for (float value : {e.X11, e.Y11, e.X12, e.Y12})
         QVERIFY(std::isfinite(value));
     QCOMPARE(e.Y11, model::toSingle(211.4));
     // The readout still reads the frame.
     const draw::PointerReadout readout =
-        draw::readPointerOverPicture1({18, 0}, v.design, v.Picture1, v.locale);
+        draw::readPointerOverPicture1({18, 0}, v.figures, v.Picture1, v.locale);
     QCOMPARE(readout.Label47, top);
 }
 
@@ -901,22 +908,22 @@ void TestSideView::unreadableTextCountsAsZero()
     View bad;
     View zero;
     for (View* v : {&bad, &zero}) {
-        v->design.distanciaterra = QStringLiteral("10");
+        v->design.distanciaterra = entered(QStringLiteral("10"), v->locale);
         v->setAreas({"5 20 1 2", "30 10 2 3", "45 5 3 4"}, 2);
         v->setAngles({6, 3, 3});
         const QString value = v == &bad ? text : QStringLiteral("0");
         if (field.startsWith(QLatin1String("Text")))
-            v->design.text(field.mid(4).toInt()) = value;
+            setFieldText(v->design, v->figures, field.mid(4).toInt(), value, v->locale);
         else if (field == QLatin1String("Combo3(1)"))
-            v->design.angleTexts(2) = value;
+            v->design.angles(2) = entered(value, v->locale);
         else
-            v->module1.anglescaixes(2) = value;
+            v->design.anglescaixes(2) = model::NumberOrText(value, v->locale);
         v->redraw();
     }
     QCOMPARE(bad.Picture1.ops, zero.Picture1.ops);
     QCOMPARE(bad.Picture33.ops, zero.Picture33.ops);
     QCOMPARE(bad.Picture44.ops, zero.Picture44.ops);
-    QCOMPARE(bad.design.inclinaciomax, zero.design.inclinaciomax);
+    QCOMPARE(bad.figures.inclinaciomax, zero.figures.inclinaciomax);
     QCOMPARE(bad.captions.Label36, zero.captions.Label36);
     QCOMPARE(bad.captions.Label35, zero.captions.Label35);
 }

@@ -4,7 +4,7 @@
 #include "io/ini_store.h"
 #include "io/project_file.h"
 #include "io/windows1252.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "model/locale_number.h"
 
 #include <QByteArray>
@@ -106,10 +106,12 @@ QString trailingControlsRemoved(QString text)
 // of the writer, except that the file's last line (Text1) loses trailing control characters to the tidying.
 void checkRoundTrip(const io::ProjectContents& first, const QLocale& locale)
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
-    first.applyTo(design, module1);
-    const io::Result<QByteArray> saved = io::writeProject({}, design, module1, locale);
+    model::Design design;
+    model::DesignFigures figures;
+    first.applyTo(design, locale);
+    // Text14 is the redraw's figure, which a load leaves to the redraw; the file's own text is kept here.
+    figures.inclinaciomax = first.texts(14);
+    const io::Result<QByteArray> saved = io::writeProject({}, design, figures, locale);
     if (!saved) {
         require(saved.description().contains(QLatin1String("line break")), "only line breaks refuse a save");
         return;
@@ -174,12 +176,11 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
         (void)io::readIniKey(after, writeSection, writeKey);
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
-    const io::Result<QByteArray> saved = io::writeProject(content, design, module1, QLocale::c());
+    model::Design design;
+    const io::Result<QByteArray> saved = io::writeProject(content, design, {}, QLocale::c());
     require(saved.ok(), "a plain design saves over any file");
     QByteArray oneByOne = content;
-    for (const io::ProjectEntry& entry : io::projectEntries(design, module1, QLocale::c()))
+    for (const io::ProjectEntry& entry : io::projectEntries(design, {}, QLocale::c()))
         oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
     require(saved.value() == oneByOne, "a save is the 66 writes one by one");
     require(saved.value().endsWith("\r\n") && !saved.value().contains("\r\n\r\n\r\n"),

@@ -1,6 +1,7 @@
 #include "io/ini_store.h"
 #include "io/project_file.h"
-#include "model/array_design.h"
+#include "model/design.h"
+#include "support/design_builders.h"
 #include "support/file_bytes.h"
 
 #include <QFile>
@@ -19,24 +20,24 @@ const QLocale german(QLocale::German, QLocale::Germany);
 // A design in which every stored value differs from its neighbours, so a swapped key shows.
 struct SampleDesign
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
+    model::DesignFigures figures;
 
     explicit SampleDesign(const QLocale& locale)
     {
         for (int n = 1; n <= 13; ++n)
-            design.text(n) = locale.toString(n + 0.5);
-        design.inclinaciomax = QStringLiteral("7");
+            setFieldText(design, figures, n, locale.toString(n + 0.5), locale);
+        figures.inclinaciomax = QStringLiteral("7");
         design.projecte = QStringLiteral("Sala Ñ [B]");
         design.client = QStringLiteral("Zürich = client");
         design.boxCountText = QStringLiteral("5");
         design.areaCountText = QStringLiteral("2");
         for (int k = 1; k <= 16; ++k) {
-            design.angleTexts(k) = QString::number(k % 7);
-            module1.anglescaixes(k) = k * 1.25;
-            module1.LastAngle(k) = static_cast<float>(k % 7) + 0.5f;
+            design.angles(k) = entered(QString::number(k % 7), locale);
+            design.anglescaixes(k) = k * 1.25;
+            design.LastAngle(k) = static_cast<float>(k % 7) + 0.5f;
         }
-        module1.anglescaixes(1) = QStringLiteral("3");
+        design.anglescaixes(1) = model::NumberOrText(QStringLiteral("3"), locale);
     }
 };
 
@@ -51,13 +52,14 @@ QStringList keysInFileOrder(const QByteArray& content)
     return keys;
 }
 
-// What a load puts into the design, applied to a fresh one.
-SampleDesign loaded(const io::ProjectContents& contents)
+// What a load puts into the design, applied to a fresh one; Text14 as the file holds it.
+SampleDesign loaded(const io::ProjectContents& contents, const QLocale& locale)
 {
     SampleDesign target(QLocale::c());
-    target.design = model::ArrayDesign();
-    target.module1 = model::Module1();
-    contents.applyTo(target.design, target.module1);
+    target.design = model::Design();
+    target.figures = model::DesignFigures();
+    contents.applyTo(target.design, locale);
+    target.figures.inclinaciomax = contents.texts(14);
     return target;
 }
 
@@ -111,16 +113,16 @@ void TestProjectFile::keysInTableOrder()
 
 void TestProjectFile::valuesAsSaved()
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
-    design.text(2) = QStringLiteral("1,25");
-    design.inclinaciomax = QStringLiteral("12");
+    model::Design design;
+    model::DesignFigures figures;
+    setFieldText(design, figures, 2, QStringLiteral("1,25"), spanish);
+    figures.inclinaciomax = QStringLiteral("12");
     design.boxCountText = QStringLiteral("4");
-    module1.anglescaixes(2) = 1.0 / 3.0;
-    module1.anglescaixes(3) = QStringLiteral("5");
-    module1.LastAngle(4) = 2.5f;
-    module1.LastAngle(5) = 1.0f / 3.0f;
-    const std::vector<io::ProjectEntry> entries = io::projectEntries(design, module1, spanish);
+    design.anglescaixes(2) = 1.0 / 3.0;
+    design.anglescaixes(3) = model::NumberOrText(QStringLiteral("5"), spanish);
+    design.LastAngle(4) = 2.5f;
+    design.LastAngle(5) = 1.0f / 3.0f;
+    const std::vector<io::ProjectEntry> entries = io::projectEntries(design, figures, spanish);
     QCOMPARE(entries.size(), std::size_t(66));
     auto value = [&](const QString& key) {
         for (const io::ProjectEntry& entry : entries)
@@ -145,7 +147,7 @@ void TestProjectFile::valuesAsSaved()
 void TestProjectFile::newFileListsTheKeysInReverse()
 {
     const SampleDesign sample(english);
-    const io::Result<QByteArray> content = io::writeProject({}, sample.design, sample.module1, english);
+    const io::Result<QByteArray> content = io::writeProject({}, sample.design, sample.figures, english);
     QVERIFY(content);
     QVERIFY(content.value().startsWith("[Default]\r\nLastAngle16="));
     QVERIFY(content.value().endsWith("\r\nText1=1.5\r\n"));
@@ -160,12 +162,12 @@ void TestProjectFile::savingTwiceKeepsTheKeyOrder()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("twice.ini"));
     SampleDesign sample(english);
-    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    QVERIFY(io::saveProject(path, sample.design, sample.figures, english));
     const QByteArray first = readBytes(path);
 
-    sample.design.text(1) = QStringLiteral("42");
-    sample.module1.LastAngle(16) = 6;
-    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    setFieldText(sample.design, sample.figures, 1, QStringLiteral("42"), english);
+    sample.design.LastAngle(16) = 6;
+    QVERIFY(io::saveProject(path, sample.design, sample.figures, english));
     const QByteArray second = readBytes(path);
     QCOMPARE(keysInFileOrder(second), keysInFileOrder(first));
     QVERIFY(second.contains("\r\nText1=42\r\n"));
@@ -181,7 +183,7 @@ void TestProjectFile::savingOverAnOlderFileKeepsItsOrder()
         old += key.toLatin1() + "=0\r\n";
     old += "\r\n[Other]\r\nText1=keep\r\n";
     const SampleDesign sample(english);
-    const io::Result<QByteArray> content = io::writeProject(old, sample.design, sample.module1, english);
+    const io::Result<QByteArray> content = io::writeProject(old, sample.design, sample.figures, english);
     QVERIFY(content);
     QCOMPARE(keysInFileOrder(content.value()).mid(0, 66), io::projectKeys());
     QVERIFY(content.value().endsWith("\r\n\r\n[Other]\r\nText1=keep\r\n"));
@@ -211,8 +213,8 @@ void TestProjectFile::saveInMemoryEqualsSixtySixWrites()
         writeBytes(each, existing);
     }
     const SampleDesign sample(spanish);
-    QVERIFY(io::saveProject(once, sample.design, sample.module1, spanish));
-    for (const io::ProjectEntry& entry : io::projectEntries(sample.design, sample.module1, spanish))
+    QVERIFY(io::saveProject(once, sample.design, sample.figures, spanish));
+    for (const io::ProjectEntry& entry : io::projectEntries(sample.design, sample.figures, spanish))
         QVERIFY(io::EscriureINI(each, QStringLiteral("Default"), entry.key, entry.value));
     QCOMPARE(readBytes(once), readBytes(each));
 }
@@ -222,24 +224,23 @@ void TestProjectFile::saveThenLoadRestoresEverything()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("project.ini"));
     const SampleDesign sample(spanish);
-    QVERIFY(io::saveProject(path, sample.design, sample.module1, spanish));
+    QVERIFY(io::saveProject(path, sample.design, sample.figures, spanish));
     const io::Result<io::ProjectContents> contents = io::loadProject(path, spanish);
     QVERIFY2(contents, qPrintable(contents.description()));
     QCOMPARE(contents.value().boxCount, 5);
     QCOMPARE(contents.value().areaCount, 2);
 
-    const SampleDesign back = loaded(contents.value());
+    const SampleDesign back = loaded(contents.value(), spanish);
     for (int n = 1; n <= 16; ++n)
-        QCOMPARE(back.design.text(n), sample.design.text(n));
+        QCOMPARE(fieldText(back.design, back.figures, n), fieldText(sample.design, sample.figures, n));
     QCOMPARE(back.design.boxCountText, sample.design.boxCountText);
     QCOMPARE(back.design.areaCountText, sample.design.areaCountText);
-    QCOMPARE(back.design.angleTexts, sample.design.angleTexts);
-    QCOMPARE(back.module1.LastAngle, sample.module1.LastAngle);
+    QVERIFY(back.design.angles == sample.design.angles);
+    QCOMPARE(back.design.LastAngle, sample.design.LastAngle);
     for (int k = 1; k <= 16; ++k) {
         // Stored as text, standing for the same number.
-        QVERIFY(back.module1.anglescaixes(k).isText());
-        QCOMPARE(back.module1.anglescaixes(k).number(spanish),
-                 sample.module1.anglescaixes(k).number(spanish));
+        QVERIFY(back.design.anglescaixes(k).isText());
+        QCOMPARE(back.design.anglescaixes(k).number(), sample.design.anglescaixes(k).number());
     }
 }
 
@@ -279,13 +280,13 @@ void TestProjectFile::decimalCommasAcrossLocales()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, failure);
-    model::ArrayDesign design;
-    model::Module1 module1;
-    design.text(1) = typed;
-    module1.LastAngle(1) = 2.5f;
-    module1.anglescaixes(1) = 2.5;
-    design.angleTexts(1) = writing.toString(2.5);
-    const io::Result<QByteArray> content = io::writeProject({}, design, module1, writing);
+    model::Design design;
+    model::DesignFigures figures;
+    setFieldText(design, figures, 1, typed, writing);
+    design.LastAngle(1) = 2.5f;
+    design.anglescaixes(1) = 2.5;
+    design.angles(1) = entered(writing.toString(2.5), writing);
+    const io::Result<QByteArray> content = io::writeProject({}, design, figures, writing);
     QVERIFY(content);
     const io::Result<io::ProjectContents> contents = io::readProject(content.value(), reading);
     QCOMPARE(contents.description(), failure);
@@ -368,7 +369,7 @@ void TestProjectFile::firstBadKeyIsNamed()
     QFETCH(QStringList, changes);
     QFETCH(QString, failure);
     const SampleDesign sample(english);
-    QByteArray content = io::writeProject({}, sample.design, sample.module1, english).value();
+    QByteArray content = io::writeProject({}, sample.design, sample.figures, english).value();
     for (const QString& change : changes) {
         const QStringList parts = change.split(QLatin1Char('='));
         content = io::writeIniKey(content, QStringLiteral("Default"), parts.at(0), parts.at(1));
@@ -394,7 +395,7 @@ void TestProjectFile::countsRoundHalvesToEven()
     QFETCH(QString, boxes);
     QFETCH(int, boxCount);
     const SampleDesign sample(english);
-    QByteArray content = io::writeProject({}, sample.design, sample.module1, english).value();
+    QByteArray content = io::writeProject({}, sample.design, sample.figures, english).value();
     content = io::writeIniKey(content, QStringLiteral("Default"), QStringLiteral("numcaixes"), boxes);
     const io::Result<io::ProjectContents> contents = io::readProject(content, english);
     QCOMPARE(contents.ok(), boxCount != 0);
@@ -453,9 +454,9 @@ void TestProjectFile::mapOptionsRoundTrip()
     QFETCH(model::MapOptions, options);
     QFETCH(QStringList, lines);
     const SampleDesign sample(spanish);
-    const QByteArray plain = io::writeProject({}, sample.design, sample.module1, spanish).value();
+    const QByteArray plain = io::writeProject({}, sample.design, sample.figures, spanish).value();
     const io::Result<QByteArray> content =
-        io::writeProject({}, sample.design, sample.module1, spanish, options);
+        io::writeProject({}, designWithOptions(sample.design, options), sample.figures, spanish);
     QVERIFY(content);
     // The option lines come first in a new file, then the 66 keys exactly as without options.
     QByteArray expected = "[Default]\r\n";
@@ -485,16 +486,17 @@ void TestProjectFile::optionsBackAtTheirDefaultsLeaveTheFile()
     options.air = true;
     options.earHeight = 1.5f;
     const QByteArray withOptions =
-        io::writeProject({}, sample.design, sample.module1, english, options).value();
-    const QByteArray plain = io::writeProject({}, sample.design, sample.module1, english).value();
+        io::writeProject({}, designWithOptions(sample.design, options), sample.figures, english).value();
+    const QByteArray plain = io::writeProject({}, sample.design, sample.figures, english).value();
     // Saving the defaults over a file holding every option gives the file a fresh save gives.
-    QCOMPARE(io::writeProject(withOptions, sample.design, sample.module1, english).value(), plain);
+    QCOMPARE(io::writeProject(withOptions, sample.design, sample.figures, english).value(), plain);
     QVERIFY(io::readProject(plain, english).value().mapOptions == model::MapOptions());
     // One option back at its default: only its line goes.
     model::MapOptions fewer = options;
     fewer.air = false;
     const QByteArray lessAir =
-        io::writeProject(withOptions, sample.design, sample.module1, english, fewer).value();
+        io::writeProject(withOptions, designWithOptions(sample.design, fewer), sample.figures, english)
+            .value();
     QVERIFY(!lessAir.contains("Air="));
     QVERIFY(lessAir.contains("\r\nEarHeight=1.5\r\n"));
     QVERIFY(io::readProject(lessAir, english).value().mapOptions == fewer);
@@ -521,7 +523,8 @@ void TestProjectFile::optionsSavedUnderAnotherLocale()
     options.celsius = -12.5f;
     options.humidity = 33.5f;
     options.earHeight = 1.2f;
-    const QByteArray content = io::writeProject({}, sample.design, sample.module1, writing, options).value();
+    const QByteArray content =
+        io::writeProject({}, designWithOptions(sample.design, options), sample.figures, writing).value();
     const io::Result<io::ProjectContents> back = io::readProject(content, reading);
     QVERIFY2(back, qPrintable(back.description()));
     QVERIFY(back.value().mapOptions == options);
@@ -543,11 +546,11 @@ void TestProjectFile::lineBreakInAValueRefusesTheWholeSave()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("project.ini"));
     SampleDesign sample(english);
-    QVERIFY(io::saveProject(path, sample.design, sample.module1, english));
+    QVERIFY(io::saveProject(path, sample.design, sample.figures, english));
     const QByteArray before = readBytes(path);
-    sample.design.text(1) = QStringLiteral("99");
+    setFieldText(sample.design, sample.figures, 1, QStringLiteral("99"), english);
     sample.design.client = QStringLiteral("two\r\nText13=0");
-    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    const io::Status status = io::saveProject(path, sample.design, sample.figures, english);
     QVERIFY(!status);
     QCOMPARE(status.description(), QStringLiteral("The value of Text16 holds a line break"));
     QCOMPARE(readBytes(path), before);
@@ -560,7 +563,7 @@ void TestProjectFile::saveIntoReadOnlyFileFails()
     const SampleDesign sample(english);
     writeBytes(path, "[Default]\r\nText1=old\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
-    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    const io::Status status = io::saveProject(path, sample.design, sample.figures, english);
     QVERIFY(!status);
     QVERIFY(status.description().contains(QLatin1String("read-only")));
     QCOMPARE(readBytes(path), QByteArray("[Default]\r\nText1=old\r\n"));
@@ -576,7 +579,7 @@ void TestProjectFile::saveThatLoadWouldRefuseIsRefused()
     writeBytes(path, before);
     QVERIFY(io::loadProject(path, english).description().endsWith(QLatin1String("Text1 is not a number")));
     const SampleDesign sample(english);
-    const io::Status status = io::saveProject(path, sample.design, sample.module1, english);
+    const io::Status status = io::saveProject(path, sample.design, sample.figures, english);
     QVERIFY(!status);
     QVERIFY2(status.description().contains(QLatin1String("too large to load again")),
              qPrintable(status.description()));
@@ -588,7 +591,7 @@ void TestProjectFile::fileThatIsNoProjectIsRefusedAsSuch_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("failure"); // empty: "<path> is not a project file of this program"
     const SampleDesign sample(english);
-    const QByteArray project = io::writeProject({}, sample.design, sample.module1, english).value();
+    const QByteArray project = io::writeProject({}, sample.design, sample.figures, english).value();
     const QString text = QString::fromLatin1(project);
     QByteArray utf16 = "\xff\xfe";
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);

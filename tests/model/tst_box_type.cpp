@@ -1,5 +1,5 @@
-#include "model/array_design.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "model/locale_number.h"
 
 #include <QTest>
@@ -37,10 +37,10 @@ void TestBoxType::classicIsTodaysBox()
 {
     const model::BoxType& classic = model::classicBoxType();
     QCOMPARE(classic.name, QStringLiteral("Classic 0.32 m"));
-    QCOMPARE(classic.alturacaixa, model::Module1::alturacaixa);
-    QCOMPARE(classic.fonscaixa, model::Module1::fonscaixa);
-    QCOMPARE(classic.alturaposterior, model::Module1::alturaposterior);
-    QCOMPARE(classic.anglefalca, model::Module1::anglefalca);
+    QCOMPARE(classic.alturacaixa, 0.32f);
+    QCOMPARE(classic.fonscaixa, 0.475f);
+    QCOMPARE(classic.alturaposterior, 0.275f);
+    QCOMPARE(classic.anglefalca, 3.0f);
     QCOMPARE(classic.radiatingHeight, 0.314);
     QCOMPARE(angleTexts(classic.splays, english), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
     QCOMPARE(angleTexts(classic.tilts, english).size(), 21);

@@ -4,6 +4,7 @@
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
+#include "support/design_builders.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
@@ -238,16 +239,16 @@ void TestMapPainting::fastPainterMatchesThroughSurface_data()
     QTest::addColumn<bool>("otherHeightsFirst");
     QTest::newRow("straight 8 at 1000 Hz") << mapRequest(straightArray(8), 6, 6, 25) << 1000 << false;
     spl::MapRequest curved = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
-    curved.Text1 = QStringLiteral("0.5");
+    curved.design.resolution = entered(QStringLiteral("0.5"));
     QTest::newRow("curved 16 at 10000 Hz") << curved << 10000 << false;
     spl::MapRequest one = mapRequest(straightArray(1), 3, 4, 20);
-    one.Text1 = QStringLiteral("1");
+    one.design.resolution = entered(QStringLiteral("1"));
     QTest::newRow("one box at 100 Hz") << one << 100 << false;
     spl::MapRequest beyond = mapRequest(straightArray(16), 7, 7, 3);
-    beyond.Text1 = QStringLiteral("0.7");
+    beyond.design.resolution = entered(QStringLiteral("0.7"));
     QTest::newRow("bands beyond the right edge") << beyond << 2000 << false;
     spl::MapRequest heights = mapRequest({0, 0, 2, 2}, 6, 6, 25);
-    heights.Text1 = QStringLiteral("0.6");
+    heights.design.resolution = entered(QStringLiteral("0.6"));
     QTest::newRow("first band on earlier heights") << heights << 1000 << true;
 }
 

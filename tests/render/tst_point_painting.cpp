@@ -6,6 +6,7 @@
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
+#include "support/design_builders.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 #include "support/recording_surface.h"
@@ -91,11 +92,11 @@ void TestPointPainting::everyPixelShowsItsCellsLevel_data()
     QTest::newRow("straight 8, classes")
         << mapRequest(straightArray(8), 6, 6, 25) << 1000 << model::MapPalette::Classes;
     spl::MapRequest curved = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
-    curved.Text1 = QStringLiteral("0.5");
+    curved.design.resolution = entered(QStringLiteral("0.5"));
     QTest::newRow("curved 16, inferno") << curved << 2000 << model::MapPalette::Inferno;
     // A grid that ends left of the picture's right edge.
     spl::MapRequest narrow = mapRequest(straightArray(4), 5, 5, 400);
-    narrow.Text1 = QStringLiteral("1");
+    narrow.design.resolution = entered(QStringLiteral("1"));
     QTest::newRow("short grid, cividis") << narrow << 500 << model::MapPalette::Cividis;
 }
 
@@ -104,11 +105,11 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     QFETCH(spl::MapRequest, request);
     QFETCH(int, frequencia);
     QFETCH(model::MapPalette, palette);
-    request.options.style = model::MapStyle::PointLevels;
-    request.options.palette = palette;
+    request.design.options.style = model::MapStyle::PointLevels;
+    request.design.options.palette = palette;
     FilledPictures pictures;
     const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia), pictures);
-    const render::ColourScale scale = render::colourScale(request.options, state);
+    const render::ColourScale scale = render::colourScale(request.design.options, state);
     render::paintLevelPoints(state, request, pictures.map(), scale);
     const QImage& image = pictures.Picture33.image();
     int painted = 0;
@@ -118,8 +119,8 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
             // The pixel's centre in the map frame.
             const double u = (px + 0.5) * 178 / image.width();
             const double v = (py + 0.5) * 212.4 / image.height();
-            const double x = u * request.design.offsetmax / 118;
-            const double z = (212.4 - v) * (request.design.alturamax + 1) / 118;
+            const double x = u * request.figures.offsetmax / 118;
+            const double z = (212.4 - v) * (request.figures.alturamax + 1) / 118;
             const std::optional<std::pair<int, int>> cell = cellAt(state, x, z);
             const QRgb expected = cell ? render::levelColour(scale, state.matriudB(cell->first, cell->second))
                                        : FilledPictures::untouched;
@@ -239,15 +240,16 @@ std::vector<QLineF> recordedLines(const RecordingSurface& surface)
 
 void TestPointPainting::listeningLinesAreLiftedAndDashed()
 {
-    model::ArrayDesign design;
-    design.alturamax = 9;
+    model::Design design;
+    model::DesignFigures figures;
+    figures.alturamax = 9;
     design.seleccio = 1;
     draw::AreaLineEnds ends;
     ends.X11 = 20, ends.Y11 = 200, ends.X12 = 100, ends.Y12 = 180; // area 1, rising away from the array
     ends.X21 = 110, ends.Y21 = 150, ends.X22 = 170, ends.Y22 = 150;
     ends.X31 = 1, ends.Y31 = 1, ends.X32 = 2, ends.Y32 = 2; // not in use
     RecordingSurface surface(178, 212.4, 786, 487.8);
-    render::drawListeningLines(ends, design, 1.5f, surface);
+    render::drawListeningLines(ends, design, figures, 1.5f, surface);
     const std::vector<QLineF> dashes = recordedLines(surface);
     QVERIFY(dashes.size() > 20);
     // 1.5 m of the frame's 10 m spread over 118 units.
@@ -276,12 +278,12 @@ void TestPointPainting::listeningLinesAreLiftedAndDashed()
 
 void TestPointPainting::noListeningLineAtEarHeightZero()
 {
-    model::ArrayDesign design;
+    model::Design design;
     design.seleccio = 2;
     draw::AreaLineEnds ends;
     ends.X11 = 20, ends.Y11 = 200, ends.X12 = 100, ends.Y12 = 180;
     RecordingSurface surface(178, 212.4, 786, 487.8);
-    render::drawListeningLines(ends, design, 0, surface);
+    render::drawListeningLines(ends, design, {}, 0, surface);
     QCOMPARE(surface.ops, QStringList());
 }
 

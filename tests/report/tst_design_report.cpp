@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "report/design_report.h"
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
@@ -36,10 +36,9 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 struct Fixture
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, english};
+    session::PrincipalSession session{design, messages, english};
 
     // The arena example with its map at 1000 Hz, as "SPL CALCULATOR" and "START CALCULATOR" make it.
     bool mapArena()

@@ -26,7 +26,7 @@ struct HangingDesign : SessionFixture
     {
         QStringList texts;
         for (int box = 1; box <= design.boxCount(); ++box)
-            texts << design.angleTexts(box);
+            texts << design.angles(box).text();
         return texts;
     }
 
@@ -103,12 +103,12 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
     QVERIFY(d.session.redrawCount() > redraws);
     // Each angle went through its list: the running sums and the last choices follow the picks.
     double sum = best.angles.tilt;
-    QCOMPARE(d.module1.LastAngle(1), float(best.angles.tilt));
+    QCOMPARE(d.design.LastAngle(1), float(best.angles.tilt));
     for (int box = 2; box <= 6; ++box) {
         const int splay = best.angles.splays[static_cast<std::size_t>(box - 2)];
         sum += splay;
-        QCOMPARE(d.module1.LastAngle(box), float(splay));
-        QCOMPARE(*d.module1.anglescaixes(box).number(d.session.locale()), sum);
+        QCOMPARE(d.design.LastAngle(box), float(splay));
+        QCOMPARE(*d.design.anglescaixes(box).number(), sum);
     }
     // The applied design's figures are the proposal's.
     const coverage::AutoSplay again(d.session.spl().request(), d.session.spl().pictures(), {{1000, 4000}});
@@ -149,7 +149,7 @@ void TestAutoSplaySession::keptTiltAndLargestSplayBindTheProposal()
         QVERIFY2(splay == QLatin1String("0") || splay == QLatin1String("1") || splay == QLatin1String("2"),
                  qPrintable(splay));
     QVERIFY(d.optimiser().pressApply().isDone());
-    QCOMPARE(d.design.angleTexts(1), QStringLiteral("4"));
+    QCOMPARE(d.design.angles(1).text(), QStringLiteral("4"));
 }
 
 void TestAutoSplaySession::refusedSearchesSayWhy_data()

@@ -139,8 +139,8 @@ void TestAuxWindows::inclinationThatIsNotANumberIsShownUnchanged()
     SessionFixture f;
     f.openDesign();
     f.session.chooseBoxCount(1);
-    f.module1.anglescaixes(1) = QStringLiteral("abc");
-    f.module1.anglescaixes(2) = QStringLiteral("2,5");
+    f.design.anglescaixes(1) = model::NumberOrText(QStringLiteral("abc"), f.session.locale());
+    f.design.anglescaixes(2) = model::NumberOrText(QStringLiteral("2,5"), f.session.locale());
     f.session.pressView();
     const session::MecanicControls& c = f.session.mecanic()->controls();
     QCOMPARE(c.Text2[0].text, QStringLiteral("abc"));

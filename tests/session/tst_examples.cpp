@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "spl/cell_block.h"
 #include "spl/cell_level.h"
@@ -45,10 +45,9 @@ void TestExamples::exampleLoadsAndEveryRayLands()
 {
     QFETCH(QString, path);
     QFETCH(QLocale, locale);
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session(design, module1, messages, locale);
+    session::PrincipalSession session(design, messages, locale);
     QVERIFY(session.menuLoad(path).isDone());
     QCOMPARE(messages.texts(), QStringList());
     QVERIFY(design.boxCount() >= 2);
@@ -78,10 +77,9 @@ void TestExamples::vectorLevelsFollowTheReference()
 {
     QFETCH(QString, path);
     QFETCH(int, frequencia);
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session(design, module1, messages, QLocale::c());
+    session::PrincipalSession session(design, messages, QLocale::c());
     QVERIFY(session.menuLoad(path).isDone());
     const spl::MapRequest request = session.spl().request();
     spl::CalculatorState laid = stateAt(static_cast<qint16>(frequencia));

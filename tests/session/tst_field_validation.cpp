@@ -75,7 +75,7 @@ void TestFieldValidation::validate()
         QCOMPARE(f.messages.shown.first().icon, session::MessageIcon::Critical);
     }
     QCOMPARE(f.session.controls().Command2.enabled, !disablesCalculator);
-    QCOMPARE(f.design.text(field), text);
+    QCOMPARE(f.session.fieldText(field), text);
     QCOMPARE(f.session.redrawCount(), redraws);
 }
 
@@ -186,7 +186,7 @@ void TestFieldValidation::distanceToFloor()
     QVERIFY(c.Combo3[0].enabled); // opened by the new design already
     for (int i = 1; i < 16; ++i)
         QCOMPARE(c.Combo3[static_cast<std::size_t>(i)].enabled, passes && i <= 4);
-    QCOMPARE(f.design.distanciaterra, distance);
+    QCOMPARE(f.design.distanciaterra.text(), distance);
 }
 
 void TestFieldValidation::distanceFailingAfterPassingTakesOnlyTheCalculator()
@@ -204,7 +204,7 @@ void TestFieldValidation::distanceFailingAfterPassingTakesOnlyTheCalculator()
     QCOMPARE(f.session.redrawCount(), redraws);
     // What a passing check opened stays open; the user is to enter a larger distance.
     QVERIFY(f.session.controls().Text1.enabled);
-    QCOMPARE(f.design.distanciaterra, QStringLiteral("1.5"));
+    QCOMPARE(f.design.distanciaterra.text(), QStringLiteral("1.5"));
 }
 
 QTEST_GUILESS_MAIN(TestFieldValidation)

@@ -180,7 +180,7 @@ void TestMapOptions::modelListAndItsCount()
 void TestMapOptions::boxByBoxMapIsTheModelsLevelAtEachCell()
 {
     SplFixture f;
-    f.design.angleTexts(1) = QStringLiteral("6");
+    f.design.angles(1) = entered(QStringLiteral("6"));
     f.spl.chooseLevelModel(1);
     f.spl.chooseBand(*session::bandIndexOf(2000));
     runOf(f);

@@ -63,15 +63,15 @@ void TestNewDesign::okResetsTheDesign()
     f.session.menuNew();
     f.session.newDesignOk();
     for (int n = 1; n <= 14; ++n)
-        QCOMPARE(f.design.text(n), QStringLiteral("0"));
+        QCOMPARE(f.session.fieldText(n), QStringLiteral("0"));
     QCOMPARE(f.design.numcaixes, qint16(0));
     QCOMPARE(f.design.boxCountText, QStringLiteral("1"));
     QCOMPARE(f.design.areaCountText, QStringLiteral("1"));
     for (int k = 1; k <= 16; ++k) {
-        QCOMPARE(f.design.angleTexts(k), QStringLiteral("0"));
-        QCOMPARE(f.module1.LastAngle(k), 0.0f);
-        QVERIFY(!f.module1.anglescaixes(k).isText());
-        QCOMPARE(f.module1.anglescaixes(k).number(QLocale::c()), std::optional<double>(0.0));
+        QCOMPARE(f.design.angles(k).text(), QStringLiteral("0"));
+        QCOMPARE(f.design.LastAngle(k), 0.0f);
+        QVERIFY(!f.design.anglescaixes(k).isText());
+        QCOMPARE(f.design.anglescaixes(k).number(), std::optional<double>(0.0));
     }
     QVERIFY(f.session.controls().Save.enabled);
     QVERIFY(!f.session.controls().Command2.enabled);
@@ -175,7 +175,7 @@ void TestNewDesign::secondNewOffersTheNamesTypedBefore()
     QCOMPARE(f.session.dades().Text2, QStringLiteral("ACME"));
     f.session.newDesignOk();
     QCOMPARE(f.design.projecte, QStringLiteral("Arena"));
-    QCOMPARE(f.design.distanciaterra, QStringLiteral("0"));
+    QCOMPARE(f.design.distanciaterra.text(), QStringLiteral("0"));
 }
 
 void TestNewDesign::closeKeepsEverythingAndRedraws()
@@ -183,8 +183,10 @@ void TestNewDesign::closeKeepsEverythingAndRedraws()
     SessionFixture f;
     fillDesign(f);
     f.session.typeDadesText(1, QStringLiteral("Not taken"));
-    const model::ArrayDesign before = f.design;
-    const model::Module1 anglesBefore = f.module1;
+    const model::Design before = f.design;
+    QStringList textsBefore;
+    for (int n = 1; n <= 16; ++n)
+        textsBefore << f.session.fieldText(n);
     const session::PrincipalControls controlsBefore = f.session.controls();
     QSignalSpy hides(&f.session, &session::PrincipalSession::dadesHideRequested);
     int redrawsAtHide = -1;
@@ -200,12 +202,12 @@ void TestNewDesign::closeKeepsEverythingAndRedraws()
     QCOMPARE(f.session.redrawCount(), redraws + 1);
     QVERIFY(f.session.controls().Save.enabled);
     for (int n = 1; n <= 16; ++n)
-        QCOMPARE(f.design.text(n), before.text(n));
+        QCOMPARE(f.session.fieldText(n), textsBefore.at(n - 1));
     QCOMPARE(f.design.numcaixes, before.numcaixes);
     QCOMPARE(f.design.seleccio, before.seleccio);
-    QVERIFY(f.design.angleTexts == before.angleTexts);
-    QVERIFY(f.module1.anglescaixes == anglesBefore.anglescaixes);
-    QVERIFY(f.module1.LastAngle == anglesBefore.LastAngle);
+    QVERIFY(f.design.angles == before.angles);
+    QVERIFY(f.design.anglescaixes == before.anglescaixes);
+    QVERIFY(f.design.LastAngle == before.LastAngle);
     QCOMPARE(f.session.controls().Command2.enabled, controlsBefore.Command2.enabled);
     QCOMPARE(f.session.controls().Frame4.enabled, controlsBefore.Frame4.enabled);
     QCOMPARE(f.session.dades().Text1, QStringLiteral("Not taken"));

@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
 #include "support/file_bytes.h"

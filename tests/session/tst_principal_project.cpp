@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/file_bytes.h"
@@ -20,12 +20,11 @@ const QLocale german(QLocale::German, QLocale::Germany);
 struct Fixture
 {
     explicit Fixture(const QLocale& locale = english)
-        : session(design, module1, messages, locale)
+        : session(design, messages, locale)
     {
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
     session::PrincipalSession session;
 
@@ -80,12 +79,12 @@ struct Fixture
         const QLocale& locale = session.locale();
         QStringList texts;
         for (int n = 1; n <= 16; ++n)
-            texts << design.text(n);
+            texts << session.fieldText(n);
         texts << design.boxCountText << design.areaCountText << QString::number(design.numcaixes)
               << QString::number(double(design.seleccio));
         for (int k = 1; k <= 16; ++k)
-            texts << design.angleTexts(k) << module1.anglescaixes(k).text(locale)
-                  << model::formatGeneral(module1.LastAngle(k), locale);
+            texts << design.angles(k).text() << design.anglescaixes(k).text(locale)
+                  << model::formatGeneral(design.LastAngle(k), locale);
         return texts;
     }
 };
@@ -168,10 +167,9 @@ void TestPrincipalProject::saveThenLoadRestoresTheDesign()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(loading.designTexts(), saving.designTexts());
     QCOMPARE(loading.design.projecte, QStringLiteral("Sala Ñ [B]"));
-    QCOMPARE(loading.module1.LastAngle, saving.module1.LastAngle);
+    QCOMPARE(loading.design.LastAngle, saving.design.LastAngle);
     for (int k = 1; k <= 16; ++k)
-        QCOMPARE(loading.module1.anglescaixes(k).number(spanish),
-                 saving.module1.anglescaixes(k).number(spanish));
+        QCOMPARE(loading.design.anglescaixes(k).number(), saving.design.anglescaixes(k).number());
     QCOMPARE(loading.design.numcaixes, qint16(4));
     QCOMPARE(loading.design.seleccio, 1.0f);
     QCOMPARE(loading.enabledControls(), expectedEnabled(5, 2));
@@ -255,8 +253,8 @@ void TestPrincipalProject::loadEnablesTheStoredCounts()
     QCOMPARE(f.design.boxCountText, QString::number(boxes));
     // Angles of boxes beyond the count are still put into their (disabled) lists.
     for (int k = 1; k <= 16; ++k) {
-        QCOMPARE(f.design.angleTexts(k), QString::number(k % 5));
-        QCOMPARE(f.module1.LastAngle(k), float(k % 5));
+        QCOMPARE(f.design.angles(k).text(), QString::number(k % 5));
+        QCOMPARE(f.design.LastAngle(k), float(k % 5));
     }
 }
 
@@ -286,8 +284,8 @@ void TestPrincipalProject::decimalCommasAcrossLocales()
     loading.session.menuLoad(path);
     QCOMPARE(loading.messages.texts(), failure.isEmpty() ? QStringList() : QStringList{failure});
     if (failure.isEmpty()) {
-        QCOMPARE(loading.module1.LastAngle, saving.module1.LastAngle);
-        QCOMPARE(loading.design.arees(1).distancia, reading.toString(1.5));
+        QCOMPARE(loading.design.LastAngle, saving.design.LastAngle);
+        QCOMPARE(loading.design.arees(1).distancia.text(), reading.toString(1.5));
     }
 }
 
@@ -396,20 +394,20 @@ void TestPrincipalProject::digitsOfOtherScriptsSaveAsPlainDigits()
     QVERIFY(saving.session.menuSave(path));
     const QByteArray bytes = readBytes(path);
     QVERIFY2(!bytes.contains('?'), bytes.constData());
-    QVERIFY2(bytes.contains("\r\nText14=" +
-                            model::plainNumberText(saving.design.inclinaciomax, locale).toLatin1()),
-             bytes.constData());
+    QVERIFY2(
+        bytes.contains("\r\nText14=" +
+                       model::plainNumberText(saving.session.figures().inclinaciomax, locale).toLatin1()),
+        bytes.constData());
 
     Fixture loading(locale);
     QVERIFY(loading.session.menuLoad(path));
     QCOMPARE(loading.messages.texts(), QStringList());
     auto value = [&locale](const QString& text) { return model::parseNumber(text, locale).value_or(-999); };
     for (int n = 1; n <= 13; ++n)
-        QCOMPARE(value(loading.design.text(n)), value(saving.design.text(n)));
+        QCOMPARE(value(loading.session.fieldText(n)), value(saving.session.fieldText(n)));
     for (int k = 1; k <= 16; ++k) {
-        QCOMPARE(loading.module1.LastAngle(k), saving.module1.LastAngle(k));
-        QCOMPARE(loading.module1.anglescaixes(k).number(locale),
-                 saving.module1.anglescaixes(k).number(locale));
+        QCOMPARE(loading.design.LastAngle(k), saving.design.LastAngle(k));
+        QCOMPARE(loading.design.anglescaixes(k).number(), saving.design.anglescaixes(k).number());
     }
     QCOMPARE(loading.design.numcaixes, saving.design.numcaixes);
 }
@@ -460,11 +458,11 @@ void TestPrincipalProject::raisingBox1ShiftsTheOthersByItsInclination()
     Fixture f;
     f.session.menuLoad(path);
     QCOMPARE(f.messages.texts(), QStringList());
-    QCOMPARE(f.module1.LastAngle(1), 1.0f);
+    QCOMPARE(f.design.LastAngle(1), 1.0f);
     f.session.chooseAngle(1, 8);
-    QCOMPARE(f.module1.anglescaixes(1).number(english), std::optional<double>(8));
+    QCOMPARE(f.design.anglescaixes(1).number(), std::optional<double>(8));
     for (int k = 2; k <= 16; ++k)
-        QCOMPARE(f.module1.anglescaixes(k).number(english), std::optional<double>(k % 5 + 8 - 3));
+        QCOMPARE(f.design.anglescaixes(k).number(), std::optional<double>(k % 5 + 8 - 3));
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalProject)

@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/session_fixture.h"
@@ -40,10 +40,10 @@ struct Fixture : SessionFixture
 void TestPrincipalRedraw::handlerRedrawUpdatesTiltAndCaptions()
 {
     Fixture f;
-    QCOMPARE(f.design.inclinaciomax, QStringLiteral("0")); // typing redraws nothing
+    QCOMPARE(f.session.figures().inclinaciomax, QStringLiteral("0")); // typing redraws nothing
     QCOMPARE(f.session.controls().captions.Label35, QStringLiteral("10"));
     f.session.chooseAreaCount(0);
-    QCOMPARE(f.design.inclinaciomax, QStringLiteral("21"));
+    QCOMPARE(f.session.figures().inclinaciomax, QStringLiteral("21"));
     QVERIFY(f.session.controls().Text14.readOnly);
     const draw::AxisCaptions& c = f.session.controls().captions;
     QCOMPARE(QStringList({c.Label35, c.Label37, c.Label40, c.Label36, c.Label42, c.Label49}),
@@ -69,7 +69,7 @@ void TestPrincipalRedraw::descendingAreaWarnsThroughTheMessageSink()
     QCOMPARE(f.messages.shown.first().title, QStringLiteral("Warning"));
     QCOMPARE(f.messages.shown.first().icon, session::MessageIcon::Critical);
     QVERIFY(f.messages.shown.first().text.contains(QStringLiteral("area 1")));
-    QCOMPARE(f.design.inclinaciomax, QStringLiteral("21"));
+    QCOMPARE(f.session.figures().inclinaciomax, QStringLiteral("21"));
 }
 
 void TestPrincipalRedraw::pointerReadout_data()
@@ -137,7 +137,8 @@ void TestPrincipalRedraw::extremeNumbersRedrawSafely()
     f.session.chooseBoxCount(15);
     f.session.pointerOverPicture1({0, 0});
     f.session.pointerOverPicture44({178, 212.4});
-    const std::optional<qint16> tilt = model::parseInt16(f.design.inclinaciomax, f.session.locale());
+    const std::optional<qint16> tilt =
+        model::parseInt16(f.session.figures().inclinaciomax, f.session.locale());
     QVERIFY(tilt && *tilt >= 0 && *tilt <= 90);
     QVERIFY(!f.session.controls().Label46.isEmpty());
 }

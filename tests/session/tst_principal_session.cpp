@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "support/session_fixture.h"
 
@@ -16,7 +16,7 @@ struct Fixture : SessionFixture
     {
         std::vector<double> values;
         for (int k = 1; k <= 16; ++k)
-            values.push_back(module1.anglescaixes(k).number(QLocale::c()).value_or(-999));
+            values.push_back(design.anglescaixes(k).number().value_or(-999));
         return values;
     }
 };
@@ -46,10 +46,10 @@ void TestPrincipalSession::startUpState()
     const session::PrincipalControls& c = f.session.controls();
     QCOMPARE(f.design.numcaixes, qint16(0));
     QCOMPARE(f.design.seleccio, 0.0f);
-    QCOMPARE(f.design.alturamax, 0.0f);
-    QCOMPARE(f.design.offsetmax, 0.0f);
+    QCOMPARE(f.session.figures().alturamax, 0.0f);
+    QCOMPARE(f.session.figures().offsetmax, 0.0f);
     for (int n = 1; n <= 14; ++n)
-        QCOMPARE(f.design.text(n), QStringLiteral("0"));
+        QCOMPARE(f.session.fieldText(n), QStringLiteral("0"));
     QCOMPARE(c.Combo1.items, QStringList({"1", "2", "3"}));
     QCOMPARE(c.Combo2.items.size(), 16);
     QCOMPARE(c.Combo2.items.last(), QStringLiteral("16"));
@@ -150,11 +150,11 @@ void TestPrincipalSession::raisingAndLoweringAnAngleShiftsTheBoxesBelow()
     std::vector<double> raised = f.inclinations();
     for (int k = 1; k <= 16; ++k)
         QCOMPARE(raised[std::size_t(k - 1)], before[std::size_t(k - 1)] + (k >= 3 ? 3.0 : 0.0));
-    QCOMPARE(f.module1.LastAngle(3), 5.0f);
-    QCOMPARE(f.design.angleTexts(3), QStringLiteral("5"));
+    QCOMPARE(f.design.LastAngle(3), 5.0f);
+    QCOMPARE(f.design.angles(3).text(), QStringLiteral("5"));
     f.session.chooseAngle(3, 2);
     QCOMPARE(f.inclinations(), before);
-    QCOMPARE(f.module1.LastAngle(3), 2.0f);
+    QCOMPARE(f.design.LastAngle(3), 2.0f);
 }
 
 void TestPrincipalSession::firstBoxAngleTiltsEveryBox()
@@ -163,8 +163,8 @@ void TestPrincipalSession::firstBoxAngleTiltsEveryBox()
     f.session.chooseAngle(1, 10);
     QCOMPARE(f.inclinations(), std::vector<double>(16, 10.0));
     // Box 1's inclination is held as the chosen text.
-    QVERIFY(f.module1.anglescaixes(1).isText());
-    QCOMPARE(f.module1.anglescaixes(1).text(QLocale::c()), QStringLiteral("10"));
+    QVERIFY(f.design.anglescaixes(1).isText());
+    QCOMPARE(f.design.anglescaixes(1).text(QLocale::c()), QStringLiteral("10"));
     f.session.chooseAngle(2, 4);
     f.session.chooseAngle(1, 7);
     std::vector<double> expected(16, 11.0);
@@ -193,8 +193,8 @@ void TestPrincipalSession::areaCountSwitchesGroupsAndKeepsValues()
     f.session.chooseAreaCount(1);
     QVERIFY(c.Frame3.enabled && !c.Frame4.enabled);
     f.session.chooseAreaCount(2);
-    QCOMPARE(f.design.arees(3).distancia, QStringLiteral("40"));
-    QCOMPARE(f.design.arees(2).elevacioz2, QStringLiteral("3.5"));
+    QCOMPARE(f.design.arees(3).distancia.text(), QStringLiteral("40"));
+    QCOMPARE(f.design.arees(2).elevacioz2.text(), QStringLiteral("3.5"));
     QCOMPARE(f.design.areaCountText, QStringLiteral("3"));
 }
 
@@ -204,8 +204,8 @@ void TestPrincipalSession::typingIntoAListChangesOnlyItsText()
     f.session.chooseAngle(2, 1);
     f.session.typeText(QStringLiteral("Combo3(1)"), QStringLiteral("5"));
     f.session.typeText(QStringLiteral("Combo2"), QStringLiteral("9"));
-    QCOMPARE(f.design.angleTexts(2), QStringLiteral("5"));
-    QCOMPARE(f.module1.LastAngle(2), 1.0f);
+    QCOMPARE(f.design.angles(2).text(), QStringLiteral("5"));
+    QCOMPARE(f.design.LastAngle(2), 1.0f);
     QCOMPARE(f.inclinations()[1], 1.0);
     QCOMPARE(f.design.boxCountText, QStringLiteral("9"));
     QCOMPARE(f.design.numcaixes, qint16(0));

@@ -1,9 +1,10 @@
 #include "draw/image_surface.h"
 #include "draw/side_view.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/busy_pointer.h"
 #include "session/principal_session.h"
 #include "session/spl_session.h"
+#include "support/design_builders.h"
 #include "support/recording_message_sink.h"
 #include "support/spl_fixture.h"
 
@@ -81,7 +82,7 @@ void TestSplSession::resolutionInTheLocalesForm()
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
     SplFixture f(locale);
-    QCOMPARE(f.spl.controls().Text1, text);
+    QCOMPARE(f.spl.resolutionText(), text);
     QVERIFY(f.spl.validateResolution());
     QVERIFY(f.messages.shown.isEmpty());
     f.spl.open();
@@ -191,7 +192,7 @@ void TestSplSession::startPaintsTheMapAndHides()
 void TestSplSession::startTurnsTheMapToTheTilt()
 {
     SplFixture f;
-    f.design.angleTexts(1) = QStringLiteral("13");
+    f.design.angles(1) = entered(QStringLiteral("13"));
     f.spl.open();
     f.spl.pressStart();
     QCOMPARE(f.spl.state().tipusarray, qint16(2));
@@ -204,8 +205,9 @@ void TestSplSession::startTurnsTheMapToTheTilt()
 void TestSplSession::maximumTiltZeroLeavesTheMapUnturned()
 {
     SplFixture f;
-    f.design.angleTexts(1) = QStringLiteral("10");
-    f.design.inclinaciomax = QStringLiteral("0");
+    f.design.angles(1) = entered(QStringLiteral("10"));
+    f.figures.maximumTilt = 0;
+    f.figures.inclinaciomax = QStringLiteral("0");
     f.spl.open();
     f.spl.pressStart();
     QVERIFY(f.messages.shown.isEmpty());
@@ -241,10 +243,10 @@ void TestSplSession::refusedRunsComputeNothing()
     QFETCH(QString, message);
     SplFixture f;
     if (field == QLatin1String("Text13"))
-        f.design.distanciaterra = text;
+        f.design.distanciaterra = entered(text);
     else
-        f.design.angleTexts(2) = text;
-    f.design.alturamax = alturamax;
+        f.design.angles(2) = entered(text);
+    f.figures.alturamax = alturamax;
     f.spl.open();
     f.spl.pressStart();
     QCOMPARE(f.messages.texts(), QStringList{message});
@@ -285,10 +287,9 @@ void TestSplSession::closingKeepsTheBand()
 
 void TestSplSession::openedFromTheMainWindow()
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession principal(design, module1, messages, english);
+    session::PrincipalSession principal(design, messages, english);
     QCOMPARE(principal.spl().state().frequencia, qint16(100));
     principal.typeText(QStringLiteral("Text13"), QStringLiteral("6"));
     principal.chooseBoxCount(7);

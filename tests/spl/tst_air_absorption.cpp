@@ -85,7 +85,7 @@ struct Levels
 Levels cellLevels(const model::MapOptions& options)
 {
     spl::MapRequest request = mapRequest(straightArray(8), 6, 6, 30);
-    request.options = options;
+    request.design.options = options;
     ImagePictures pictures;
     return {cellLevelsOf(request, 4000, pictures.map()), request};
 }

@@ -4,6 +4,7 @@
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
+#include "support/design_builders.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
 
@@ -122,10 +123,10 @@ void TestCellBlock::sameBitsAsTheWholeMap()
     QFETCH(QString, resolution);
     QFETCH(bool, air);
     spl::MapRequest request = mapRequest(angles, top, float(top), 30);
-    request.Text1 = resolution;
-    request.options.air = air;
-    request.options.celsius = 10;
-    request.options.humidity = 30;
+    request.design.resolution = entered(resolution);
+    request.design.options.air = air;
+    request.design.options.celsius = 10;
+    request.design.options.humidity = 30;
     QRandomGenerator random(7);
     compareWithWholeMap(request, static_cast<qint16>(frequencia), random);
 }
@@ -145,7 +146,7 @@ void TestCellBlock::sameBitsOnRandomDesigns()
         const double top = boxes * 0.32 + 0.05 + random.bounded(15.0);
         const float alturamax = float(top + random.bounded(6.0));
         spl::MapRequest request = mapRequest(angles, top, alturamax, float(5 + random.bounded(60.0)));
-        request.options.air = random.bounded(2) == 1;
+        request.design.options.air = random.bounded(2) == 1;
         const int frequencia = bands[random.bounded(int(std::size(bands)))];
         const QString context =
             QStringLiteral("design %1: %2 boxes at %3 Hz").arg(design).arg(boxes).arg(frequencia);
@@ -171,8 +172,8 @@ void TestCellBlock::refusesWhatTheWholeMapRefuses()
     QFETCH(float, alturamax);
     QFETCH(QString, resolution);
     spl::MapRequest request = mapRequest(straightArray(8), 6, alturamax, 25);
-    request.design.distanciaterra = top;
-    request.Text1 = resolution;
+    request.design.distanciaterra = entered(top);
+    request.design.resolution = entered(resolution);
     spl::CalculatorState laid = stateAt(1000);
     const spl::MapProblem problem = spl::prepareGrid(laid, request);
     QVERIFY(problem != spl::MapProblem::None);

@@ -73,8 +73,8 @@ std::vector<Cell> workedMap(const spl::CalculatorState& arrayCase, const spl::Ma
     const int boxes = request.design.numcaixes + 1;
     const bool curved = arrayCase.tipusarray >= 3;
     // Stored values are singles, everything worked out from them doubles.
-    const double top = request.design.distanciaterra.toFloat();
-    const float res = request.Text1.toFloat();
+    const double top = request.design.distanciaterra.text().toFloat();
+    const float res = request.design.resolution.text().toFloat();
     const float lambda = single(345.0 / arrayCase.frequencia);
     const float landamig = arrayCase.landamig;
     const float total = curved ? arrayCase.SPLTotalCURBAT : arrayCase.SPLTotalFLAT;
@@ -90,7 +90,7 @@ std::vector<Cell> workedMap(const spl::CalculatorState& arrayCase, const spl::Ma
     const float yc = single(top - H + H / 2.0);
     columns = int(std::nearbyint(200 * 1.5 / resx));
     const int below = int(std::nearbyint((res / 2.0 + yc) / res));
-    const int above = int(std::nearbyint(((request.design.alturamax + 1.0) * 1.8 - (res / 2.0 + yc)) / res));
+    const int above = int(std::nearbyint(((request.figures.alturamax + 1.0) * 1.8 - (res / 2.0 + yc)) / res));
     rows = above + below;
     const double bottom = single(top - H);
     const int all = curved ? arrayCase.caixesrectes + 1 : boxes;
@@ -360,7 +360,7 @@ void TestCellLevel::everyCellAsWorkedOut_data()
         << mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40) << 10000;
     QTest::newRow("one box at 10000 Hz") << mapRequest(straightArray(1), 3, 4, 20) << 10000;
     spl::MapRequest fine = mapRequest({0, 2, 2, 2}, 2, 2, 15);
-    fine.Text1 = QStringLiteral("0.1");
+    fine.design.resolution = entered(QStringLiteral("0.1"));
     QTest::newRow("curved at 4000 Hz, rows of 0.1 m") << fine << 4000;
 }
 
@@ -442,13 +442,13 @@ void TestCellLevel::vectorLevelsFollowTheReference_data()
         int frequencia;
     };
     spl::MapRequest fineCurved = mapRequest({0, 2, 2, 2}, 2, 2, 15);
-    fineCurved.Text1 = QStringLiteral("0.1");
+    fineCurved.design.resolution = entered(QStringLiteral("0.1"));
     spl::MapRequest fineStraight = mapRequest(straightArray(8), 4, 3, 20);
-    fineStraight.Text1 = QStringLiteral("0.1");
+    fineStraight.design.resolution = entered(QStringLiteral("0.1"));
     spl::MapRequest midStraight = mapRequest(straightArray(16, 4), 8, 8, 40);
-    midStraight.Text1 = QStringLiteral("0.2");
+    midStraight.design.resolution = entered(QStringLiteral("0.2"));
     spl::MapRequest midCurved = mapRequest({0, 0, 5, 5}, 5, 5, 25);
-    midCurved.Text1 = QStringLiteral("0.2");
+    midCurved.design.resolution = entered(QStringLiteral("0.2"));
     const BoxAngles curved16 = {5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6};
     const std::vector<Grid> grids = {
         {"straight 1 at 10000 Hz", mapRequest(straightArray(1), 3, 4, 20), 10000},
@@ -521,7 +521,7 @@ void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed()
     if (!spl::levelPathAvailable(path))
         QSKIP("this processor has no AVX2 and FMA");
     spl::MapRequest request = mapRequest(straightArray(8), 3.5, 4, 20);
-    request.Text1 = QStringLiteral("0.32");
+    request.design.resolution = entered(QStringLiteral("0.32"));
     const Map grid(request, 1000, false);
     QCOMPARE(grid.problem, spl::MapProblem::None);
     const spl::CalculatorState& s = grid.state;

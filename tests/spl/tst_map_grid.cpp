@@ -1,5 +1,6 @@
 #include "spl/array_case.h"
 #include "spl/map_grid.h"
+#include "support/design_builders.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
 
@@ -191,9 +192,9 @@ void TestMapGrid::refusesGridsItCannotHold()
     QCOMPARE(grid.problem, spl::MapProblem::None);
     const spl::CalculatorState before = grid.state;
     spl::MapRequest request = grid.request;
-    request.design.distanciaterra = top;
-    request.design.alturamax = alturamax;
-    request.Text1 = resolution;
+    request.design.distanciaterra = entered(top);
+    request.figures.alturamax = alturamax;
+    request.design.resolution = entered(resolution);
     QCOMPARE(spl::PintarMapa(grid.state, request, grid.pictures.map()), problem);
     // The grid of the last map stays whole.
     QCOMPARE(grid.state.numfiles, before.numfiles);

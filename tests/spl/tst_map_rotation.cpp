@@ -1,5 +1,6 @@
 #include "draw/image_surface.h"
 #include "spl/map_rotation.h"
+#include "support/design_builders.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
 
@@ -78,8 +79,9 @@ void TestMapRotation::angleOfTheTilt()
     QFETCH(QString, maximum);
     QFETCH(double, angle);
     spl::MapRequest request = mapRequest(straightArray(1), 6, 6, 25);
-    request.design.angleTexts(1) = tilt;
-    request.design.inclinaciomax = maximum;
+    request.design.angles(1) = entered(tilt);
+    request.figures.maximumTilt = maximum.toLongLong();
+    request.figures.inclinaciomax = maximum;
     QCOMPARE(spl::rotationAngle(request), angle);
 }
 

@@ -6,6 +6,7 @@
 #include "spl/cell_level.h"
 #include "spl/map_grid.h"
 #include "spl/map_request.h"
+#include "support/design_builders.h"
 
 #include <QLocale>
 
@@ -22,7 +23,7 @@ inline BoxAngles straightArray(int boxes, int tilt = 0)
     return angles;
 }
 
-// A map request for an array with these angles, its top `top` metres above the floor, with the values a
+// A map request for an array with these angles, its top `top` metres above the floor, with the figures a
 // side-view redraw leaves for an audience whose far end is `offsetmax` metres away and whose highest point
 // (or the array's top) is `alturamax`. Texts are in the C locale.
 inline spl::MapRequest mapRequest(const BoxAngles& angles, double top, float alturamax, float offsetmax)
@@ -30,10 +31,10 @@ inline spl::MapRequest mapRequest(const BoxAngles& angles, double top, float alt
     spl::MapRequest request;
     request.design.numcaixes = static_cast<qint16>(angles.size() - 1);
     for (std::size_t k = 0; k < angles.size(); ++k)
-        request.design.angleTexts(static_cast<int>(k) + 1) = QLocale::c().toString(angles[k]);
-    request.design.distanciaterra = QLocale::c().toString(top);
-    request.design.alturamax = alturamax;
-    request.design.offsetmax = offsetmax;
+        request.design.angles(static_cast<int>(k) + 1) = entered(angles[k]);
+    request.design.distanciaterra = entered(top);
+    request.figures.alturamax = alturamax;
+    request.figures.offsetmax = offsetmax;
     return request;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
 
@@ -9,11 +9,9 @@
 // A main-window session over its own design and message recorder, under an English locale.
 struct SessionFixture
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages,
-                                      QLocale(QLocale::English, QLocale::UnitedStates)};
+    session::PrincipalSession session{design, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
 
     // A design opened as a user opens one: "&New", "Ok", a distance to floor typed and left.
     void openDesign(const QString& distance = QStringLiteral("10"))

@@ -42,10 +42,9 @@ struct Fixture
         window.setRecentProjects(recent);
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages, english};
+    session::PrincipalSession session{design, messages, english};
     ui::Principal window{session};
     PreparedChooser chooser;
     session::RecentProjects recent;

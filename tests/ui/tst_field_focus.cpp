@@ -45,7 +45,7 @@ struct TypedField
             QTest::keyClick(field, Qt::Key_Delete);
         else
             QTest::keyClicks(field, text);
-        return field->hasFocus() && field->text() == text && f.design.text(n) == text;
+        return field->hasFocus() && field->text() == text && f.session.fieldText(n) == text;
     }
 };
 
@@ -80,11 +80,9 @@ struct ModalBoxSink final : session::MessageSink
 
 struct ModalBoxWindow
 {
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     ModalBoxSink messages;
-    session::PrincipalSession session{design, module1, messages,
-                                      QLocale(QLocale::English, QLocale::UnitedStates)};
+    session::PrincipalSession session{design, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
     ui::Principal window{session};
 };
 
@@ -151,7 +149,7 @@ void TestFieldFocus::enteringAFieldSelectsAll()
     QVERIFY(f.messages.shown.isEmpty());
     // Typing replaces the whole text.
     QTest::keyClicks(target, QStringLiteral("3"));
-    QCOMPARE(f.design.text(to.mid(4).toInt()), QStringLiteral("3"));
+    QCOMPARE(f.session.fieldText(to.mid(4).toInt()), QStringLiteral("3"));
 }
 
 void TestFieldFocus::refusedTabKeepsTheFocus_data()

@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "support/window_fixture.h"
 #include "ui/principal.h"
@@ -74,9 +74,9 @@ void TestPrincipal::pickingWithArrowKeysRunsTheHandler()
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(f.module1.LastAngle(2), 2.0f);
-    QCOMPARE(f.design.angleTexts(2), QStringLiteral("2"));
-    QCOMPARE(f.module1.anglescaixes(16).number(QLocale::c()), std::optional<double>(2.0));
+    QCOMPARE(f.design.LastAngle(2), 2.0f);
+    QCOMPARE(f.design.angles(2).text(), QStringLiteral("2"));
+    QCOMPARE(f.design.anglescaixes(16).number(), std::optional<double>(2.0));
 }
 
 void TestPrincipal::typedListTextIsAPickOrPutBack_data()
@@ -124,9 +124,9 @@ void TestPrincipal::typedListTextIsAPickOrPutBack()
     QTest::keyClicks(combo->lineEdit(), typed);
     QTest::keyClick(combo->lineEdit(), Qt::Key(leaveKey));
     QCOMPARE(combo->currentText(), shown);
-    QCOMPARE(list == QLatin1String("Combo2") ? f.design.boxCountText : f.design.angleTexts(2), shown);
-    QCOMPARE(f.module1.LastAngle(2), lastAngle2);
-    QCOMPARE(f.module1.anglescaixes(16).number(QLocale::c()), std::optional<double>(lastAngle2));
+    QCOMPARE(list == QLatin1String("Combo2") ? f.design.boxCountText : f.design.angles(2).text(), shown);
+    QCOMPARE(f.design.LastAngle(2), lastAngle2);
+    QCOMPARE(f.design.anglescaixes(16).number(), std::optional<double>(lastAngle2));
     QCOMPARE(f.design.boxCount(), boxes);
     QCOMPARE(f.find<QComboBox>("Combo3(7)")->isEnabled(), boxes >= 8);
     QCOMPARE(combo->count(),

@@ -1,7 +1,8 @@
 #include "io/project_file.h"
-#include "model/array_design.h"
+#include "model/design.h"
 #include "session/principal_session.h"
 #include "session/spl_session.h"
+#include "support/design_builders.h"
 #include "support/file_bytes.h"
 #include "support/window_fixture.h"
 #include "ui/file_chooser.h"
@@ -69,18 +70,19 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
 {
     const QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("original.ini"));
-    model::ArrayDesign stored;
-    model::Module1 storedAngles;
-    stored.distanciaterra = QStringLiteral("8");
-    stored.arees(1).llargada = QStringLiteral("20");
+    model::Design stored;
+    model::DesignFigures storedFigures;
+    stored.distanciaterra = entered(QStringLiteral("8"));
+    stored.arees(1).llargada = entered(QStringLiteral("20"));
     stored.projecte = QStringLiteral("Sala Ñ");
-    stored.inclinaciomax = QStringLiteral("21"); // what the redraw after the load works out for this design
+    storedFigures.inclinaciomax =
+        QStringLiteral("21"); // what the redraw after the load works out for this design
     stored.boxCountText = QStringLiteral("3");
     stored.areaCountText = QStringLiteral("2");
-    stored.angleTexts(2) = QStringLiteral("4");
-    storedAngles.LastAngle(2) = 4;
-    storedAngles.anglescaixes(2) = 4.0;
-    QVERIFY(io::saveProject(original, stored, storedAngles, english));
+    stored.angles(2) = entered(QStringLiteral("4"));
+    stored.LastAngle(2) = 4;
+    stored.anglescaixes(2) = 4.0;
+    QVERIFY(io::saveProject(original, stored, storedFigures, english));
 
     Fixture f;
     QVERIFY(f.showExposed());
@@ -121,9 +123,9 @@ void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
 {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("project.ini"));
-    model::ArrayDesign stored;
-    stored.distanciaterra = QStringLiteral("8");
-    QVERIFY(io::saveProject(path, stored, model::Module1(), english));
+    model::Design stored;
+    stored.distanciaterra = entered(QStringLiteral("8"));
+    QVERIFY(io::saveProject(path, stored, {}, english));
     const QByteArray bytes = readBytes(path);
 
     Fixture f;
@@ -143,7 +145,7 @@ void TestPrincipalFiles::cancelInTheDialogsChangesNothing()
     QCOMPARE(f.messages.asked.size(), 2);
     QCOMPARE(f.messages.shown.size(), 0);
     QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("9"));
-    QCOMPARE(f.design.distanciaterra, QStringLiteral("9"));
+    QCOMPARE(f.design.distanciaterra.text(), QStringLiteral("9"));
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.ini"});
 }

@@ -1,4 +1,4 @@
-#include "model/array_design.h"
+#include "model/design.h"
 #include "render/map_colours.h"
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
@@ -29,10 +29,8 @@ struct Fixture
         session.typeText(QStringLiteral("Text1"), QStringLiteral("5"));
         session.typeText(QStringLiteral("Text4"), QStringLiteral("20"));
         session.typeText(QStringLiteral("Text3"), QStringLiteral("2"));
+        // The box count's redraw works out alturamax 6, offsetmax 25 and Text14 13 from these.
         session.chooseBoxCount(7);
-        design.alturamax = 6;
-        design.offsetmax = 25;
-        design.inclinaciomax = QStringLiteral("13");
         window.show();
         spl = window.findChild<QDialog*>(QStringLiteral("SPL"));
     }
@@ -59,11 +57,9 @@ struct Fixture
         return spl && QTest::qWaitFor([this] { return QApplication::activeWindow() == spl; });
     }
 
-    model::ArrayDesign design;
-    model::Module1 module1;
+    model::Design design;
     RecordingMessageSink messages;
-    session::PrincipalSession session{design, module1, messages,
-                                      QLocale(QLocale::English, QLocale::UnitedStates)};
+    session::PrincipalSession session{design, messages, QLocale(QLocale::English, QLocale::UnitedStates)};
     ui::Principal window{session};
     QDialog* spl = nullptr;
 };
