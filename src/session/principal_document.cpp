@@ -16,24 +16,17 @@ QString documentName(const QString& path)
 
 } // namespace
 
-std::vector<QString> PrincipalSession::savedForm() const
-{
-    std::vector<QString> values;
-    for (const io::ProjectEntry& entry : io::projectEntries(m_design, m_figures, m_locale))
-        values.push_back(entry.value);
-    for (const io::ProjectEntry& entry : io::mapOptionEntries(m_design.options, m_locale))
-        values.push_back(entry.key + QLatin1Char('=') + entry.value);
-    return values;
-}
-
 void PrincipalSession::markUnmodified()
 {
-    m_unmodifiedForm = savedForm();
+    m_savedDesign = m_design;
+    m_savedFigures = m_figures;
 }
 
 bool PrincipalSession::isModified() const
 {
-    return savedForm() != m_unmodifiedForm;
+    // The title asks at every refresh: the two designs are compared value by value, with nothing written out
+    // where they hold the same.
+    return !io::sameSavedForm(m_design, m_figures, m_savedDesign, m_savedFigures, m_locale);
 }
 
 QString PrincipalSession::windowTitle() const

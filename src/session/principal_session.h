@@ -23,7 +23,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace session {
 
@@ -34,7 +33,7 @@ struct PrincipalControls
     ControlState Text9, Text10, Text11, Text12, Text13, Text14, Text15, Text16;
     ListState Combo1;                                // "Number of areas"
     ListState Combo2;                                // "Num. of Boxes"
-    std::array<ListState, model::mostBoxes> Combo3; // the angle lists, Combo3[0] is box 1's
+    std::array<ListState, model::mostBoxes> Combo3;  // the angle lists, Combo3[0] is box 1's
     ControlState Frame3;                             // the "Area 2" frame and its four captions
     ControlState Frame4;                             // the "Area 3" frame and its four captions
     ControlState Command1;                           // "VIEW"
@@ -225,8 +224,8 @@ private:
     ActionResult fileFailure(const QString& description);
     // Shows what a file command that succeeded still has to say (a replaced file's lost owner), if anything.
     void showFileWarning(const io::Status& done);
-    // What the design is now, as Save would write it; the reference for isModified().
-    std::vector<QString> savedForm() const;
+    // Takes the design as it is now as the one the last New, Load or Save left: the reference for
+    // isModified().
     void markUnmodified();
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
@@ -257,7 +256,8 @@ private:
     std::optional<MecanicSession> m_mecanic;
     int m_redrawCount = 0;
     QString m_projectPath;
-    std::vector<QString> m_unmodifiedForm;
+    model::Design m_savedDesign;
+    model::DesignFigures m_savedFigures;
     QHash<QString, QString> m_listTextBeforeTyping;
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back
     // when the stack still fits.

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 const QString tooLow = QStringLiteral(" Too low height of array. Enter new distance to floor");
@@ -32,6 +34,8 @@ private slots:
     void startUpDrawsTheAxesAsBackground();
     void clearanceCheck_data();
     void clearanceCheck();
+    void unredrawnEditKeepsTheFigures_data();
+    void unredrawnEditKeepsTheFigures();
     void boxCountEnablesAngleLists();
     void raisingAndLoweringAnAngleShiftsTheBoxesBelow();
     void firstBoxAngleTiltsEveryBox();
@@ -117,6 +121,44 @@ void TestPrincipalSession::clearanceCheck()
     QCOMPARE(f.session.controls().Command2.enabled, passes);
     QCOMPARE(f.messages.texts(), passes ? QStringList() : QStringList{tooLow});
     QCOMPARE(f.session.clearance() > 0, passes);
+}
+
+void TestPrincipalSession::unredrawnEditKeepsTheFigures_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // Redrawn at 0.1 m the highest point would be area 1's far end at 2 m and the tilt 0.
+    QTest::newRow("distance failing the clearance") << 13 << "0.1" << tooLow;
+    // Read as 0 the far end would be 5 m away.
+    QTest::newRow("length that is no number") << 4 << "x"
+                                              << " The value must be a number";
+}
+
+// The map and the pointer read the figures of the last redraw: an edit that is not redrawn leaves them.
+void TestPrincipalSession::unredrawnEditKeepsTheFigures()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Fixture f;
+    f.openDesign(QStringLiteral("10"));
+    for (const auto& [n, value] : {std::pair{1, "5"}, {4, "20"}, {3, "2"}})
+        QVERIFY(f.session.enterField(n, QString::fromLatin1(value)).isDone());
+    QCOMPARE(f.session.figures().alturamax, 10.0f);
+    QCOMPARE(f.session.figures().offsetmax, 25.0f);
+    // atan((10 - 0.16) / 25) is 21.5 degrees.
+    QCOMPARE(f.session.fieldText(14), QStringLiteral("21"));
+    const int redraws = f.session.redrawCount();
+    f.messages.shown.clear();
+
+    QVERIFY(!f.session.enterField(field, text).isDone());
+    QCOMPARE(f.messages.texts(), QStringList{message});
+    QCOMPARE(f.session.fieldText(field), text);
+    QCOMPARE(f.session.redrawCount(), redraws);
+    QCOMPARE(f.session.figures().alturamax, 10.0f);
+    QCOMPARE(f.session.figures().offsetmax, 25.0f);
+    QCOMPARE(f.session.fieldText(14), QStringLiteral("21"));
 }
 
 void TestPrincipalSession::boxCountEnablesAngleLists()
