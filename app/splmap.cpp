@@ -33,16 +33,6 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     // A write past the file-size limit then fails with its own error, which the save reports, instead of
     // ending the program half way.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Qt's option parser never sees the user's arguments, so a value such as "-platform" or "-session" is
-    // the user's text; the batch tool draws into images only and runs where there is no display.
-    char programName[] = "splmap";
-    char platformOption[] = "-platform";
-    char offscreen[] = "offscreen";
-    char* neutral[] = {programName, platformOption, offscreen, nullptr};
-    int count = 3;
-    QGuiApplication app(count, neutral);
-    QGuiApplication::setApplicationName(session::applicationTitle());
-
     if (argc <= 1) {
         err << batch::batchUsage() << "Try 'splmap --help'." << Qt::endl;
         return 2;
@@ -64,6 +54,18 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
         out << "splmap " << SPLMAPPING_VERSION << Qt::endl;
         return 0;
     }
+    // The usage, the help and the version are answered before the application object, whose platform and
+    // fonts cost more than all of the above.
+    // Qt's option parser never sees the user's arguments, so a value such as "-platform" or "-session" is
+    // the user's text; the batch tool draws into images only and runs where there is no display.
+    char programName[] = "splmap";
+    char platformOption[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* neutral[] = {programName, platformOption, offscreen, nullptr};
+    int count = 3;
+    QGuiApplication app(count, neutral);
+    QGuiApplication::setApplicationName(session::applicationTitle());
+
     // The window's settings, for the folder of box types it remembers.
     QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));
     session::BoxTypeLibrary boxTypes(&settings);
