@@ -26,13 +26,28 @@ void ImageSurface::Cls()
 {
     // Cleared in place: a redraw clears all three pictures, and a fresh image of this size each time costs
     // more in page faults than the whole drawing that follows.
-    if (!m_image.isDetached())
+    if (!m_image.isDetached()) {
         m_image = QImage(m_image.size(), QImage::Format_RGB32);
+        m_onBackground = false;
+    }
     if (!AutoRedraw() && m_background.size() == m_image.size() && m_background.format() == m_image.format()) {
-        std::memcpy(m_image.bits(), m_background.constBits(),
-                    static_cast<std::size_t>(m_image.sizeInBytes()));
+        int top = 0;
+        int rows = m_image.height();
+        if (m_onBackground) {
+            top = std::max(m_drawnTop, 0);
+            rows = std::min(m_drawnBottom, m_image.height() - 1) - top + 1;
+        }
+        if (rows > 0) {
+            const auto lineBytes = static_cast<std::size_t>(m_image.bytesPerLine());
+            std::memcpy(m_image.scanLine(top), m_background.constScanLine(top),
+                        lineBytes * static_cast<std::size_t>(rows));
+        }
+        m_onBackground = true;
+        m_drawnTop = 0;
+        m_drawnBottom = -1;
         return;
     }
+    m_onBackground = false;
     m_image.fill(BackColor());
     if (!m_picture.isNull()) {
         QPainter painter(&m_image);
@@ -44,7 +59,32 @@ void ImageSurface::setAutoRedraw(bool on)
 {
     if (AutoRedraw() && !on)
         m_background = m_image;
+    m_onBackground = false;
     DrawingSurface::setAutoRedraw(on);
+}
+
+QImage* ImageSurface::retainedImage()
+{
+    m_onBackground = false;
+    return &m_image;
+}
+
+void ImageSurface::markDrawn(double left, double top, double right, double bottom)
+{
+    if (!m_onBackground || right < left || bottom < top)
+        return;
+    const double lastRow = m_image.height() - 1;
+    const int from = static_cast<int>(std::clamp(std::floor(top), 0.0, lastRow + 1));
+    const int to = static_cast<int>(std::clamp(std::ceil(bottom), -1.0, lastRow));
+    if (from > to || right < 0 || left >= m_image.width())
+        return;
+    if (m_drawnTop > m_drawnBottom) {
+        m_drawnTop = from;
+        m_drawnBottom = to;
+        return;
+    }
+    m_drawnTop = std::min(m_drawnTop, from);
+    m_drawnBottom = std::max(m_drawnBottom, to);
 }
 
 QPointF ImageSurface::toPixels(QPointF user) const
@@ -70,6 +110,10 @@ void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineFo
     const QPointF pb = toPixels(b);
     if (!std::isfinite(pa.x()) || !std::isfinite(pa.y()) || !std::isfinite(pb.x()) || !std::isfinite(pb.y()))
         return;
+    // A pen's reach beyond the segment: half its width, its round caps and the rasteriser's rounding.
+    const double reach = DrawWidth() + 2.0;
+    markDrawn(std::min(pa.x(), pb.x()) - reach, std::min(pa.y(), pb.y()) - reach,
+              std::max(pa.x(), pb.x()) + reach, std::max(pa.y(), pb.y()) + reach);
     QPainter painter(&m_image);
     QPen pen{QColor::fromRgb(rgb)};
     pen.setWidth(DrawWidth());
@@ -88,10 +132,14 @@ void ImageSurface::PSet(QPointF point, std::optional<QRgb> colour)
     if (DrawWidth() <= 1) {
         const double x = std::floor(p.x());
         const double y = std::floor(p.y());
-        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height())
+        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) {
+            markDrawn(x, y, x, y);
             m_image.setPixel(static_cast<int>(x), static_cast<int>(y), rgb);
+        }
         return;
     }
+    const double reach = DrawWidth() / 2.0 + 2;
+    markDrawn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach);
     QPainter painter(&m_image);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(rgb));
@@ -125,8 +173,9 @@ void ImageSurface::fillBox(QPointF a, QPointF b, QRgb colour)
     const int x1 = static_cast<int>(std::clamp(std::floor(right), -1.0, maxX));
     const int y0 = static_cast<int>(std::clamp(std::floor(top), 0.0, maxY + 1));
     const int y1 = static_cast<int>(std::clamp(std::floor(bottom), -1.0, maxY));
-    if (x0 > x1)
+    if (x0 > x1 || y0 > y1)
         return;
+    markDrawn(x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + x0, line + x1 + 1, colour);

@@ -10,6 +10,8 @@ class TestImageSurface : public QObject
 private slots:
     void keepsWhatWasDrawnWhileRetainedAsBackground();
     void clearWhileRetainedErasesEverything();
+    void clearRestoresTheBackgroundAfterAnyDrawing_data();
+    void clearRestoresTheBackgroundAfterAnyDrawing();
     void boxFillsBothCornerPixels_data();
     void boxFillsBothCornerPixels();
     void lineHonoursWidthAndColour();
@@ -54,6 +56,78 @@ void TestImageSurface::clearWhileRetainedErasesEverything()
     surface.Cls();
     QCOMPARE(surface.image().pixel(50, 10), white);
     QCOMPARE(surface.image().pixel(50, 30), white);
+}
+
+namespace {
+
+// What a redraw may draw on a picture between two clears.
+enum class Drawing { WideLine, LineBeyondTheEdges, Box, WideDot, Dot, ThroughTheImage, TwoRedraws };
+
+void drawOnto(draw::ImageSurface& surface, Drawing drawing)
+{
+    switch (drawing) {
+    case Drawing::WideLine:
+        surface.setDrawWidth(5);
+        surface.Line({1, 0.5}, {9, 4.5}, blue);
+        break;
+    case Drawing::LineBeyondTheEdges:
+        surface.setDrawWidth(3);
+        surface.Line({-5, -2}, {15, 7}, blue);
+        break;
+    case Drawing::Box:
+        surface.Line({2, 3}, {4, 4.9}, blue, draw::LineForm::Box);
+        break;
+    case Drawing::WideDot:
+        surface.setDrawWidth(7);
+        surface.PSet({5, 4.95}, blue);
+        break;
+    case Drawing::Dot:
+        surface.PSet({9.95, 0}, blue);
+        break;
+    case Drawing::ThroughTheImage:
+        surface.retainedImage()->setPixel(99, 49, blue);
+        break;
+    case Drawing::TwoRedraws:
+        surface.Line({0, 4.8}, {10, 4.8}, blue);
+        surface.Cls();
+        surface.Line({0, 0.2}, {10, 0.2}, blue);
+        break;
+    }
+}
+
+} // namespace
+
+void TestImageSurface::clearRestoresTheBackgroundAfterAnyDrawing_data()
+{
+    QTest::addColumn<Drawing>("drawing");
+    QTest::newRow("wide line") << Drawing::WideLine;
+    QTest::newRow("line beyond the edges") << Drawing::LineBeyondTheEdges;
+    QTest::newRow("box down to the last row") << Drawing::Box;
+    QTest::newRow("wide dot on the last row") << Drawing::WideDot;
+    QTest::newRow("dot in the top corner") << Drawing::Dot;
+    QTest::newRow("pixel written through the image") << Drawing::ThroughTheImage;
+    QTest::newRow("two redraws, far apart") << Drawing::TwoRedraws;
+}
+
+// A clear after a redraw restores only what the redraw may have touched: whatever was drawn, and however,
+// the picture is the background again, pixel for pixel.
+void TestImageSurface::clearRestoresTheBackgroundAfterAnyDrawing()
+{
+    QFETCH(Drawing, drawing);
+    draw::ImageSurface surface = makeSurface();
+    surface.setAutoRedraw(true);
+    for (int y = 0; y < 5; ++y)
+        surface.Line({0, y + 0.5}, {10, y + 0.5}, red);
+    surface.setAutoRedraw(false);
+    surface.Cls();
+    const QImage background = surface.image().copy();
+    surface.Line({0, 2.5}, {10, 2.5}, blue);
+    surface.Cls();
+    QCOMPARE(surface.image(), background);
+    drawOnto(surface, drawing);
+    QVERIFY(surface.image() != background);
+    surface.Cls();
+    QCOMPARE(surface.image(), background);
 }
 
 void TestImageSurface::boxFillsBothCornerPixels_data()
