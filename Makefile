@@ -83,15 +83,23 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	    ctest --output-on-failure -j $(JOBS) -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
 
 # The whole map run again on two cores and on one, as on a small laptop, and the box-by-box map on two:
-# medians of BENCH_MEDIAN runs.
+# medians of BENCH_MEDIAN runs. The batch tool's processes are timed on two cores. Each figure a benchmark
+# holds against a goal ends up in the table printed last.
 BENCH_MEDIAN ?= 5
+BENCH_LOG := $(BUILD)/bench-figures.txt
 bench: build
-	@set -e; for b in $(BUILD)/bench/bench_*; do \
-	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b"; done
-	@set -e; for cpus in 0,1 0; do echo "== bench_spl on cores $$cpus"; \
-	    QT_QPA_PLATFORM=offscreen taskset -c $$cpus $(BUILD)/bench/bench_spl -median $(BENCH_MEDIAN) \
-	        compute computeOneThread wholeRun liveMapFrame; done
-	@echo "== bench_field on cores 0,1"; QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD)/bench/bench_field -median $(BENCH_MEDIAN)
+	@rm -f $(BENCH_LOG)
+	@set -e; run() { QT_QPA_PLATFORM=offscreen "$$@" > $(BUILD)/bench-run.txt 2>&1 || { cat $(BUILD)/bench-run.txt; exit 1; }; \
+	    cat $(BUILD)/bench-run.txt; grep '^FIGURE|' $(BUILD)/bench-run.txt >> $(BENCH_LOG) || true; }; \
+	for b in $(BUILD)/bench/bench_*; do \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; [ "$$(basename $$b)" != bench_process ] || continue; \
+	    echo "== $$(basename $$b)"; run "$$b"; done; \
+	for cpus in 0,1 0; do echo "== bench_spl on cores $$cpus"; \
+	    run taskset -c $$cpus $(BUILD)/bench/bench_spl -median $(BENCH_MEDIAN) \
+	        compute computeOneThread cellsAgainstFloor wholeRun liveMapFrame; done; \
+	echo "== bench_field on cores 0,1"; run taskset -c 0,1 $(BUILD)/bench/bench_field -median $(BENCH_MEDIAN); \
+	echo "== bench_process on cores 0,1"; run taskset -c 0,1 $(BUILD)/bench/bench_process
+	@echo "== figures"; sed 's/^FIGURE|//' $(BENCH_LOG) | column -t -s '|' -N 'cores,figure,measured,goal,ratio,'
 
 # Fuzzes each target for FUZZ_SECONDS: the INI store and the project loader, the box-type reader, the batch
 # tool's command line. New inputs stay in $(FUZZ_BUILD)/corpus/<target>, any crash in $(FUZZ_BUILD).
