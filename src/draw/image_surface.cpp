@@ -31,20 +31,14 @@ void ImageSurface::Cls()
         m_onBackground = false;
     }
     if (!AutoRedraw() && m_background.size() == m_image.size() && m_background.format() == m_image.format()) {
-        int top = 0;
-        int rows = m_image.height();
-        if (m_onBackground) {
-            top = std::max(m_drawnTop, 0);
-            rows = std::min(m_drawnBottom, m_image.height() - 1) - top + 1;
-        }
-        if (rows > 0) {
-            const auto lineBytes = static_cast<std::size_t>(m_image.bytesPerLine());
-            std::memcpy(m_image.scanLine(top), m_background.constScanLine(top),
-                        lineBytes * static_cast<std::size_t>(rows));
-        }
+        if (m_onBackground)
+            restoreDrawn();
+        else
+            std::memcpy(m_image.bits(), m_background.constBits(),
+                        static_cast<std::size_t>(m_image.sizeInBytes()));
         m_onBackground = true;
-        m_drawnTop = 0;
-        m_drawnBottom = -1;
+        m_drawn.clear();
+        m_drawnBytes = 0;
         return;
     }
     m_onBackground = false;
@@ -66,25 +60,66 @@ void ImageSurface::setAutoRedraw(bool on)
 QImage* ImageSurface::retainedImage()
 {
     m_onBackground = false;
+    m_drawn.clear();
     return &m_image;
 }
 
-void ImageSurface::markDrawn(double left, double top, double right, double bottom)
+void ImageSurface::markDrawn(QPointF a, QPointF b, double reach, bool box)
 {
-    if (!m_onBackground || right < left || bottom < top)
+    if (!m_onBackground)
         return;
-    const double lastRow = m_image.height() - 1;
-    const int from = static_cast<int>(std::clamp(std::floor(top), 0.0, lastRow + 1));
-    const int to = static_cast<int>(std::clamp(std::ceil(bottom), -1.0, lastRow));
-    if (from > to || right < 0 || left >= m_image.width())
-        return;
-    if (m_drawnTop > m_drawnBottom) {
-        m_drawnTop = from;
-        m_drawnBottom = to;
+    // Each row costs a call besides its pixels; a stroke's rows each span its slope and its reach.
+    const double rows = std::fabs(a.y() - b.y()) + 2 * reach + 1;
+    const double run = std::fabs(a.x() - b.x());
+    const double pixelsPerRow = box ? run + 1 : run / std::max(1.0, std::fabs(a.y() - b.y())) + 2 * reach + 2;
+    m_drawnBytes +=
+        std::min(rows, m_image.height() + 0.0) * (std::min(pixelsPerRow, m_image.width() + 0.0) * 4 + 32);
+    if (!std::isfinite(m_drawnBytes) || m_drawnBytes > static_cast<double>(m_image.sizeInBytes())) {
+        m_onBackground = false;
+        m_drawn.clear();
         return;
     }
-    m_drawnTop = std::min(m_drawnTop, from);
-    m_drawnBottom = std::max(m_drawnBottom, to);
+    m_drawn.push_back({a, b, reach, box});
+}
+
+void ImageSurface::restoreDrawn()
+{
+    const double lastRow = m_image.height() - 1;
+    const double lastColumn = m_image.width() - 1;
+    for (const DrawnStroke& s : m_drawn) {
+        const double top = std::min(s.a.y(), s.b.y()) - s.reach;
+        const double bottom = std::max(s.a.y(), s.b.y()) + s.reach;
+        const int from = static_cast<int>(std::clamp(std::floor(top), 0.0, lastRow + 1));
+        const int to = static_cast<int>(std::clamp(std::ceil(bottom), -1.0, lastRow));
+        const double dy = s.b.y() - s.a.y();
+        for (int row = from; row <= to; ++row) {
+            double left = std::min(s.a.x(), s.b.x());
+            double right = std::max(s.a.x(), s.b.x());
+            if (!s.box && dy != 0) {
+                // The part of the segment whose points lie within reach of this row's pixels.
+                double t0 = (row - s.reach - s.a.y()) / dy;
+                double t1 = (row + 1 + s.reach - s.a.y()) / dy;
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                t0 = std::max(t0, 0.0);
+                t1 = std::min(t1, 1.0);
+                if (t0 > t1)
+                    continue;
+                const double x0 = s.a.x() + t0 * (s.b.x() - s.a.x());
+                const double x1 = s.a.x() + t1 * (s.b.x() - s.a.x());
+                left = std::min(x0, x1);
+                right = std::max(x0, x1);
+            }
+            const int first =
+                static_cast<int>(std::clamp(std::floor(left - s.reach - 1), 0.0, lastColumn + 1));
+            const int last = static_cast<int>(std::clamp(std::ceil(right + s.reach), -1.0, lastColumn));
+            if (first > last)
+                continue;
+            const auto offset = static_cast<std::size_t>(first) * sizeof(QRgb);
+            std::memcpy(m_image.scanLine(row) + offset, m_background.constScanLine(row) + offset,
+                        static_cast<std::size_t>(last - first + 1) * sizeof(QRgb));
+        }
+    }
 }
 
 QPointF ImageSurface::toPixels(QPointF user) const
@@ -112,8 +147,7 @@ void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineFo
         return;
     // A pen's reach beyond the segment: half its width, its round caps and the rasteriser's rounding.
     const double reach = DrawWidth() + 2.0;
-    markDrawn(std::min(pa.x(), pb.x()) - reach, std::min(pa.y(), pb.y()) - reach,
-              std::max(pa.x(), pb.x()) + reach, std::max(pa.y(), pb.y()) + reach);
+    markDrawn(pa, pb, reach, false);
     QPainter painter(&m_image);
     QPen pen{QColor::fromRgb(rgb)};
     pen.setWidth(DrawWidth());
@@ -133,13 +167,13 @@ void ImageSurface::PSet(QPointF point, std::optional<QRgb> colour)
         const double x = std::floor(p.x());
         const double y = std::floor(p.y());
         if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) {
-            markDrawn(x, y, x, y);
+            markDrawn({x, y}, {x, y}, 0, true);
             m_image.setPixel(static_cast<int>(x), static_cast<int>(y), rgb);
         }
         return;
     }
     const double reach = DrawWidth() / 2.0 + 2;
-    markDrawn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach);
+    markDrawn(p - QPointF(reach, reach), p + QPointF(reach, reach), 0, true);
     QPainter painter(&m_image);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(rgb));
@@ -175,7 +209,7 @@ void ImageSurface::fillBox(QPointF a, QPointF b, QRgb colour)
     const int y1 = static_cast<int>(std::clamp(std::floor(bottom), -1.0, maxY));
     if (x0 > x1 || y0 > y1)
         return;
-    markDrawn(x0, y0, x1, y1);
+    markDrawn(QPointF(x0, y0), QPointF(x1, y1), 0, true);
     for (int y = y0; y <= y1; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         std::fill(line + x0, line + x1 + 1, colour);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <vector>
+
 namespace draw {
 
 // A drawing surface backed by an image of its client area, as the windows show it. The image is what the
@@ -33,18 +35,30 @@ public:
 
 private:
     void fillBox(QPointF a, QPointF b, QRgb colour);
-    // Pixels: what a call has painted lies within these bounds (before clipping to the image).
-    void markDrawn(double left, double top, double right, double bottom);
+    // What a call painted, in pixels (before clipping to the image): within `reach` of the segment from a
+    // to b, or with `box` the rectangle with those corners.
+    void markDrawn(QPointF a, QPointF b, double reach, bool box);
+    // Copies back from the background the pixels of every stroke marked since the last Cls.
+    void restoreDrawn();
+
+    struct DrawnStroke
+    {
+        QPointF a;
+        QPointF b;
+        double reach;
+        bool box;
+    };
 
     QImage m_image;
     QImage m_background;
     QImage m_picture;
-    // While m_onBackground, the image is the background but for the rows from m_drawnTop to m_drawnBottom
-    // (none when the top lies below the bottom), so that a Cls restores those rows alone: a redraw clears all
-    // three pictures and draws a few lines on them, and copying every pixel back cost more than the drawing.
+    // While m_onBackground, the image is the background but for m_drawn, so that a Cls restores those pixels
+    // alone: a redraw clears all three pictures and draws a few lines on each, and copying every pixel back
+    // cost more than the drawing. Strokes that would cost more to restore one by one than the whole image
+    // (m_drawnBytes, an estimate) turn m_onBackground off, and the next Cls copies every pixel.
     bool m_onBackground = false;
-    int m_drawnTop = 0;
-    int m_drawnBottom = -1;
+    std::vector<DrawnStroke> m_drawn;
+    double m_drawnBytes = 0;
 };
 
 } // namespace draw

@@ -61,7 +61,17 @@ void TestImageSurface::clearWhileRetainedErasesEverything()
 namespace {
 
 // What a redraw may draw on a picture between two clears.
-enum class Drawing { WideLine, LineBeyondTheEdges, Box, WideDot, Dot, ThroughTheImage, TwoRedraws };
+enum class Drawing {
+    WideLine,
+    SteepLine,
+    ManyLines,
+    LineBeyondTheEdges,
+    Box,
+    WideDot,
+    Dot,
+    ThroughTheImage,
+    TwoRedraws
+};
 
 void drawOnto(draw::ImageSurface& surface, Drawing drawing)
 {
@@ -69,6 +79,15 @@ void drawOnto(draw::ImageSurface& surface, Drawing drawing)
     case Drawing::WideLine:
         surface.setDrawWidth(5);
         surface.Line({1, 0.5}, {9, 4.5}, blue);
+        break;
+    case Drawing::SteepLine:
+        surface.setDrawWidth(2);
+        surface.Line({4, 0}, {4.3, 5}, blue);
+        break;
+    case Drawing::ManyLines:
+        surface.setDrawWidth(4);
+        for (int k = 0; k < 60; ++k)
+            surface.Line({0, k / 12.0}, {10, 5 - k / 12.0}, blue);
         break;
     case Drawing::LineBeyondTheEdges:
         surface.setDrawWidth(3);
@@ -101,6 +120,8 @@ void TestImageSurface::clearRestoresTheBackgroundAfterAnyDrawing_data()
 {
     QTest::addColumn<Drawing>("drawing");
     QTest::newRow("wide line") << Drawing::WideLine;
+    QTest::newRow("steep line") << Drawing::SteepLine;
+    QTest::newRow("more lines than pay to restore one by one") << Drawing::ManyLines;
     QTest::newRow("line beyond the edges") << Drawing::LineBeyondTheEdges;
     QTest::newRow("box down to the last row") << Drawing::Box;
     QTest::newRow("wide dot on the last row") << Drawing::WideDot;
