@@ -1,5 +1,6 @@
 #include "coverage/auto_splay.h"
 #include "model/design.h"
+#include "model/box_type.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
@@ -16,19 +17,12 @@ struct SilentSink final : session::MessageSink
     void show(const session::Message&) override {}
 };
 
-// An example design loaded as the user loads it, ready for the optimiser.
+// An example design loaded as the user loads it.
 struct Example
 {
     explicit Example(const QString& name)
     {
         principal.menuLoad(QStringLiteral(EXAMPLES_DIR "/%1.ini").arg(name));
-    }
-
-    coverage::AutoSplay optimiser(const std::vector<int>& bands)
-    {
-        return coverage::AutoSplay(principal.spl().request(),
-                                   {principal.Picture1(), principal.Picture33(), principal.Picture44()},
-                                   {bands, false, 6});
     }
 
     model::Design design;
@@ -39,48 +33,157 @@ struct Example
 QString anglesText(const coverage::SplayAngles& angles)
 {
     QStringList splays;
-    for (int s : angles.splays)
+    for (const double s : angles.splays)
         splays << QString::number(s);
     return QStringLiteral("tilt %1; splays %2").arg(angles.tilt).arg(splays.join(QLatin1Char(' ')));
+}
+
+QString figuresText(const coverage::SplayFigures& f)
+{
+    QStringList slopes;
+    for (const coverage::AreaSlope& s : f.slopes)
+        slopes << QString::number(s.slope, 'f', 1);
+    return QStringLiteral("spread %1, Q90-Q10 %2, mean %3 dB, slope %4 dB/doubling, %5 of %6 boxes landed")
+        .arg(f.spread, 0, 'f', 1)
+        .arg(f.q90q10, 0, 'f', 1)
+        .arg(f.mean, 0, 'f', 1)
+        .arg(slopes.join(QStringLiteral(" / ")))
+        .arg(f.landed)
+        .arg(f.boxes);
+}
+
+void printResult(const QString& name, const coverage::AutoSplayResult& result, qint64 ms)
+{
+    qInfo("%s on %d threads, %lld ms, %d candidates", qPrintable(name), QThread::idealThreadCount(),
+          static_cast<long long>(ms), result.evaluated);
+    if (result.before)
+        qInfo("  before:    %s", qPrintable(figuresText(*result.before)));
+    if (result.geometric)
+        qInfo("  geometric: %s; %s", qPrintable(figuresText(result.geometric->figures)),
+              qPrintable(anglesText(result.geometric->angles)));
+    if (result.best)
+        qInfo("  after:     %s; %s", qPrintable(figuresText(result.best->figures)),
+              qPrintable(anglesText(result.best->angles)));
+}
+
+// One search on the threads this process may use, timed and printed under the row's name.
+coverage::AutoSplayResult timedSearch(const coverage::AutoSplay& optimiser, coverage::SearchMethod method,
+                                      const QString& lead = {})
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    coverage::AutoSplayResult result;
+    QElapsedTimer clock;
+    QBENCHMARK_ONCE {
+        clock.start();
+        result = optimiser.search(method, &pool);
+    }
+    printResult(lead + QTest::currentDataTag(), result, clock.elapsed());
+    return result;
+}
+
+// The arena example's hanging height and areas, hung with 16 boxes of a type.
+coverage::HangSetting arenaWith(const model::BoxType& type, const std::vector<int>& bands)
+{
+    Example arena(QStringLiteral("arena"));
+    coverage::HangSetting setting = coverage::hangSettingOf(arena.principal.spl().request(), bands);
+    setting.type = type;
+    setting.boxes = 16;
+    return setting;
+}
+
+coverage::SplayAngles straight(int boxes)
+{
+    return {0, std::vector<double>(static_cast<std::size_t>(boxes - 1), 0)};
 }
 
 } // namespace
 
 // The whole search of the optimiser, on the threads this process may use (run it under taskset -c 0,1 for
-// two cores).
+// two cores), and the local search against every candidate where that is still affordable.
 class BenchAutoSplay : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void search_data();
-    void search();
+    void examples_data();
+    void examples();
+    void halfDegreeArena_data();
+    void halfDegreeArena();
+    void againstEveryCandidate_data();
+    void againstEveryCandidate();
 };
 
-void BenchAutoSplay::search_data()
+void BenchAutoSplay::examples_data()
 {
     QTest::addColumn<QString>("example");
-    QTest::newRow("arena: 16 boxes, three areas") << "arena";
-    QTest::newRow("theatre: 8 boxes, two areas") << "theatre";
-    QTest::newRow("club: 4 boxes, one area") << "club";
+    QTest::addColumn<double>("target");
+    QTest::newRow("arena: 16 boxes, three areas") << "arena" << 0.0;
+    QTest::newRow("arena at -3 dB per doubling") << "arena" << -3.0;
+    QTest::newRow("theatre: 8 boxes, two areas") << "theatre" << 0.0;
+    QTest::newRow("club: 4 boxes, one area") << "club" << 0.0;
 }
 
-void BenchAutoSplay::search()
+void BenchAutoSplay::examples()
 {
     QFETCH(QString, example);
+    QFETCH(double, target);
     Example loaded(example);
-    const coverage::AutoSplay optimiser = loaded.optimiser({1000, 2000, 4000});
-    QThreadPool pool;
-    pool.setMaxThreadCount(QThread::idealThreadCount());
-    coverage::AutoSplayResult result;
-    QBENCHMARK_ONCE {
-        result = optimiser.search(coverage::SearchMethod::Automatic, &pool);
-    }
+    const coverage::AutoSplay optimiser(loaded.principal.spl().request(),
+                                        {{1000, 2000, 4000}, false, 6, target});
+    const coverage::AutoSplayResult result = timedSearch(optimiser, coverage::SearchMethod::Automatic);
     QVERIFY(result.before && result.best);
-    qInfo("%s on %d threads: spread %.1f dB -> %.1f dB, mean %.1f dB -> %.1f dB; %s; %d candidates",
-          qPrintable(example), QThread::idealThreadCount(), result.before->spread,
-          result.best->evenness.spread, result.before->mean, result.best->evenness.mean,
-          qPrintable(anglesText(result.best->angles)), result.evaluated);
+}
+
+void BenchAutoSplay::halfDegreeArena_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("16 half-degree boxes (splays 0-10), three bands, three areas")
+        << "Medium 10-inch line box";
+}
+
+void BenchAutoSplay::halfDegreeArena()
+{
+    QFETCH(QString, type);
+    const std::vector<int> bands = {1000, 2000, 4000};
+    const coverage::AutoSplay optimiser(arenaWith(*model::builtInBoxType(type), bands), straight(16),
+                                        {bands, false, 10});
+    const coverage::AutoSplayResult result = timedSearch(optimiser, coverage::SearchMethod::Automatic);
+    QVERIFY(result.best);
+}
+
+void BenchAutoSplay::againstEveryCandidate_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<double>("target");
+    QTest::newRow("club, 5 whole-degree boxes") << "club"
+                                                << "Classic 0.32 m" << 5 << 0.0;
+    QTest::newRow("club, 5 whole-degree boxes, -3") << "club"
+                                                    << "Classic 0.32 m" << 5 << -3.0;
+    QTest::newRow("theatre, 4 half-degree boxes") << "theatre"
+                                                  << "Medium 10-inch line box" << 4 << 0.0;
+}
+
+void BenchAutoSplay::againstEveryCandidate()
+{
+    QFETCH(QString, example);
+    QFETCH(QString, type);
+    QFETCH(int, boxes);
+    QFETCH(double, target);
+    Example loaded(example);
+    const std::vector<int> bands = {1000, 2000, 4000};
+    coverage::HangSetting setting = coverage::hangSettingOf(loaded.principal.spl().request(), bands);
+    setting.type = *model::builtInBoxType(type);
+    setting.boxes = boxes;
+    const coverage::AutoSplay optimiser(setting, straight(boxes), {bands, false, 10, target});
+    const coverage::AutoSplayResult every =
+        timedSearch(optimiser, coverage::SearchMethod::Exhaustive, QStringLiteral("every candidate: "));
+    const coverage::AutoSplayResult local =
+        timedSearch(optimiser, coverage::SearchMethod::Local, QStringLiteral("local search: "));
+    QVERIFY(every.best && local.best);
+    QVERIFY(local.best->figures.spread <= every.best->figures.spread + 0.3);
 }
 
 QTEST_GUILESS_MAIN(BenchAutoSplay)

@@ -310,11 +310,11 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
     // The exports read the last map only while nothing has been changed and redrawn since.
-    const bool keepsMap = action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay ||
-                          action.kind == Kind::Save || action.kind == Kind::Png || action.kind == Kind::Csv ||
-                          action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
-                          action.kind == Kind::Report || action.kind == Kind::Project ||
-                          action.kind == Kind::Customer;
+    const bool keepsMap =
+        action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay || action.kind == Kind::Target ||
+        action.kind == Kind::AllowMisses || action.kind == Kind::Save || action.kind == Kind::Png ||
+        action.kind == Kind::Csv || action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
+        action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer;
     if (!keepsMap)
         m_mapped = false;
     if (!action.warning.isEmpty())
@@ -359,6 +359,12 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::MaxSplay:
         m_maxSplay = action.number;
         return session::ActionResult::done();
+    case Kind::Target:
+        m_target = model::parseNumber(action.text, QLocale::c()).value_or(0);
+        return session::ActionResult::done();
+    case Kind::AllowMisses:
+        m_allowMisses = true;
+        return session::ActionResult::done();
     case Kind::AutoSplay:
         return autoSplay(action.bands);
     case Kind::MapStyle:
@@ -381,7 +387,8 @@ session::ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
         !open)
         return open;
     session::AutoSplaySession& optimiser = m_principal.autoSplay();
-    const session::ActionResult applied = optimiser.optimiseNow(bands, m_keepTilt, m_maxSplay);
+    const session::ActionResult applied =
+        optimiser.optimiseNow({bands, m_keepTilt, static_cast<double>(m_maxSplay), m_target, !m_allowMisses});
     if (applied)
         m_out << optimiser.summary() << Qt::endl;
     return applied;

@@ -1,6 +1,7 @@
 #include "batch/batch_script.h"
 
 #include "model/design.h"
+#include "model/locale_number.h"
 #include "model/map_options.h"
 #include "session/band_list.h"
 #include "session/spl_session.h"
@@ -127,6 +128,15 @@ std::optional<QString> readMaxSplay(BatchAction& action, const QString& value)
     return std::nullopt;
 }
 
+std::optional<QString> readTarget(BatchAction&, const QString& value)
+{
+    const std::optional<double> target = model::parseNumber(value, QLocale::c());
+    if (!target || *target < -6 || *target > 0)
+        return QStringLiteral("--target takes a slope from -6 to 0 (dB per doubling of distance), not %1")
+            .arg(value);
+    return std::nullopt;
+}
+
 std::optional<QString> readPlotName(BatchAction& action, const QString& value)
 {
     if (!value.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&
@@ -237,6 +247,8 @@ const OptionForm options[] = {
     {"--plot", BatchAction::Kind::Plot, readPlotName},
     {"--keep-tilt", BatchAction::Kind::KeepTilt, nullptr},
     {"--max-splay", BatchAction::Kind::MaxSplay, readMaxSplay},
+    {"--target", BatchAction::Kind::Target, readTarget},
+    {"--allow-misses", BatchAction::Kind::AllowMisses, nullptr},
     {"--auto-splay", BatchAction::Kind::AutoSplay, readBandList},
     {"--report", BatchAction::Kind::Report, readReportName},
     {"--map-style", BatchAction::Kind::MapStyle, readMapStyle},
@@ -338,9 +350,15 @@ QString batchHelp()
         "                           .png or .svg                          --plot areas.svg\n"
         "  --keep-tilt              the auto splays after it keep box 1's angle\n"
         "  --max-splay N            the auto splays after it splay 1..N   --max-splay 4\n"
-        "  --auto-splay LIST        the tilt and splays that even out the\n"
-        "                           level along the areas over the bands\n"
-        "                           (as --bands), applied to the lists    --auto-splay 1000,2000,4000\n"
+        "  --target DB              the auto splays after it aim at a level\n"
+        "                           falling DB per doubling, -6..0        --target -3\n"
+        "  --allow-misses           the auto splays after it may aim a\n"
+        "                           box off the audience\n"
+        "  --auto-splay LIST        the tilt and splays whose level along\n"
+        "                           the areas over the bands (as --bands:\n"
+        "                           octaves are 125..8000 Hz) follows the\n"
+        "                           target best, judged box by box,\n"
+        "                           applied to the lists                  --auto-splay 1000,2000,4000\n"
         "  --report FILE            after --map: the design report, .pdf  --report hall.pdf\n"
         "  --map-style STYLE        the calculator's \"Map\": bands\n"
         "                           (\"Class bands\") or points\n"
@@ -361,7 +379,8 @@ QString batchHelp()
         "\n"
         "Numbers are read by your locale, as in the window; those of --levels, --air and --ear take a "
         "decimal\n"
-        "point on every machine. Every message the window would show is printed to standard error and\n"
+        "point on every machine, and so does --target. Every message the window would show is printed to "
+        "standard error and\n"
         "answered with OK; a question (such as saving letters the project file cannot hold as plain ones)\n"
         "is answered Cancel. Exit status: 0 done, 1 a refused action or a failed file (the run stops\n"
         "there) or output that could not be written, 2 a wrong command line.\n"

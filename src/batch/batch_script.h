@@ -31,6 +31,8 @@ struct BatchAction
         Plot,        // the level-along-audience plot of the last map or sweep
         KeepTilt,    // the auto splays after this keep box 1's angle
         MaxSplay,    // the largest splay the auto splays after this may give
+        Target,      // the target slope of the auto splays after this (text, C form)
+        AllowMisses, // the auto splays after this may aim a box off the audience
         AutoSplay,   // "Auto Splay...", "Optimise", then "Apply"
         Report,      // the design report (PDF) with the last map or sweep
         MapStyle,    // pick in the calculator's "Map" list (number: its index)

@@ -8,10 +8,9 @@
 
 namespace coverage {
 
-std::vector<AudiencePoint> audiencePoints(const model::Design& design, const GridLayout& layout,
-                                          double listenerHeight)
+std::vector<AreaSpan> areaSpans(const model::Design& design)
 {
-    std::vector<AudiencePoint> points;
+    std::vector<AreaSpan> spans;
     const int areas = design.areaCount();
     for (int a = 1; a <= areas; ++a) {
         const model::AudienceArea& area = design.arees(a);
@@ -19,17 +18,37 @@ std::vector<AudiencePoint> audiencePoints(const model::Design& design, const Gri
         const double e = model::toSingle(d + area.llargada.singleOr0());
         const double z1 = area.elevacioz1.singleOr0();
         const double z2 = area.elevacioz2.singleOr0();
+        spans.push_back({a, d, e, z1, z2});
+    }
+    return spans;
+}
+
+std::vector<AudiencePoint> pointsAlong(const std::vector<AreaSpan>& areas, const std::vector<double>& columnX,
+                                       double listenerHeight)
+{
+    std::vector<AudiencePoint> points;
+    for (const AreaSpan& area : areas) {
+        const double d = area.near;
+        const double e = area.far;
+        const double z1 = area.nearHeight;
+        const double z2 = area.farHeight;
         const double from = std::min(d, e);
         const double to = std::max(d, e);
-        for (const float centre : layout.columnX) {
-            const double x = centre;
+        for (const double x : columnX) {
             if (x < from || x > to)
                 continue;
             const double y = e == d ? z1 : z1 + (z2 - z1) * (x - d) / (e - d);
-            points.push_back({a, x, y + listenerHeight});
+            points.push_back({area.area, x, y + listenerHeight});
         }
     }
     return points;
+}
+
+std::vector<AudiencePoint> audiencePoints(const model::Design& design, const GridLayout& layout,
+                                          double listenerHeight)
+{
+    const std::vector<double> columnX(layout.columnX.begin(), layout.columnX.end());
+    return pointsAlong(areaSpans(design), columnX, listenerHeight);
 }
 
 std::vector<std::optional<GridCell>> locateAudience(const std::vector<AudiencePoint>& points,

@@ -46,6 +46,24 @@ struct AreaStatistics
     bool hasPoints() const { return points + beyond > 0; }
 };
 
+// An audience area in use as numbers, metres: x from the hanging point, heights above the floor.
+struct AreaSpan
+{
+    int area = 0;          // 1..3
+    double near = 0;       // x of the end the area's distance names
+    double far = 0;        // x of the other end: the distance plus the length, in single precision
+    double nearHeight = 0; // the line's height at near
+    double farHeight = 0;  // and at far
+};
+
+// The areas in use, in order; a field that is not a number reads as 0.
+std::vector<AreaSpan> areaSpans(const model::Design& design);
+
+// One point per column centre (columnX, metres) within the horizontal span of an area, area by area, at
+// listenerHeight metres above the area's line.
+std::vector<AudiencePoint> pointsAlong(const std::vector<AreaSpan>& areas, const std::vector<double>& columnX,
+                                       double listenerHeight);
+
 // One point per grid column whose centre lies within the horizontal span of an area in use, area by area.
 // listenerHeight (metres) is added to every point's height: 0 reads the map at the areas' own lines.
 std::vector<AudiencePoint> audiencePoints(const model::Design& design, const GridLayout& layout,

@@ -1,12 +1,8 @@
 #include "coverage/auto_splay.h"
 
-#include "coverage/band_average.h"
-#include "coverage/grid_layout.h"
-#include "coverage/level_lookup.h"
+#include "model/design.h"
 #include "model/numeric.h"
-#include "spl/cell_block.h"
-#include "spl/map_rotation.h"
-#include "spl/parallel_rows.h"
+#include "model/parallel_rows.h"
 
 #include <QLocale>
 
@@ -21,113 +17,94 @@ namespace coverage {
 
 namespace {
 
-constexpr int largestTilt = 20; // degrees: box 1's list ends there
-constexpr int largestSplay = 6; // degrees: the other lists end there
 // Candidates the automatic method still tries one by one rather than search among: every tilt and splay of
-// four boxes, a few tenths of a second on two cores.
+// four boxes of whole degrees.
 constexpr long long exhaustiveLimit = 7203;
-// The most candidates a local search works out, starts included: about half a second for sixteen boxes on
-// two cores.
+// The most candidates a local search works out, starts included, misses of the audience left out of the
+// count since they cost next to nothing.
 constexpr int candidateBudget = 2400;
-// Descents that start from the best distinct shapes, beside the one from the design as it stands.
+// Descents that start from the best distinct shapes, beside the ones from the design as it stands and from
+// the geometric start.
 constexpr int descentStarts = 6;
-// Degrees: how far a descent moves the tilt at one step; every tilt, since a tilt far off can be the best.
-constexpr int tiltStep = 20;
-// Splays: how far apart two splays may be for a descent to pass a degree from one to the other.
+// Splays: how far apart two splays may be for a descent to pass a step from one to the other.
 constexpr int transferReach = 2;
 // Tilts at which the shapes with a straight upper part are tried.
 constexpr int straightPartTilts = 3;
+// The geometric start's iteration: it stops once no landing moves more than this (metres), or after so
+// many rounds.
+constexpr double landingSettled = 0.01;
+constexpr int geometricRounds = 20;
 
-// A candidate's angle, as its list would hold it once picked.
-model::EnteredNumber listAngle(int degrees)
+// A candidate as indices into the tilt and splay lists: they order the memo and the sets, and a descent
+// steps through them.
+struct Choice
 {
-    return model::EnteredNumber::chosen(degrees, QLocale::c().toString(degrees));
-}
+    int tilt = 0;
+    std::vector<int> splays;
+};
 
-// Candidates are ordered, for the memo and for sets, by tilt and then splays.
 using Key = std::pair<int, std::vector<int>>;
 
-Key keyOf(const SplayAngles& angles)
+Key keyOf(const Choice& choice)
 {
-    return {angles.tilt, angles.splays};
+    return {choice.tilt, choice.splays};
+}
+
+double degreesOf(double radians)
+{
+    return radians * 180 / field::pi;
+}
+
+auto rankOf(const ScoredAngles& s)
+{
+    return std::make_tuple(-s.figures.mean, s.angles.splaySum(), s.angles.tilt, s.angles.splays);
 }
 
 } // namespace
 
-std::optional<Evenness> evennessOf(const std::vector<AudienceLevel>& levels)
+std::vector<AudienceLevel> plotLevels(const std::vector<PointLevel>& levels)
 {
-    Evenness evenness;
-    double lowest = 0;
-    double highest = 0;
-    double sum = 0;
-    for (const AudienceLevel& l : levels) {
-        if (!l.level)
-            continue;
-        const double level = *l.level;
-        lowest = evenness.points == 0 ? level : std::min(lowest, level);
-        highest = evenness.points == 0 ? level : std::max(highest, level);
-        sum += level;
-        ++evenness.points;
-    }
-    if (evenness.points == 0)
-        return std::nullopt;
-    evenness.spread = highest - lowest;
-    evenness.mean = sum / evenness.points;
-    return evenness;
-}
-
-int SplayAngles::splaySum() const
-{
-    return std::accumulate(splays.begin(), splays.end(), 0);
+    std::vector<AudienceLevel> plotted;
+    plotted.reserve(levels.size());
+    for (const PointLevel& l : levels)
+        plotted.push_back({l.point, model::toSingle(l.level)});
+    return plotted;
 }
 
 bool preferable(const ScoredAngles& a, const ScoredAngles& b)
 {
-    if (std::fabs(a.evenness.spread - b.evenness.spread) > spreadTie)
-        return a.evenness.spread < b.evenness.spread;
-    if (a.evenness.mean != b.evenness.mean)
-        return a.evenness.mean > b.evenness.mean;
-    if (a.angles.splaySum() != b.angles.splaySum())
-        return a.angles.splaySum() < b.angles.splaySum();
-    if (a.angles.tilt != b.angles.tilt)
-        return a.angles.tilt < b.angles.tilt;
-    return a.angles.splays < b.angles.splays;
+    if (std::fabs(a.figures.spread - b.figures.spread) > spreadTie)
+        return a.figures.spread < b.figures.spread;
+    return rankOf(a) < rankOf(b);
 }
 
 std::optional<ScoredAngles> choose(const std::vector<ScoredAngles>& candidates)
 {
     if (candidates.empty())
         return std::nullopt;
-    double smallest = candidates.front().evenness.spread;
+    double smallest = candidates.front().figures.spread;
     for (const ScoredAngles& c : candidates)
-        smallest = std::min(smallest, c.evenness.spread);
+        smallest = std::min(smallest, c.figures.spread);
     // Among the near-equal, the rest of the order alone decides, so that the choice is one and the same
     // whatever order the candidates came in.
     const ScoredAngles* best = nullptr;
     for (const ScoredAngles& c : candidates) {
-        if (c.evenness.spread > smallest + spreadTie)
+        if (c.figures.spread > smallest + spreadTie)
             continue;
-        if (!best) {
-            best = &c;
-            continue;
-        }
-        const auto rank = [](const ScoredAngles& s) {
-            return std::make_tuple(-s.evenness.mean, s.angles.splaySum(), s.angles.tilt, s.angles.splays);
-        };
-        if (rank(c) < rank(*best))
+        if (!best || rankOf(c) < rankOf(*best))
             best = &c;
     }
     return *best;
 }
 
-std::vector<std::vector<int>> arcsAndRamps(int boxes, int maxSplay)
+std::vector<std::vector<int>> arcsAndRamps(int boxes, int values)
 {
     std::vector<std::vector<int>> shapes;
     const int splays = boxes - 1;
     if (splays <= 0)
         return {{}};
-    for (int a = 0; a <= maxSplay; ++a) {
-        for (int b = a; b <= maxSplay; ++b) {
+    for (int a = 0; a < values; ++a) {
+        for (int b = a; b < values; ++b) {
             // One splay alone has no ramp: only the arcs.
             if (splays == 1 && b != a)
                 continue;
@@ -142,89 +119,185 @@ std::vector<std::vector<int>> arcsAndRamps(int boxes, int maxSplay)
     return shapes;
 }
 
-AutoSplay::AutoSplay(const spl::MapRequest& request, const draw::Pictures& pictures,
-                     AutoSplaySettings settings)
-    : m_request(request)
+HangSetting hangSettingOf(const spl::MapRequest& request, const std::vector<int>& bands)
+{
+    const model::Design& design = request.design;
+    HangSetting setting;
+    setting.type = design.box;
+    setting.boxes = design.boxCount();
+    setting.hangingHeight = design.distanciaterra.valueOr0();
+    setting.areas = areaSpans(design);
+    setting.earHeight = design.options.earHeight;
+    setting.resolution = design.resolution.single().value_or(0.3f);
+    setting.mapRight = request.mapRight;
+    setting.mapTop = request.mapTop;
+    for (const int hz : bands) {
+        field::BandOptions band;
+        band.centre = hz;
+        band.frequencies = design.options.frequencies;
+        band.air = design.options.air;
+        band.celsius = design.options.celsius;
+        band.humidity = design.options.humidity;
+        setting.bands.push_back(band);
+    }
+    return setting;
+}
+
+namespace {
+
+SplayAngles anglesOfRequest(const spl::MapRequest& request)
+{
+    SplayAngles angles;
+    angles.tilt = request.design.angles(1).valueOr0();
+    for (int box = 2; box <= request.design.boxCount(); ++box)
+        angles.splays.push_back(request.design.angles(box).valueOr0());
+    return angles;
+}
+
+std::vector<double> listOf(const model::AngleRange& range, double largest)
+{
+    std::vector<double> angles;
+    for (int i = 0; i < range.count(); ++i)
+        if (range.angle(i) <= largest || i == 0)
+            angles.push_back(range.angle(i));
+    return angles;
+}
+
+} // namespace
+
+AutoSplay::AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings)
+    : m_judge(std::move(setting))
+    , m_current(std::move(current))
     , m_settings(std::move(settings))
-    , m_boxes(request.design.numcaixes + 1)
 {
-    // The candidates are worked out one to a thread.
-    m_request.rowThreads = nullptr;
-    m_settings.maxSplay = std::clamp(m_settings.maxSplay, 0, largestSplay);
-    const std::optional<double> tilt = request.design.angles(1).value();
-    m_currentTilt = tilt ? static_cast<int>(std::clamp(model::roundHalfEven(*tilt), 0.0, 20.0)) : 0;
-    m_currentFrame = mapFrameOf(request, pictures, spl::rotationAngle(request));
-    for (int t = 0; t <= largestTilt; ++t) {
-        spl::MapRequest tilted = request;
-        tilted.design.angles(1) = listAngle(t);
-        m_frames[static_cast<std::size_t>(t)] = mapFrameOf(tilted, pictures, spl::rotationAngle(tilted));
-    }
+    const model::BoxType& type = m_judge.setting().type;
+    m_current.splays.resize(static_cast<std::size_t>(std::max(0, boxes() - 1)), 0);
+    m_tilts = m_settings.keepTilt ? std::vector<double>{m_current.tilt} : listOf(type.tilts, type.tilts.end);
+    m_splays = listOf(type.splays, m_settings.maxSplay);
 }
 
-spl::MapRequest AutoSplay::requestFor(const SplayAngles& angles) const
+AutoSplay::AutoSplay(const spl::MapRequest& request, AutoSplaySettings settings)
+    : AutoSplay(hangSettingOf(request, settings.bands), anglesOfRequest(request), settings)
 {
-    spl::MapRequest request = m_request;
-    if (!m_settings.keepTilt)
-        request.design.angles(1) = listAngle(angles.tilt);
-    for (std::size_t k = 0; k < angles.splays.size() && k + 2 <= model::mostBoxes; ++k)
-        request.design.angles(static_cast<int>(k) + 2) = listAngle(angles.splays[k]);
-    return request;
 }
 
-std::optional<Evenness> AutoSplay::current() const
+std::optional<SplayFigures> AutoSplay::current() const
 {
-    return evennessOf(currentLevels());
+    return figures(m_current);
 }
 
-std::optional<Evenness> AutoSplay::evenness(const SplayAngles& angles) const
+std::optional<SplayFigures> AutoSplay::figures(const SplayAngles& angles) const
 {
-    return evennessOf(levels(angles));
+    return m_judge.figures(angles, m_settings.target);
 }
 
-std::vector<AudienceLevel> AutoSplay::currentLevels() const
+std::vector<PointLevel> AutoSplay::currentLevels() const
 {
-    return levelsFor(m_request, m_currentFrame);
+    return levels(m_current);
 }
 
-std::vector<AudienceLevel> AutoSplay::levels(const SplayAngles& angles) const
+std::vector<PointLevel> AutoSplay::levels(const SplayAngles& angles) const
 {
-    if (angles.tilt < 0 || angles.tilt > largestTilt)
+    if (m_judge.setting().bands.empty())
         return {};
-    const MapFrame& frame =
-        m_settings.keepTilt ? m_currentFrame : m_frames[static_cast<std::size_t>(angles.tilt)];
-    return levelsFor(requestFor(angles), frame);
+    return m_judge.levels(m_judge.hang(angles));
 }
 
-std::vector<AudienceLevel> AutoSplay::levelsFor(const spl::MapRequest& request, const MapFrame& frame) const
+SplayAngles AutoSplay::geometricStart() const
 {
-    if (m_settings.bands.empty())
-        return {};
-    std::vector<AudiencePoint> points;
-    std::vector<BandLevels> bands;
-    for (const int hz : m_settings.bands) {
-        spl::CalculatorState laid;
-        laid.frequencia = static_cast<qint16>(hz);
-        laid.landamig = model::toSingle(static_cast<double>(laid.velso) / (2.0 * laid.frequencia));
-        if (spl::prepareGrid(laid, request) != spl::MapProblem::None)
-            return {};
-        const GridLayout layout = GridLayout::laid(laid, request);
-        if (bands.empty())
-            points = audiencePoints(request.design, layout, request.design.options.earHeight);
-        const std::vector<std::optional<GridCell>> located = locateAudience(points, frame, layout);
-        std::vector<GridCell> cells;
-        for (const std::optional<GridCell>& cell : located)
-            if (cell)
-                cells.push_back(*cell);
-        const std::vector<float> cellLevels = spl::levelsOfCells(laid, request, cells);
-        BandLevels band{hz, {}};
-        band.levels.reserve(points.size());
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            band.levels.push_back(
-                {points[i], located[i] ? std::optional<float>(cellLevels[next++]) : std::nullopt});
-        bands.push_back(std::move(band));
+    const HangSetting& setting = m_judge.setting();
+    const int splays = boxes() - 1;
+    SplayAngles angles{m_settings.keepTilt ? m_current.tilt : m_tilts.front(),
+                       std::vector<double>(static_cast<std::size_t>(std::max(0, splays)), 0)};
+    if (setting.areas.empty())
+        return angles;
+    // The audience's far end and near end, on the areas' lines where the rays land.
+    QPointF farEnd{-1, 0};
+    QPointF nearEnd{0, 0};
+    bool first = true;
+    for (const AreaSpan& area : setting.areas) {
+        for (const QPointF end : {QPointF(area.near, area.nearHeight), QPointF(area.far, area.farHeight)}) {
+            if (end.x() > farEnd.x())
+                farEnd = end;
+            if (first || end.x() < nearEnd.x())
+                nearEnd = end;
+            first = false;
+        }
     }
-    return energyAverage(bands);
+    const double largestTotal = splays * m_splays.back();
+    const auto aimAt = [](const model::BoxPlacement& box, QPointF point) {
+        return degreesOf(std::atan2(box.frontMiddle.y() - point.y(), point.x() - box.frontMiddle.x()));
+    };
+    std::vector<QPointF> landed;
+    for (int round = 0; round < geometricRounds; ++round) {
+        const model::HangGeometry hang = m_judge.hang(angles);
+        std::vector<QPointF> points;
+        std::vector<double> reach;
+        bool settled = !landed.empty();
+        for (int k = 1; k <= hang.boxCount(); ++k) {
+            const model::BoxPlacement& box = hang.aimed(k);
+            const std::optional<double> t = rayReach(box, setting.areas);
+            const double d =
+                t ? *t : std::hypot(farEnd.x() - box.frontMiddle.x(), farEnd.y() - box.frontMiddle.y());
+            reach.push_back(std::max(d, 1e-3));
+            points.push_back(box.frontMiddle + box.axis * d);
+            if (!landed.empty()) {
+                const QPointF moved = points.back() - landed[static_cast<std::size_t>(k - 1)];
+                settled = settled && std::hypot(moved.x(), moved.y()) <= landingSettled;
+            }
+        }
+        if (settled)
+            break;
+        landed = points;
+        if (!m_settings.keepTilt)
+            angles.tilt = std::clamp(aimAt(hang.aimed(1), farEnd), m_tilts.front(), m_tilts.back());
+        if (splays == 0)
+            continue;
+        const double total =
+            std::clamp(aimAt(hang.aimed(hang.boxCount()), nearEnd) - angles.tilt, 0.0, largestTotal);
+        double inverse = 0;
+        for (int k = 2; k <= hang.boxCount(); ++k)
+            inverse += 1 / reach[static_cast<std::size_t>(k - 1)];
+        for (int k = 2; k <= hang.boxCount(); ++k)
+            angles.splays[static_cast<std::size_t>(k - 2)] =
+                total / inverse / reach[static_cast<std::size_t>(k - 1)];
+    }
+    // To the lists: the tilt to its nearest, the splays by their largest remainders so that the total
+    // stays as near as the list's step allows.
+    const model::BoxType& type = setting.type;
+    if (!m_settings.keepTilt) {
+        double nearest = m_tilts.front();
+        for (const double t : m_tilts)
+            if (std::fabs(t - angles.tilt) < std::fabs(nearest - angles.tilt))
+                nearest = t;
+        angles.tilt = nearest;
+    }
+    if (splays > 0) {
+        const double step = type.splays.step;
+        const int most = static_cast<int>(m_splays.size()) - 1;
+        std::vector<double> exact;
+        for (const double g : angles.splays)
+            exact.push_back(std::clamp((g - m_splays.front()) / step, 0.0, static_cast<double>(most)));
+        const double sum = std::accumulate(exact.begin(), exact.end(), 0.0);
+        const int wanted = static_cast<int>(model::roundHalfEven(sum));
+        std::vector<int> index;
+        for (const double e : exact)
+            index.push_back(static_cast<int>(std::floor(e)));
+        int given = std::accumulate(index.begin(), index.end(), 0);
+        std::vector<std::size_t> order(exact.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return exact[a] - index[a] > exact[b] - index[b];
+        });
+        for (std::size_t i = 0; given < wanted && i < order.size(); ++i)
+            if (index[order[i]] < most) {
+                ++index[order[i]];
+                ++given;
+            }
+        for (std::size_t k = 0; k < index.size(); ++k)
+            angles.splays[k] = m_splays[static_cast<std::size_t>(index[k])];
+    }
+    return angles;
 }
 
 LevelPlot beforeAfterPlot(const std::vector<AudienceLevel>& before, const std::vector<AudienceLevel>& after)
@@ -256,7 +329,7 @@ LevelPlot beforeAfterPlot(const std::vector<AudienceLevel>& before, const std::v
 
 namespace {
 
-// The search's bookkeeping: every candidate worked out so far, by its angles, and the order they came in.
+// The search's bookkeeping: every candidate worked out so far, by its indices, and the order they came in.
 class Memo
 {
 public:
@@ -267,47 +340,69 @@ public:
     {
     }
 
+    SplayAngles anglesOf(const Choice& choice) const
+    {
+        SplayAngles angles{m_optimiser.tilts()[static_cast<std::size_t>(choice.tilt)], {}};
+        for (const int s : choice.splays)
+            angles.splays.push_back(m_optimiser.splays()[static_cast<std::size_t>(s)]);
+        return angles;
+    }
+
     bool cancelled() const { return m_cancel && m_cancel->load(); }
     // Whether the search has worked out as many candidates as it may now: counted in candidates, not in
     // time, so that the answer stays the same on any machine.
-    bool spent() const { return m_known.size() >= m_limit; }
+    bool spent() const { return m_scored.size() >= m_limit; }
     void limitTo(std::size_t candidates) { m_limit = candidates; }
 
     // Works out the candidates not yet known, side by side; the scores of the batch, in its order, with
     // nothing for a candidate that is not one.
-    std::vector<std::optional<ScoredAngles>> score(const std::vector<SplayAngles>& batch)
+    std::vector<std::optional<ScoredAngles>> score(const std::vector<Choice>& batch)
     {
-        std::vector<SplayAngles> fresh;
+        std::vector<Choice> fresh;
         std::set<Key> seen;
-        for (const SplayAngles& angles : batch)
-            if (!m_known.count(keyOf(angles)) && seen.insert(keyOf(angles)).second)
-                fresh.push_back(angles);
-        std::vector<std::optional<Evenness>> results(fresh.size());
-        spl::forEachRow(static_cast<int>(fresh.size()), m_pool, [&](int i) {
+        for (const Choice& choice : batch)
+            if (!m_known.count(keyOf(choice)) && seen.insert(keyOf(choice)).second)
+                fresh.push_back(choice);
+        std::vector<std::optional<SplayFigures>> results(fresh.size());
+        model::forEachRow(static_cast<int>(fresh.size()), m_pool, [&](int i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
-            results[k] = m_optimiser.evenness(fresh[k]);
+            results[k] = judged(anglesOf(fresh[k]));
         });
         for (std::size_t k = 0; k < fresh.size(); ++k) {
             m_known.emplace(keyOf(fresh[k]), results[k]);
             if (results[k])
-                m_scored.push_back({fresh[k], *results[k]});
+                m_scored.push_back({anglesOf(fresh[k]), *results[k]});
         }
         std::vector<std::optional<ScoredAngles>> scores;
-        for (const SplayAngles& angles : batch) {
-            const std::optional<Evenness>& e = m_known.at(keyOf(angles));
-            scores.push_back(e ? std::optional<ScoredAngles>(ScoredAngles{angles, *e}) : std::nullopt);
+        for (const Choice& choice : batch) {
+            const std::optional<SplayFigures>& f = m_known.at(keyOf(choice));
+            scores.push_back(f ? std::optional<ScoredAngles>(ScoredAngles{anglesOf(choice), *f})
+                               : std::nullopt);
         }
         return scores;
     }
 
     const std::vector<ScoredAngles>& scored() const { return m_scored; }
-    int evaluated() const { return static_cast<int>(m_known.size()); }
+    int evaluated() const { return static_cast<int>(m_scored.size()); }
 
 private:
+    // A candidate's figures; none where a box misses the audience and the settings forbid it, which the
+    // rays tell before any level is worked out.
+    std::optional<SplayFigures> judged(const SplayAngles& angles) const
+    {
+        const SplayJudge& judge = m_optimiser.judge();
+        if (m_optimiser.settings().everyBoxOnAudience) {
+            const std::vector<int> landings = judge.landings(judge.hang(angles));
+            if (std::find(landings.begin(), landings.end(), 0) != landings.end())
+                return std::nullopt;
+        }
+        return m_optimiser.figures(angles);
+    }
+
     const AutoSplay& m_optimiser;
     QThreadPool* m_pool;
     const std::atomic_bool* m_cancel;
-    std::map<Key, std::optional<Evenness>> m_known;
+    std::map<Key, std::optional<SplayFigures>> m_known;
     std::vector<ScoredAngles> m_scored;
     std::size_t m_limit = static_cast<std::size_t>(-1);
 };
@@ -317,7 +412,7 @@ private:
 std::vector<ScoredAngles> byRank(std::vector<ScoredAngles> candidates)
 {
     const auto rank = [](const ScoredAngles& s) {
-        return std::make_tuple(s.evenness.spread, -s.evenness.mean, s.angles.splaySum(), s.angles.tilt,
+        return std::make_tuple(s.figures.spread, -s.figures.mean, s.angles.splaySum(), s.angles.tilt,
                                s.angles.splays);
     };
     std::sort(candidates.begin(), candidates.end(),
@@ -325,55 +420,67 @@ std::vector<ScoredAngles> byRank(std::vector<ScoredAngles> candidates)
     return candidates;
 }
 
-// Every tilt the search may give box 1.
-std::vector<int> tiltsOf(const AutoSplay& optimiser, int currentTilt)
+// The indices of angles in a list that holds them exactly; empty when one is not in it.
+std::optional<Choice> choiceOf(const SplayAngles& angles, const std::vector<double>& tilts,
+                               const std::vector<double>& splays)
 {
-    if (optimiser.settings().keepTilt)
-        return {currentTilt};
-    std::vector<int> tilts;
-    for (int t = 0; t <= largestTilt; ++t)
-        tilts.push_back(t);
-    return tilts;
+    const auto indexIn = [](const std::vector<double>& list, double value) {
+        const auto it = std::find(list.begin(), list.end(), value);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    };
+    Choice choice{indexIn(tilts, angles.tilt), {}};
+    bool allowed = choice.tilt >= 0;
+    for (const double s : angles.splays) {
+        choice.splays.push_back(indexIn(splays, s));
+        allowed = allowed && choice.splays.back() >= 0;
+    }
+    if (!allowed)
+        return std::nullopt;
+    return choice;
 }
 
 // Moves from start one angle at a time, each time to the best other value of that angle while it is
 // preferable, until no angle can move; never back to a place it has been, so that the near-equal spreads
 // of the ties rule cannot make it go round for ever.
-ScoredAngles descend(Memo& memo, const ScoredAngles& start, const std::vector<int>& tilts, int maxSplay)
+void descend(Memo& memo, const Choice& startChoice, const ScoredAngles& start, int tilts, int values)
 {
-    ScoredAngles here = start;
-    std::set<Key> visited{keyOf(here.angles)};
-    const int splays = static_cast<int>(here.angles.splays.size());
-    // One angle at a time (0 the tilt, k splay k); where none moves, a degree passed from one splay to
-    // another nearby, which keeps the curve's total: the spread of a curve depends on its total more than on
-    // how the degrees are shared out, so single changes alone stop short of the better shares.
+    Choice here = startChoice;
+    ScoredAngles hereScore = start;
+    std::set<Key> visited{keyOf(here)};
+    const int splays = static_cast<int>(here.splays.size());
     // Moves to the best preferable place of the batch not yet visited; whether it moved.
-    const auto moveWithin = [&](const std::vector<SplayAngles>& batch) {
-        std::optional<ScoredAngles> best;
-        for (const std::optional<ScoredAngles>& s : memo.score(batch))
-            if (s && !visited.count(keyOf(s->angles)) && preferable(*s, best ? *best : here))
-                best = s;
+    const auto moveWithin = [&](const std::vector<Choice>& batch) {
+        const std::vector<std::optional<ScoredAngles>> scores = memo.score(batch);
+        std::optional<std::size_t> best;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (scores[i] && !visited.count(keyOf(batch[i])) &&
+                preferable(*scores[i], best ? *scores[*best] : hereScore))
+                best = i;
         if (!best)
             return false;
-        here = *best;
-        visited.insert(keyOf(here.angles));
+        here = batch[*best];
+        hereScore = *scores[*best];
+        visited.insert(keyOf(here));
         return true;
     };
+    // One angle at a time (0 the tilt, k splay k); where none moves, a step passed from one splay to
+    // another nearby, which keeps the curve's total: the spread depends on the total more than on how it is
+    // shared out, so single changes alone stop short of the better shares.
     bool moved = true;
     while (moved && !memo.cancelled() && !memo.spent()) {
         moved = false;
         for (int step = 0; step <= splays && !memo.cancelled() && !memo.spent(); ++step) {
-            std::vector<SplayAngles> batch;
+            std::vector<Choice> batch;
             if (step == 0) {
-                for (int t : tilts)
-                    if (t != here.angles.tilt && std::abs(t - here.angles.tilt) <= tiltStep)
-                        batch.push_back({t, here.angles.splays});
+                for (int t = 0; t < tilts; ++t)
+                    if (t != here.tilt)
+                        batch.push_back({t, here.splays});
             } else {
                 const std::size_t k = static_cast<std::size_t>(step - 1);
-                for (int v = 0; v <= maxSplay; ++v) {
-                    if (v == here.angles.splays[k])
+                for (int v = 0; v < values; ++v) {
+                    if (v == here.splays[k])
                         continue;
-                    SplayAngles next = here.angles;
+                    Choice next = here;
                     next.splays[k] = v;
                     batch.push_back(next);
                 }
@@ -382,14 +489,14 @@ ScoredAngles descend(Memo& memo, const ScoredAngles& start, const std::vector<in
         }
         if (moved || memo.cancelled() || memo.spent())
             continue;
-        std::vector<SplayAngles> batch;
+        std::vector<Choice> batch;
         for (int from = 0; from < splays; ++from)
             for (int to = std::max(0, from - transferReach); to <= std::min(splays - 1, from + transferReach);
                  ++to) {
-                SplayAngles next = here.angles;
+                Choice next = here;
                 int& giving = next.splays[static_cast<std::size_t>(from)];
                 int& taking = next.splays[static_cast<std::size_t>(to)];
-                if (to == from || giving == 0 || taking == maxSplay)
+                if (to == from || giving == 0 || taking == values - 1)
                     continue;
                 --giving;
                 ++taking;
@@ -397,7 +504,6 @@ ScoredAngles descend(Memo& memo, const ScoredAngles& start, const std::vector<in
             }
         moved = moveWithin(batch);
     }
-    return here;
 }
 
 } // namespace
@@ -412,26 +518,29 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
         if (progress)
             progress(std::clamp(permille, 0, 1000));
     };
+    const SplayAngles geometric = geometricStart();
+    if (const std::optional<SplayFigures> f = figures(geometric))
+        result.geometric = ScoredAngles{geometric, *f};
     Memo memo(*this, pool, cancel);
-    const std::vector<int> tilts = tiltsOf(*this, m_currentTilt);
-    const int splays = m_boxes - 1;
-    const int values = m_settings.maxSplay + 1;
-    long long everything = static_cast<long long>(tilts.size());
+    const int tilts = static_cast<int>(m_tilts.size());
+    const int splays = boxes() - 1;
+    const int values = static_cast<int>(m_splays.size());
+    long long everything = tilts;
     for (int k = 0; k < splays && everything <= exhaustiveLimit; ++k)
         everything *= values;
     if (method == SearchMethod::Exhaustive ||
         (method == SearchMethod::Automatic && everything <= exhaustiveLimit)) {
-        // Every splay vector in turn, counting in base maxSplay + 1, each at every tilt.
+        // Every splay vector in turn, counting in base values, each at every tilt.
         std::vector<int> shape(static_cast<std::size_t>(splays), 0);
         long long done = 0;
-        long long total = static_cast<long long>(tilts.size());
+        long long total = tilts;
         for (int k = 0; k < splays; ++k)
             total *= values;
         bool more = true;
         while (more && !memo.cancelled()) {
-            std::vector<SplayAngles> batch;
+            std::vector<Choice> batch;
             for (int i = 0; i < 64 && more; ++i) {
-                for (int t : tilts)
+                for (int t = 0; t < tilts; ++t)
                     batch.push_back({t, shape});
                 more = false;
                 for (std::size_t k = 0; k < shape.size(); ++k) {
@@ -447,11 +556,14 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
             report(static_cast<int>(done * 1000 / std::max(1LL, total)));
         }
     } else {
-        // The hand designer's starting points, every one at every tilt.
-        std::vector<SplayAngles> seeds;
-        for (const std::vector<int>& shape : arcsAndRamps(m_boxes, m_settings.maxSplay))
-            for (int t : tilts)
+        // The hand designer's starting points, every one at every tilt, and the geometric start.
+        std::vector<Choice> seeds;
+        for (const std::vector<int>& shape : arcsAndRamps(boxes(), values))
+            for (int t = 0; t < tilts; ++t)
                 seeds.push_back({t, shape});
+        const std::optional<Choice> geometricChoice = choiceOf(geometric, m_tilts, m_splays);
+        if (geometricChoice)
+            seeds.push_back(*geometricChoice);
         memo.score(seeds);
         report(250);
         // A straight upper part over an arc: the array's case changes with the length of that part more
@@ -459,13 +571,16 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
         // arcs and ramps found best.
         std::vector<ScoredAngles> ranked = byRank(memo.scored());
         std::vector<int> goodTilts;
-        for (const ScoredAngles& s : ranked)
+        for (const ScoredAngles& s : ranked) {
+            const int t =
+                static_cast<int>(std::find(m_tilts.begin(), m_tilts.end(), s.angles.tilt) - m_tilts.begin());
             if (static_cast<int>(goodTilts.size()) < straightPartTilts &&
-                std::find(goodTilts.begin(), goodTilts.end(), s.angles.tilt) == goodTilts.end())
-                goodTilts.push_back(s.angles.tilt);
-        std::vector<SplayAngles> straightParts;
+                std::find(goodTilts.begin(), goodTilts.end(), t) == goodTilts.end())
+                goodTilts.push_back(t);
+        }
+        std::vector<Choice> straightParts;
         for (int straight = 1; straight < splays; ++straight)
-            for (int a = 1; a <= m_settings.maxSplay; ++a) {
+            for (int a = 1; a < values; ++a) {
                 std::vector<int> shape(static_cast<std::size_t>(splays), a);
                 std::fill_n(shape.begin(), straight, 0);
                 for (int t : goodTilts)
@@ -494,28 +609,26 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
                 std::none_of(laterStarts.begin(), laterStarts.end(), sameTilt))
                 laterStarts.push_back(s);
         }
-        // The design as it stands, when its angles are ones the lists and the settings allow.
-        SplayAngles here{m_currentTilt, {}};
-        bool allowed = true;
-        for (int box = 2; box <= m_boxes; ++box) {
-            const std::optional<double> v = m_request.design.angles(box).value();
-            allowed = allowed && v && *v == std::floor(*v) && *v >= 0 && *v <= m_settings.maxSplay;
-            here.splays.push_back(v ? static_cast<int>(*v) : 0);
-        }
-        if (allowed)
-            if (const std::optional<ScoredAngles> s = memo.score({here}).front())
-                starts.push_back(*s);
+        // The design as it stands and the geometric start, when the lists and the settings allow them.
+        for (const std::optional<Choice>& own : {choiceOf(m_current, m_tilts, m_splays), geometricChoice})
+            if (own)
+                if (const std::optional<ScoredAngles> s = memo.score({*own}).front())
+                    starts.push_back(*s);
         // Each first descent may work out an equal share of what the budget leaves, so that a long first
         // one cannot take the others' turn; the later ones share what the first leave.
         const std::size_t left = static_cast<std::size_t>(std::max(0, candidateBudget - memo.evaluated()));
+        const auto descendFrom = [&](const ScoredAngles& s) {
+            if (const std::optional<Choice> c = choiceOf(s.angles, m_tilts, m_splays))
+                descend(memo, *c, s, tilts, values);
+        };
         for (std::size_t i = 0; i < starts.size() && !memo.cancelled(); ++i) {
             memo.limitTo(static_cast<std::size_t>(memo.evaluated()) + left / starts.size());
-            descend(memo, starts[i], tilts, m_settings.maxSplay);
+            descendFrom(starts[i]);
             report(400 + static_cast<int>(500 * (i + 1) / starts.size()));
         }
         memo.limitTo(static_cast<std::size_t>(candidateBudget));
         for (std::size_t i = 0; i < laterStarts.size() && !memo.cancelled() && !memo.spent(); ++i)
-            descend(memo, laterStarts[i], tilts, m_settings.maxSplay);
+            descendFrom(laterStarts[i]);
         report(1000);
     }
     result.cancelled = memo.cancelled();

@@ -2,12 +2,11 @@
 
 #include "coverage/audience.h"
 #include "coverage/level_plot.h"
-#include "coverage/map_frame.h"
+#include "coverage/splay_judge.h"
 #include "spl/map_request.h"
 
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -17,67 +16,51 @@ class QThreadPool;
 
 namespace coverage {
 
-// A hanging's angles as its lists hold them, whole degrees: box 1's tilt and the splay between each box and
-// the next.
-struct SplayAngles
-{
-    int tilt = 0;            // degrees, 0..20
-    std::vector<int> splays; // degrees, 0..6: [0] between boxes 1 and 2, one for each box after the first
-
-    int splaySum() const;
-
-    friend bool operator==(const SplayAngles& a, const SplayAngles& b)
-    {
-        return a.tilt == b.tilt && a.splays == b.splays;
-    }
-};
-
-// How even a design's coverage is over the chosen bands: at every audience point the map reaches, the
-// energy mean of the bands' levels.
-struct Evenness
-{
-    int points = 0;    // audience points with a level in every band
-    double spread = 0; // dB: the loudest of those levels minus the quietest
-    double mean = 0;   // dB: their plain mean
-};
-
-// The evenness of levels along the audience (each point's energy mean over the bands); points without a
-// level stay out. Empty when no point has one.
-std::optional<Evenness> evennessOf(const std::vector<AudienceLevel>& levels);
-
 // The average curves of the design as it stands (thin, "Before") and of the proposal (bold, "After"), one
 // per area, on common axes.
 LevelPlot beforeAfterPlot(const std::vector<AudienceLevel>& before, const std::vector<AudienceLevel>& after);
 
-// What the search may change.
+// The levels as the plot takes them.
+std::vector<AudienceLevel> plotLevels(const std::vector<PointLevel>& levels);
+
+// What the search may change and what it aims at.
 struct AutoSplaySettings
 {
     std::vector<int> bands; // Hz, bands of the calculator's list
     bool keepTilt = false;  // box 1 keeps the angle it has
-    int maxSplay = 6;       // degrees, 1..6: the largest splay the rigging allows
+    double maxSplay = 6;    // degrees: the largest splay the rigging allows; the type's list may end sooner
+    double target = 0;      // dB per doubling of distance, -6..0: how the level may fall toward the back
+    // Whether a candidate must land the ray of every box on an audience area.
+    bool everyBoxOnAudience = true;
 };
 
+// dB per doubling: the steepest target a search takes.
+constexpr double steepestTarget = -6;
+
 enum class SearchMethod {
-    Automatic,  // every candidate where they are few enough (up to four boxes), else Local
+    Automatic,  // every candidate where they are few enough, else Local
     Exhaustive, // every candidate
-    // Every arc (one splay for all boxes) and every rising ramp of splays at every tilt, and arcs below a
-    // straight upper part at the best tilts of those; then descents one angle at a time, and by degrees
-    // passed between splays, from the best distinct shapes, from the design as it stands and from the best
-    // start of each tilt, within a fixed number of candidates.
+    // Every arc (one splay for all boxes) and every rising ramp of splays at every tilt, arcs below a
+    // straight upper part at the best tilts of those, and the geometric start; then descents one angle at a
+    // time, and by steps passed between splays, from the best distinct shapes, from the design as it stands
+    // and from the geometric start, within a fixed number of candidates.
     Local,
 };
 
-// A candidate and its evenness.
+// A candidate and its figures.
 struct ScoredAngles
 {
     SplayAngles angles;
-    Evenness evenness;
+    SplayFigures figures;
 };
 
 struct AutoSplayResult
 {
-    std::optional<Evenness> before; // the design as it stands; empty when the map cannot read it
+    std::optional<SplayFigures> before; // the design as it stands; empty when no audience point is reached
     std::optional<ScoredAngles> best;
+    // The start that shares the splay out by the distances the boxes' rays travel, with its figures even
+    // when a box misses.
+    std::optional<ScoredAngles> geometric;
     int evaluated = 0; // candidates worked out
     bool cancelled = false;
 };
@@ -93,33 +76,46 @@ bool preferable(const ScoredAngles& a, const ScoredAngles& b);
 // smallest, the one preferable to every other. The same set in any order gives the same choice.
 std::optional<ScoredAngles> choose(const std::vector<ScoredAngles>& candidates);
 
-// The arcs and the rising ramps of splays (from a at box 2 to b at the last box, a <= b, taken to whole
-// degrees halves to even) for a hanging of `boxes` boxes, with splays up to maxSplay: the usual starting
-// points of a hand design.
-std::vector<std::vector<int>> arcsAndRamps(int boxes, int maxSplay);
+// The arcs and the rising ramps of splays, as indices into a list of `values` splays (from a at box 2 to b
+// at the last box, a <= b, taken to whole indices halves to even) for a hanging of `boxes` boxes: the usual
+// starting points of a hand design.
+std::vector<std::vector<int>> arcsAndRamps(int boxes, int values);
 
-// Finds the tilt and splays that make the level along the audience most even, for the design of a request
-// as it stands (its last redraw's values, options and resolution). Each candidate is computed only in the
-// grid cells under the audience points, by the map's own routines, and read through the one lookup of the
-// turned map, so its figures are those a whole map of the same angles gives. Holds values only: it may be
-// used from any thread once made.
+// The judge's setting for the design of a request as it stands (its last redraw's values and options and
+// the calculator's resolution), heard in the bands (Hz).
+HangSetting hangSettingOf(const spl::MapRequest& request, const std::vector<int>& bands);
+
+// Finds the tilt and splays from the box type's lists whose level along the audience follows the target
+// slope most closely, every candidate judged by the box-by-box model at the audience points. Holds values
+// only: it may be used from any thread once made.
 class AutoSplay
 {
 public:
-    // pictures supply the map frame (their scales and the turn's pivot); they are not kept.
-    AutoSplay(const spl::MapRequest& request, const draw::Pictures& pictures, AutoSplaySettings settings);
+    // current: the design's own angles, whose tilt is kept when the settings keep it.
+    AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings);
+    // The same for the design of a request as it stands.
+    AutoSplay(const spl::MapRequest& request, AutoSplaySettings settings);
 
-    int boxes() const { return m_boxes; }
+    int boxes() const { return m_judge.setting().boxes; }
     const AutoSplaySettings& settings() const { return m_settings; }
+    const SplayJudge& judge() const { return m_judge; }
+    const SplayAngles& currentAngles() const { return m_current; }
+    // The angles the search may give box 1 and each splay, degrees.
+    const std::vector<double>& tilts() const { return m_tilts; }
+    const std::vector<double>& splays() const { return m_splays; }
 
-    // The evenness of the design as it stands, and with these angles; empty when the map cannot be computed
-    // or reaches no audience point.
-    std::optional<Evenness> current() const;
-    std::optional<Evenness> evenness(const SplayAngles& angles) const;
-    // The energy mean over the bands at each audience point, for the design as it stands and with these
-    // angles; empty where the map cannot be computed.
-    std::vector<AudienceLevel> currentLevels() const;
-    std::vector<AudienceLevel> levels(const SplayAngles& angles) const;
+    // The figures of the design as it stands, and with these angles; empty where no audience point is
+    // reached.
+    std::optional<SplayFigures> current() const;
+    std::optional<SplayFigures> figures(const SplayAngles& angles) const;
+    // The energy mean over the bands at each audience point, as it stands and with these angles.
+    std::vector<PointLevel> currentLevels() const;
+    std::vector<PointLevel> levels(const SplayAngles& angles) const;
+
+    // The start that makes the splay between boxes k - 1 and k times the distance box k's ray travels to
+    // the audience the same for every k, box 1 aimed at the audience's far end and the last box at its near
+    // end, rounded to the lists keeping the total as close as they allow.
+    SplayAngles geometricStart() const;
 
     // The search. Candidates are shared among the pool's threads and this one; the answer is the same for
     // any number of threads. progress(permille) is called on this thread; cancel is read between batches.
@@ -128,16 +124,11 @@ public:
                            const std::atomic_bool* cancel = nullptr) const;
 
 private:
-    std::vector<AudienceLevel> levelsFor(const spl::MapRequest& request, const MapFrame& frame) const;
-    spl::MapRequest requestFor(const SplayAngles& angles) const;
-
-    spl::MapRequest m_request;
+    SplayJudge m_judge;
+    SplayAngles m_current;
     AutoSplaySettings m_settings;
-    int m_boxes = 1;
-    int m_currentTilt = 0; // the tilt kept when the settings keep it
-    MapFrame m_currentFrame;
-    std::array<MapFrame, 21> m_frames; // by tilt 0..20
-    std::vector<AudiencePoint> m_points;
+    std::vector<double> m_tilts;
+    std::vector<double> m_splays;
 };
 
 } // namespace coverage

@@ -1,5 +1,7 @@
 #include "session/auto_splay_session.h"
 
+#include "model/box_type.h"
+#include "model/locale_number.h"
 #include "session/band_list.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
@@ -11,23 +13,45 @@ namespace session {
 
 namespace {
 
-const std::vector<int> octaveBands = {500, 1000, 2000, 4000}; // Hz: the octaves the ear weighs most
+// Hz: the octaves, as the sweeps and the batch tool have them.
+const std::vector<int> octaveBands = {125, 250, 500, 1000, 2000, 4000, 8000};
 
 enum BandsChoice { CalculatorBand = 0, Octaves = 1, TypedList = 2 };
+
+// dB per doubling of the listed targets; the last item takes a typed number.
+const std::vector<double> listedTargets = {0, -1.5, -3};
 
 QString anglesText(const coverage::SplayAngles& angles)
 {
     QStringList splays;
-    for (const int s : angles.splays)
+    for (const double s : angles.splays)
         splays << QLocale::c().toString(s);
-    return QStringLiteral("tilt %1; splays %2").arg(angles.tilt).arg(splays.join(QLatin1Char(' ')));
+    return QStringLiteral("tilt %1; splays %2")
+        .arg(QLocale::c().toString(angles.tilt), splays.join(QLatin1Char(' ')));
 }
 
 coverage::LevelPlot plotOf(const coverage::AutoSplay& optimiser, const coverage::AutoSplayResult& result)
 {
     if (!result.best)
         return {};
-    return coverage::beforeAfterPlot(optimiser.currentLevels(), optimiser.levels(result.best->angles));
+    return coverage::beforeAfterPlot(coverage::plotLevels(optimiser.currentLevels()),
+                                     coverage::plotLevels(optimiser.levels(result.best->angles)));
+}
+
+QString figuresText(const std::optional<coverage::SplayFigures>& f, const QLocale& locale)
+{
+    if (!f)
+        return QStringLiteral("No level reaches the audience");
+    const auto dB = [&locale](double value) { return locale.toString(value, 'f', 1); };
+    QStringList slopes;
+    for (const coverage::AreaSlope& s : f->slopes)
+        slopes << dB(s.slope);
+    return QStringLiteral(
+               "Spread %1 dB, Q90\u2212Q10 %2 dB, mean %3 dB, slope %4 dB/doubling, %5 of %6 boxes "
+               "on the audience")
+        .arg(dB(f->spread), dB(f->q90q10), dB(f->mean), slopes.join(QStringLiteral(" / ")))
+        .arg(f->landed)
+        .arg(f->boxes);
 }
 
 } // namespace
@@ -37,8 +61,13 @@ AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& mes
     , m_messages(messages)
 {
     m_threads.setExpiryTimeout(-1);
-    m_controls.Bands.items = {QString(), QStringLiteral("Octaves 500\u20134000 Hz"),
+    m_controls.Bands.items = {QString(), QStringLiteral("Octaves 125\u20138000 Hz"),
                               QStringLiteral("A list")};
+    m_controls.Target.items = {QStringLiteral("Even (0 dB per doubling)"),
+                               QStringLiteral("-1.5 dB per doubling"), QStringLiteral("-3 dB per doubling"),
+                               QStringLiteral("A number (dB per doubling)")};
+    m_controls.TargetNumber = QStringLiteral("-2");
+    m_controls.Model = QStringLiteral("Judged by the box-by-box model");
     m_controls.MaxSplay.items = numberItems(1, 6);
     m_controls.BandList = QStringLiteral("1000, 2000, 4000");
     connect(
@@ -119,9 +148,44 @@ void AutoSplaySession::chooseMaxSplay(int index)
     emit changed();
 }
 
-std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const std::vector<int>& bands, bool keepTilt,
-                                                             int maxSplay, QString& refusal)
+void AutoSplaySession::chooseTarget(int index)
 {
+    if (index < 0 || index >= m_controls.Target.items.size())
+        return;
+    m_controls.targetChoice = index;
+    m_controls.TargetField.enabled = index == static_cast<int>(listedTargets.size());
+    emit changed();
+}
+
+void AutoSplaySession::typeTarget(const QString& text)
+{
+    m_controls.TargetNumber = text;
+    emit changed();
+}
+
+void AutoSplaySession::setEveryBoxOnAudience(bool every)
+{
+    m_controls.EveryBoxOnAudience = every;
+    emit changed();
+}
+
+std::optional<double> AutoSplaySession::chosenTarget(QString* error) const
+{
+    if (m_controls.targetChoice < static_cast<int>(listedTargets.size()))
+        return listedTargets[static_cast<std::size_t>(m_controls.targetChoice)];
+    const std::optional<double> typed = model::parseNumber(m_controls.TargetNumber, m_principal.locale());
+    if (typed && *typed >= coverage::steepestTarget && *typed <= 0)
+        return typed;
+    if (error)
+        *error = QStringLiteral("the target is a number of dB per doubling from -6 to 0, not \"%1\"")
+                     .arg(m_controls.TargetNumber);
+    return std::nullopt;
+}
+
+std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const coverage::AutoSplaySettings& settings,
+                                                             QString& refusal)
+{
+    const std::vector<int>& bands = settings.bands;
     if (m_worker)
         refusal = QStringLiteral("A search is running already");
     else if (!m_principal.controls().Combo2.enabled)
@@ -135,16 +199,15 @@ std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const std::vector<i
         warn(refusal);
         return std::nullopt;
     }
-    m_searchedBands = bands;
-    m_keptTilt = keepTilt;
-    const SplSession& spl = m_principal.spl();
-    return coverage::AutoSplay(spl.request(), spl.pictures(), {bands, keepTilt, maxSplay});
+    m_searched = settings;
+    return coverage::AutoSplay(m_principal.spl().request(), settings);
 }
 
 ActionResult AutoSplaySession::pressOptimise()
 {
     QString error;
     const std::vector<int> bands = chosenBands(&error);
+    const std::optional<double> target = error.isEmpty() ? chosenTarget(&error) : std::nullopt;
     if (!error.isEmpty()) {
         const QString refusal = QStringLiteral("Auto splay cannot start: ") + error;
         warn(refusal);
@@ -152,7 +215,9 @@ ActionResult AutoSplaySession::pressOptimise()
     }
     QString refusal;
     std::optional<coverage::AutoSplay> optimiser =
-        prepare(bands, m_controls.KeepTilt, m_controls.maxSplayChoice + 1, refusal);
+        prepare({bands, m_controls.KeepTilt, static_cast<double>(m_controls.maxSplayChoice + 1), *target,
+                 m_controls.EveryBoxOnAudience},
+                refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
     m_cancel = false;
@@ -185,20 +250,28 @@ void AutoSplaySession::finishWorker()
     m_controls.Optimise.enabled = true;
     finish(m_workerResult, std::move(m_workerPlot));
     if (!m_result->cancelled && !m_result->best)
-        warn(QStringLiteral("No angles give a map that reaches the audience"));
+        warn(nothingProposed());
     emit changed();
 }
 
-ActionResult AutoSplaySession::optimiseNow(const std::vector<int>& bands, bool keepTilt, int maxSplay)
+QString AutoSplaySession::nothingProposed() const
+{
+    if (m_searched.everyBoxOnAudience && m_result && m_result->before)
+        return QStringLiteral(
+            "No proposal lands every box on the audience: allow misses or widen the splays");
+    return QStringLiteral("No angles give a map that reaches the audience");
+}
+
+ActionResult AutoSplaySession::optimiseNow(const coverage::AutoSplaySettings& settings)
 {
     QString refusal;
-    const std::optional<coverage::AutoSplay> optimiser = prepare(bands, keepTilt, maxSplay, refusal);
+    const std::optional<coverage::AutoSplay> optimiser = prepare(settings, refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
     const coverage::AutoSplayResult result = optimiser->search(coverage::SearchMethod::Automatic, &m_threads);
     finish(result, plotOf(*optimiser, result));
     if (!m_result->best) {
-        refusal = QStringLiteral("No angles give a map that reaches the audience");
+        refusal = nothingProposed();
         warn(refusal);
         return ActionResult::refused(refusal);
     }
@@ -212,21 +285,16 @@ void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage:
     ++m_plotVersion;
     m_principal.coverage().showComparison(m_plot);
     const QLocale& locale = m_principal.locale();
-    auto figures = [&locale](const std::optional<coverage::Evenness>& e) {
-        if (!e)
-            return QStringLiteral("No level reaches the audience");
-        return QStringLiteral("Spread %1 dB, mean %2 dB")
-            .arg(locale.toString(e->spread, 'f', 1), locale.toString(e->mean, 'f', 1));
-    };
-    m_controls.before = figures(result.before);
+    m_controls.before = figuresText(result.before, locale);
+    m_controls.geometric = result.geometric ? figuresText(result.geometric->figures, locale) : QString();
     m_controls.proposed.clear();
     m_controls.after.clear();
     if (result.best) {
-        m_controls.after = figures(result.best->evenness);
-        m_controls.proposed << (m_keptTilt ? m_principal.design().angles(1).text()
-                                           : QLocale::c().toString(result.best->angles.tilt));
-        for (const int s : result.best->angles.splays)
-            m_controls.proposed << QLocale::c().toString(s);
+        m_controls.after = figuresText(result.best->figures, locale);
+        m_controls.proposed << (m_searched.keepTilt ? m_principal.design().angles(1).text()
+                                                    : model::angleText(result.best->angles.tilt, locale));
+        for (const double s : result.best->angles.splays)
+            m_controls.proposed << model::angleText(s, locale);
     } else if (result.cancelled) {
         m_controls.after = QStringLiteral("Cancelled: nothing proposed");
     }
@@ -249,14 +317,14 @@ ActionResult AutoSplaySession::pressApply()
         return ActionResult::refused(QStringLiteral("There is no proposal to apply"));
     const coverage::SplayAngles& angles = m_result->best->angles;
     // A pick of the value a list shows already changes nothing, so only the others are picked.
-    auto pick = [this](int box, int degrees) {
-        const QString text = QLocale::c().toString(degrees);
+    auto pick = [this](int box, double degrees) {
+        const QString text = model::angleText(degrees, m_principal.locale());
         if (m_principal.design().angles(box).text() == text)
             return;
         const QStringList& items = m_principal.controls().Combo3[static_cast<std::size_t>(box - 1)].items;
         m_principal.chooseAngle(box, static_cast<int>(items.indexOf(text)));
     };
-    if (!m_keptTilt)
+    if (!m_searched.keepTilt)
         pick(1, angles.tilt);
     for (std::size_t k = 0; k < angles.splays.size(); ++k)
         pick(static_cast<int>(k) + 2, angles.splays[k]);
@@ -272,20 +340,25 @@ QString AutoSplaySession::summary() const
     if (!m_result || !m_result->best)
         return {};
     QStringList bands;
-    for (const int hz : m_searchedBands)
+    for (const int hz : m_searched.bands)
         bands << QLocale::c().toString(hz);
-    const coverage::Evenness& after = m_result->best->evenness;
+    const coverage::SplayFigures& after = m_result->best->figures;
     const QString before = m_result->before ? QStringLiteral("%1 dB").arg(m_result->before->spread, 0, 'f', 1)
                                             : QStringLiteral("none");
     const QString meanBefore = m_result->before
                                    ? QStringLiteral("%1 dB").arg(m_result->before->mean, 0, 'f', 1)
                                    : QStringLiteral("none");
-    return QStringLiteral("Auto splay over %1 Hz: spread %2 -> %3 dB, mean %4 -> %5 dB; %6")
+    return QStringLiteral(
+               "Auto splay over %1 Hz by the box-by-box model: spread %2 -> %3 dB, mean %4 -> %5 dB; "
+               "%6, target %7 dB/doubling, Q90-Q10 %8 dB, %9 of %10 boxes on the audience")
         .arg(bands.join(QStringLiteral(", ")), before)
         .arg(after.spread, 0, 'f', 1)
         .arg(meanBefore)
         .arg(after.mean, 0, 'f', 1)
-        .arg(anglesText(m_result->best->angles));
+        .arg(anglesText(m_result->best->angles), QLocale::c().toString(m_searched.target))
+        .arg(after.q90q10, 0, 'f', 1)
+        .arg(after.landed)
+        .arg(after.boxes);
 }
 
 void AutoSplaySession::warn(const QString& text)

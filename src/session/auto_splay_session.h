@@ -23,20 +23,29 @@ class PrincipalSession;
 // What the auto-splay window shows.
 struct AutoSplayControls
 {
-    ListState Bands;     // the calculator's band, octaves 500 to 4000 Hz, or a list
+    ListState Bands;     // the calculator's band, octaves 125 to 8000 Hz, or a list
     int bandsChoice = 1; // index into Bands.items
     QString BandList;    // the list typed for the last choice, as --bands takes it
     ControlState BandListField{false, false};
-    bool KeepTilt = false;            // "keep the tilt"
-    ListState MaxSplay;               // "1" to "6", the largest splay allowed
-    int maxSplayChoice = 5;           // index into MaxSplay.items
+    bool KeepTilt = false;  // "keep the tilt"
+    ListState MaxSplay;     // "1" to "6", the largest splay allowed
+    int maxSplayChoice = 5; // index into MaxSplay.items
+    ListState Target;       // "Even", -1.5 or -3 dB per doubling, or a number
+    int targetChoice = 0;   // index into Target.items
+    QString TargetNumber;   // dB per doubling typed for the last choice, -6..0
+    ControlState TargetField{false, false};
+    bool EveryBoxOnAudience = true;   // "every box on the audience": a candidate that misses is none
+    QString Model;                    // which model judges the candidates
     ControlState Optimise;            // "Optimise"
     ControlState Apply{false, false}; // "Apply": a proposal to apply
     ControlState Cancel;              // "Cancel": stops a search, else closes leaving the design as it is
     int progress = 0;                 // permille of the running search
     bool running = false;
-    QString before;       // "Spread 16.5 dB, mean 108.0 dB" for the design as it stands
+    // "Spread 16.5 dB, Q90-Q10 9.8 dB, mean 108.0 dB, slope -2.1 dB/doubling, 14 of 16 boxes on the
+    // audience" for the design as it stands
+    QString before;
     QString after;        // the same for the proposal
+    QString geometric;    // the same for the geometric start
     QStringList current;  // box by box: the tilt, then each splay, as the lists show them
     QStringList proposed; // the proposal's, beside them; empty without one
 };
@@ -68,20 +77,27 @@ public:
     void typeBandList(const QString& text);
     void setKeepTilt(bool keep);
     void chooseMaxSplay(int index);
+    void chooseTarget(int index);
+    void typeTarget(const QString& text);
+    void setEveryBoxOnAudience(bool every);
+    // dB per doubling: the target the current choice stands for; empty, with the reason, when the typed
+    // number is wrong.
+    std::optional<double> chosenTarget(QString* error = nullptr) const;
 
     // "Optimise": the search on a worker thread, with progress; the window stays usable. Refused, with a
     // message, without an open design, when the stack does not clear the floor, on a wrong band list or
     // while a search runs.
     ActionResult pressOptimise();
-    // The same search on this thread, for the batch tool.
-    ActionResult optimiseNow(const std::vector<int>& bands, bool keepTilt, int maxSplay);
+    // The same search on this thread, for the batch tool, and its proposal applied.
+    ActionResult optimiseNow(const coverage::AutoSplaySettings& settings);
     // Stops a running search (nothing is proposed), or closes the window leaving the design untouched.
     void pressCancel();
     // "Apply": each proposed angle picked in its list, box 1 first, so that every rule of a pick runs.
     ActionResult pressApply();
 
-    // "Auto splay over 1000, 2000 Hz: spread 23.4 dB -> 9.1 dB, mean 101.2 dB -> 104.0 dB; tilt 6; splays
-    // 1 1 2": the last search's figures in one line.
+    // "Auto splay over 1000, 2000 Hz by the box-by-box model: spread 23.4 dB -> 9.1 dB, mean 101.2 dB ->
+    // 104.0 dB; tilt 6; splays 1 1 2, target 0 dB/doubling, Q90-Q10 3.1 dB, 4 of 4 boxes on the
+    // audience": the last search's figures in one line.
     QString summary() const;
 
 signals:
@@ -92,8 +108,9 @@ signals:
 
 private:
     // Checks what the search needs and makes its optimiser; empty, with the message shown, when refused.
-    std::optional<coverage::AutoSplay> prepare(const std::vector<int>& bands, bool keepTilt, int maxSplay,
-                                               QString& refusal);
+    std::optional<coverage::AutoSplay> prepare(const coverage::AutoSplaySettings& settings, QString& refusal);
+    // Why the search proposes nothing, for a result without a proposal that was not cancelled.
+    QString nothingProposed() const;
     void finish(const coverage::AutoSplayResult& result, coverage::LevelPlot plot);
     void finishWorker();
     void showCurrent();
@@ -102,8 +119,7 @@ private:
     PrincipalSession& m_principal;
     MessageSink& m_messages;
     AutoSplayControls m_controls;
-    std::vector<int> m_searchedBands;
-    bool m_keptTilt = false; // the last search left box 1 as it was
+    coverage::AutoSplaySettings m_searched;
     std::optional<coverage::AutoSplayResult> m_result;
     // The running search: its result is touched by the GUI thread only once the worker has ended.
     QThread* m_worker = nullptr;

@@ -58,11 +58,23 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     m_keepTilt->setObjectName(QStringLiteral("KeepTilt"));
     m_maxSplay = new QComboBox(this);
     m_maxSplay->setObjectName(QStringLiteral("MaxSplay"));
+    m_target = new QComboBox(this);
+    m_target->setObjectName(QStringLiteral("Target"));
+    m_targetNumber = new QLineEdit(this);
+    m_targetNumber->setObjectName(QStringLiteral("TargetNumber"));
+    m_everyBox = new QCheckBox(QStringLiteral("every box on the audience"), this);
+    m_everyBox->setObjectName(QStringLiteral("EveryBoxOnAudience"));
+    m_model = new QLabel(this);
+    m_model->setObjectName(QStringLiteral("Model"));
     auto* settings = new QFormLayout;
     settings->addRow(QStringLiteral("Bands:"), m_bands);
     settings->addRow(QStringLiteral("List (Hz):"), m_bandList);
     settings->addRow(QString(), m_keepTilt);
     settings->addRow(QStringLiteral("Largest splay:"), m_maxSplay);
+    settings->addRow(QStringLiteral("&Target:"), m_target);
+    settings->addRow(QStringLiteral("dB per doubling:"), m_targetNumber);
+    settings->addRow(QString(), m_everyBox);
+    settings->addRow(QString(), m_model);
 
     m_optimise = new QPushButton(QStringLiteral("&Optimise"), this);
     m_optimise->setObjectName(QStringLiteral("Optimise"));
@@ -78,9 +90,14 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     m_before->setObjectName(QStringLiteral("Before"));
     m_after = new QLabel(this);
     m_after->setObjectName(QStringLiteral("After"));
+    m_geometric = new QLabel(this);
+    m_geometric->setObjectName(QStringLiteral("Geometric"));
+    for (QLabel* label : {m_before, m_after, m_geometric})
+        label->setWordWrap(true);
     auto* figures = new QFormLayout;
     figures->addRow(QStringLiteral("Before:"), m_before);
     figures->addRow(QStringLiteral("After:"), m_after);
+    figures->addRow(QStringLiteral("Geometric start:"), m_geometric);
 
     m_angles = new QTableWidget(0, 2, this);
     m_angles->setObjectName(QStringLiteral("Angles"));
@@ -108,7 +125,7 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     layout->addWidget(m_angles, 1);
     layout->addWidget(m_plot);
     layout->addLayout(buttons);
-    resize(440, 720);
+    resize(480, 820);
 
     connect(m_bands, qOverload<int>(&QComboBox::activated), &m_session,
             &session::AutoSplaySession::chooseBands);
@@ -116,6 +133,10 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     connect(m_keepTilt, &QCheckBox::toggled, &m_session, &session::AutoSplaySession::setKeepTilt);
     connect(m_maxSplay, qOverload<int>(&QComboBox::activated), &m_session,
             &session::AutoSplaySession::chooseMaxSplay);
+    connect(m_target, qOverload<int>(&QComboBox::activated), &m_session,
+            &session::AutoSplaySession::chooseTarget);
+    connect(m_targetNumber, &QLineEdit::textEdited, &m_session, &session::AutoSplaySession::typeTarget);
+    connect(m_everyBox, &QCheckBox::toggled, &m_session, &session::AutoSplaySession::setEveryBoxOnAudience);
     connect(m_optimise, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressOptimise);
     connect(m_apply, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressApply);
     connect(m_cancel, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressCancel);
@@ -150,13 +171,24 @@ void AutoSplayWindow::showState()
         m_keepTilt->setChecked(c.KeepTilt);
     }
     showItems(m_maxSplay, c.MaxSplay.items, c.maxSplayChoice);
+    showItems(m_target, c.Target.items, c.targetChoice);
+    if (m_targetNumber->text() != c.TargetNumber)
+        m_targetNumber->setText(c.TargetNumber);
+    m_targetNumber->setEnabled(c.TargetField.enabled && !c.running);
+    {
+        const QSignalBlocker quiet(m_everyBox);
+        m_everyBox->setChecked(c.EveryBoxOnAudience);
+    }
+    m_model->setText(c.Model);
     for (QWidget* setting : {static_cast<QWidget*>(m_bands), static_cast<QWidget*>(m_keepTilt),
-                             static_cast<QWidget*>(m_maxSplay)})
+                             static_cast<QWidget*>(m_maxSplay), static_cast<QWidget*>(m_target),
+                             static_cast<QWidget*>(m_everyBox)})
         setting->setEnabled(!c.running);
     m_optimise->setEnabled(c.Optimise.enabled && !c.running);
     m_progress->setValue(c.running ? c.progress : 0);
     m_before->setText(c.before);
     m_after->setText(c.after);
+    m_geometric->setText(c.geometric);
     m_apply->setEnabled(c.Apply.enabled && !c.running);
     const int rows = static_cast<int>(c.current.size());
     m_angles->setRowCount(rows);

@@ -16,8 +16,8 @@ class AutoSplaySession;
 
 namespace ui {
 
-// The "Auto Splay" window: the bands and limits of the search, "Optimise" with its progress, the figures
-// before and after, the proposed angles beside the current ones, "Apply" and "Cancel", bound to the
+// The "Auto Splay" window: the bands, limits and target of the search, "Optimise" with its progress, the
+// figures before and after, the proposed angles beside the current ones, "Apply" and "Cancel", bound to the
 // auto-splay session. Created once by the main window and only hidden; not modal, so the main window stays
 // usable while a search runs.
 class AutoSplayWindow final : public QDialog
@@ -40,10 +40,15 @@ private:
     QLineEdit* m_bandList = nullptr;
     QCheckBox* m_keepTilt = nullptr;
     QComboBox* m_maxSplay = nullptr;
+    QComboBox* m_target = nullptr;
+    QLineEdit* m_targetNumber = nullptr;
+    QCheckBox* m_everyBox = nullptr;
+    QLabel* m_model = nullptr;
     QPushButton* m_optimise = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_before = nullptr;
     QLabel* m_after = nullptr;
+    QLabel* m_geometric = nullptr;
     QTableWidget* m_angles = nullptr;
     QLabel* m_plot = nullptr; // the average level along the audience, before and after
     int m_plotShown = 0;      // the session's plot version the label shows

@@ -194,6 +194,9 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("auto splay over an unknown band") << QStringList{"--auto-splay", "1000,1100"};
     QTest::newRow("largest splay beyond 6") << QStringList{"--max-splay", "7", "--auto-splay", "1000"};
     QTest::newRow("largest splay of 0") << QStringList{"--max-splay", "0", "--auto-splay", "1000"};
+    QTest::newRow("target steeper than -6") << QStringList{"--target", "-6.5", "--auto-splay", "1000"};
+    QTest::newRow("target rising") << QStringList{"--target", "1", "--auto-splay", "1000"};
+    QTest::newRow("target in a decimal comma") << QStringList{"--target", "-1,5", "--auto-splay", "1000"};
     QTest::newRow("map style unknown") << QStringList{"--map-style", "dots"};
     QTest::newRow("palette unknown") << QStringList{"--palette", "viridis"};
     QTest::newRow("levels the wrong way round") << QStringList{"--levels", "110:60"};
@@ -469,22 +472,28 @@ void TestSplmap::autoSplayAppliesItsAngles()
 {
     QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("splayed.ini"));
+    // Box 1 tilted so that its ray reaches the area's far part: every box can then land on the audience.
+    QStringList design = smallDesign;
+    design[design.indexOf(QStringLiteral("1=5"))] = QStringLiteral("1=15");
     const Outcome outcome =
-        splmap(smallDesign + QStringList{"--keep-tilt", "--max-splay", "3", "--auto-splay", "1000,4000",
-                                         "--band", "1000", "--map", "--save", project});
+        splmap(design + QStringList{"--keep-tilt", "--max-splay", "3", "--target", "-1.5", "--auto-splay",
+                                    "1000,4000", "--band", "1000", "--map", "--save", project});
     QCOMPARE(outcome.status, 0);
     const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    static const QRegularExpression summary(
-        QStringLiteral("^Auto splay over 1000, 4000 Hz: spread (\\d+\\.\\d) dB -> (\\d+\\.\\d) dB, mean "
-                       "\\d+\\.\\d dB -> \\d+\\.\\d dB; tilt 5; splays ([0-3]( [0-3]){6})$"));
+    static const QRegularExpression summary(QStringLiteral(
+        "^Auto splay over 1000, 4000 Hz by the box-by-box model: spread (\\d+\\.\\d) dB -> (\\d+\\.\\d) dB, "
+        "mean \\d+\\.\\d dB -> \\d+\\.\\d dB; tilt 15; splays ([0-3]( [0-3]){6}), target -1.5 dB/doubling, "
+        "Q90-Q10 \\d+\\.\\d dB, 8 of 8 boxes on the audience$"));
     const QRegularExpressionMatch match = summary.match(lines[0]);
     QVERIFY2(match.hasMatch(), qPrintable(lines[0]));
-    QVERIFY(match.captured(2).toDouble() <= match.captured(1).toDouble());
+    // The design as it stands lands every box too, so it was a candidate: within the ties rule's 0.05 dB,
+    // to the printed tenth.
+    QVERIFY(match.captured(2).toDouble() <= match.captured(1).toDouble() + 0.1);
     // The angles are the lists' picks: the saved design and a map of them typed by hand agree.
     const QStringList splays = match.captured(3).split(QLatin1Char(' '));
     const QByteArray saved = readBytes(project);
-    QStringList byHand = smallDesign;
+    QStringList byHand = design;
     for (int k = 0; k < splays.size(); ++k) {
         QVERIFY2(saved.contains(QStringLiteral("\r\nangle%1=%2\r\n").arg(k + 2).arg(splays[k]).toLatin1()),
                  qPrintable(splays[k]));
@@ -586,6 +595,9 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("auto splay of no audience")
         << QStringList{"--new", "--distance", "6", "--auto-splay", "1000"}
         << "No angles give a map that reaches the audience";
+    QTest::newRow("auto splay that cannot land every box")
+        << smallDesign + QStringList{"--keep-tilt", "--auto-splay", "1000"}
+        << "No proposal lands every box on the audience: allow misses or widen the splays";
     QTest::newRow("palette with the bands")
         << QStringList{"--palette", "inferno"}
         << "The \"Palette\" list offers only \"Classes\" with \"Class bands\": give --map-style points first";
@@ -1177,8 +1189,9 @@ void TestSplmap::repeatedBandsAreComputedOnce()
     QStringList bands(10000, QStringLiteral("1000"));
     bands << QStringLiteral("2000") << QStringLiteral("1000");
     // The small search the auto splay makes with them; the sweep ignores them.
-    const Outcome outcome = splmap(
-        smallDesign + QStringList{"--keep-tilt", "--max-splay", "1", option, bands.join(QLatin1Char(','))});
+    const Outcome outcome =
+        splmap(smallDesign + QStringList{"--keep-tilt", "--max-splay", "1", "--allow-misses", option,
+                                         bands.join(QLatin1Char(','))});
     QCOMPARE(outcome.status, 0);
     const QStringList out = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(out.size(), lines);
@@ -1188,7 +1201,8 @@ void TestSplmap::repeatedBandsAreComputedOnce()
         QVERIFY2(out[2].startsWith(QStringLiteral("Average over 2 bands (1000\u20132000 Hz): Area 1: ")),
                  qPrintable(out[2]));
     } else {
-        QVERIFY2(out[0].startsWith(QStringLiteral("Auto splay over 1000, 2000 Hz: ")), qPrintable(out[0]));
+        QVERIFY2(out[0].startsWith(QStringLiteral("Auto splay over 1000, 2000 Hz by the box-by-box model: ")),
+                 qPrintable(out[0]));
     }
     QCOMPARE(outcome.err,
              QStringLiteral("Warning: %1: 1000 Hz given more than once, computed once\n").arg(option));

@@ -1,5 +1,6 @@
 #include "desktop_test.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -10,6 +11,28 @@ DesktopTest::DesktopTest(const QString& shotsName)
     QDir(m_shots).removeRecursively();
     QDir().mkpath(m_shots);
 }
+
+namespace e2e {
+
+const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
+const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
+
+QByteArray waitForFile(const QString& path, int timeoutMs)
+{
+    QByteArray bytes;
+    for (const QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QTest::qWait(200)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray now = file.readAll();
+            if (!now.isEmpty() && now == bytes)
+                return bytes;
+            bytes = now;
+        }
+    }
+    return bytes;
+}
+
+} // namespace e2e
 
 QString DesktopTest::start(const QString& example, const QString& name)
 {

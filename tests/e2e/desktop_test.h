@@ -2,6 +2,7 @@
 
 #include "x_display.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
@@ -9,6 +10,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+namespace e2e {
+
+// "SPL CALCULATOR" (Command2) in the main window's central area, and "START CALCULATOR" in the calculator
+// window, in pixels.
+extern const QPoint splButton;
+extern const QPoint startButton;
+
+// Waits until the file is there and no longer growing; its bytes, as far as they came in time.
+QByteArray waitForFile(const QString& path, int timeoutMs = 30000);
+
+} // namespace e2e
 
 // The base of every desktop test: a private X server, the program started on it in a folder of the test's
 // own (on a copy of an example when the test names one), its main window found by its title, and the slots

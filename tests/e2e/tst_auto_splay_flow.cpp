@@ -1,11 +1,14 @@
 #include "desktop_test.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 // Auto Splay as a user runs it, driven from outside with real input under a private X server: the club
-// example opened from the command line, Tools > "Auto Splay…", "Optimise", then "Apply" once the proposal
-// is there; the angle lists then show the proposed angles and the side view hangs the boxes anew.
+// example opened from the command line, Tools > "Auto Splay…", a target of -3 dB per doubling, "Optimise",
+// then "Apply" once the proposal is there; the angle lists then show the proposed angles, the side view
+// hangs the boxes anew and the report of a map of them lands every box's ray on the audience.
 class TestAutoSplayFlow : public DesktopTest
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ private slots:
     void anglesBeforeAreTheExamples();
     void autoSplayOpensFromTheToolsMenu();
     void optimiseThenApplyChangesTheAngles();
+    void everyRayLandsOnTheAudience();
 
 private:
     // What box k's angle list shows, read as a user reads it: the list's text selected and copied.
@@ -109,6 +113,10 @@ void TestAutoSplayFlow::optimiseThenApplyChangesTheAngles()
 {
     const QString window = waitForWindow(QStringLiteral("Auto Splay"));
     QVERIFY(m_display.focus(window));
+    // "-3 dB per doubling", two below "Even".
+    QVERIFY(m_display.key(QStringLiteral("alt+t Down Down")));
+    QTest::qWait(300);
+    shoot(QStringLiteral("target"));
     QVERIFY(m_display.key(QStringLiteral("alt+o")));
     // "Apply" takes its key only once a proposal is there; the window then closes.
     bool applied = false;
@@ -132,6 +140,36 @@ void TestAutoSplayFlow::optimiseThenApplyChangesTheAngles()
     const QImage now = sideView();
     QVERIFY(!now.isNull());
     QVERIFY(now != m_sideViewBefore);
+}
+
+void TestAutoSplayFlow::everyRayLandsOnTheAudience()
+{
+    // A map of the applied angles, then File > Export Report..., whose box table says where each ray lands.
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.click(at(e2e::splButton)));
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
+    QVERIFY2(!spl.isEmpty(), "no window \"SPL Mapping\" appeared");
+    const std::optional<QRect> place = m_display.geometry(spl);
+    QVERIFY(place);
+    QVERIFY(m_display.focus(spl));
+    QVERIFY(m_display.click(place->topLeft() + e2e::startButton));
+    QVERIFY(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000));
+    const QString report = m_folder.filePath(QStringLiteral("club.pdf"));
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+f p")));
+    const QString dialog = waitForWindow(QStringLiteral("Save As"));
+    QVERIFY2(!dialog.isEmpty(), "Export Report asked for no file");
+    QVERIFY(m_display.focus(dialog));
+    QVERIFY(m_display.type(report));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("Save As"))));
+    QVERIFY2(e2e::waitForFile(report).startsWith("%PDF"), "no report was written");
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), report, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(!text.contains(QStringLiteral("misses the audience")), qPrintable(text));
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("area \\d at "))), 4);
 }
 
 QTEST_GUILESS_MAIN(TestAutoSplayFlow)

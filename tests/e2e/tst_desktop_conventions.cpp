@@ -43,10 +43,11 @@ using e2e::twipsCentre;
 
 const QPoint projectField = twipsCentre(2040 + 1200, 7080 + 240, 4680, 285); // Text15 in "Data"
 const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);    // Command1
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);     // Command2
-// In the calculator window: the band list's arrow and "START CALCULATOR".
+using e2e::splButton;
+using e2e::startButton;
+using e2e::waitForFile;
+// In the calculator window: the band list's arrow.
 const QPoint bandArrow((3360 + 1095 - 120) / 15, (240 + 315 / 2) / 15);
-const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
 
 } // namespace
 
@@ -60,22 +61,6 @@ void TestDesktopConventions::initTestCase()
 void TestDesktopConventions::commandLineFileOpensWithItsNameInTheTitle()
 {
     QVERIFY2(findMainWindow(), "no window \"hall.ini – SPL MAPPING v.1.0\" appeared");
-}
-
-// Waits until the file is there and no longer growing; its bytes.
-QByteArray waitForFile(const QString& path)
-{
-    QByteArray bytes;
-    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QTest::qWait(200)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray now = file.readAll();
-            if (!now.isEmpty() && now == bytes)
-                return bytes;
-            bytes = now;
-        }
-    }
-    return bytes;
 }
 
 void TestDesktopConventions::calculatorMapThenReportAndPicture()

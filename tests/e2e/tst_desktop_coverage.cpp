@@ -26,7 +26,7 @@ private slots:
 
 namespace {
 
-const QPoint splButton = e2e::twipsCentre(8160 + 240, 7200 + 240, 1215, 495); // Command2
+using e2e::splButton;
 // The level's place below the coordinates frame, in the central area's pixels.
 const QRect levelLabel(560, 409, 89, 15);
 // Over the turned map, above the audience, right of the array.

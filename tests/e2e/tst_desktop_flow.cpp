@@ -82,11 +82,11 @@ const QPoint distanceField = twipsCentre(1080, 120 + 840, 735, 285);        // T
 const QPoint boxCountArrow = twipsArrow(1080, 120 + 360, 735, 315);         // Combo2
 const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315);      // Combo3(0)
 const QPoint areaDistance = twipsCentre(2040 + 1080, 5160 + 360, 615, 285); // Text1 in "Area 1"
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);    // Command2
+using e2e::splButton;                                                       // Command2
 const QPoint viewButton = twipsCentre(8160 + 240, 6360 + 300, 1215, 435);   // Command1
 // In the calculator window.
-const QPoint bandArrow = twipsArrow(3360, 240, 1095, 315);     // Combo4
-const QPoint startButton = twipsCentre(1560, 1440, 1575, 495); // Command1
+const QPoint bandArrow = twipsArrow(3360, 240, 1095, 315); // Combo4
+using e2e::startButton;                                    // Command1
 // In the mechanical view and the version window.
 const QPoint mecanicClose = twipsCentre(120, 8100, 1215, 375);
 const QPoint inforClose = twipsCentre(4200, 1200, 1095, 375);

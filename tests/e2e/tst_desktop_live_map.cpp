@@ -45,8 +45,7 @@ private:
 
 namespace {
 
-const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315);   // Combo3(0)
-const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495); // Command2
+const QPoint firstAngleArrow = twipsArrow(1080, 120 + 2040, 735, 315); // Combo3(0)
 
 // The side view's plotting area, right of its vertical axis and above its floor line, where the map shows.
 constexpr int verticalAxisX = 128 + 2 + 18 * 617 / 118;

@@ -42,12 +42,12 @@ private:
 namespace {
 
 // In the main window's central area: "SPL CALCULATOR" in its frame, and box 1's angle list.
-const QPoint splButton = e2e::twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
+using e2e::splButton;
 const QPoint firstAngleArrow = e2e::twipsArrow(1080, 120 + 2040, 735, 315);
 // In the calculator window: the "Map" and "Model" lists and "START CALCULATOR".
 const QPoint mapStyleList = e2e::twipsCentre(960, 2160, 1815, 315);
 const QPoint levelModelList = e2e::twipsCentre(960, 4080, 1815, 315);
-const QPoint startButton = e2e::twipsCentre(1560, 1440, 1575, 495);
+using e2e::startButton;
 // The shown map right of the side view's vertical axis and above its floor line, in the central area.
 const QRect mapRegionInCentral(240, 10, 490, 250);
 

@@ -50,6 +50,8 @@ private slots:
     void applyPicksEachProposedAngle();
     void cancelLeavesTheDesignUntouched();
     void keptTiltAndLargestSplayBindTheProposal();
+    void targetAndModelReachTheSearch();
+    void noProposalWhereNoHangLandsEveryBox();
     void refusedSearchesSayWhy_data();
     void refusedSearchesSayWhy();
 };
@@ -67,7 +69,7 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
     QVERIFY(c.proposed != c.current);
     QVERIFY(c.before.startsWith(QStringLiteral("Spread ")) && c.after.startsWith(QStringLiteral("Spread ")));
     const coverage::ScoredAngles best = *d.optimiser().result()->best;
-    QVERIFY(best.evenness.spread <= d.optimiser().result()->before->spread);
+    QVERIFY(best.figures.spread <= d.optimiser().result()->before->spread);
     // The one area's average before, thin, and after, bold.
     const coverage::LevelPlot& plot = d.optimiser().plot();
     QCOMPARE(plot.curves.size(), std::size_t(2));
@@ -82,7 +84,7 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
             lowest = std::min(lowest, p.y());
             highest = std::max(highest, p.y());
         }
-    QVERIFY(std::fabs(highest - lowest - best.evenness.spread) < 1e-4);
+    QVERIFY(std::fabs(highest - lowest - best.figures.spread) < 1e-4);
     // The coverage window offers the same curves once a map is shown.
     d.session.pressSplCalculator();
     d.session.spl().pressStart();
@@ -105,15 +107,15 @@ void TestAutoSplaySession::applyPicksEachProposedAngle()
     double sum = best.angles.tilt;
     QCOMPARE(d.design.LastAngle(1), float(best.angles.tilt));
     for (int box = 2; box <= 6; ++box) {
-        const int splay = best.angles.splays[static_cast<std::size_t>(box - 2)];
+        const double splay = best.angles.splays[static_cast<std::size_t>(box - 2)];
         sum += splay;
         QCOMPARE(d.design.LastAngle(box), float(splay));
         QCOMPARE(*d.design.anglescaixes(box).number(), sum);
     }
     // The applied design's figures are the proposal's.
-    const coverage::AutoSplay again(d.session.spl().request(), d.session.spl().pictures(), {{1000, 4000}});
-    QCOMPARE(again.current()->spread, best.evenness.spread);
-    QCOMPARE(again.current()->mean, best.evenness.mean);
+    const coverage::AutoSplay again(d.session.spl().request(), {{1000, 4000}});
+    QCOMPARE(again.current()->spread, best.figures.spread);
+    QCOMPARE(again.current()->mean, best.figures.mean);
 }
 
 void TestAutoSplaySession::cancelLeavesTheDesignUntouched()
@@ -139,17 +141,64 @@ void TestAutoSplaySession::cancelLeavesTheDesignUntouched()
 void TestAutoSplaySession::keptTiltAndLargestSplayBindTheProposal()
 {
     HangingDesign d;
-    d.session.chooseAngle(1, 4);
+    // A tilt whose box 1 reaches the audience, so that a proposal can land every box.
+    d.session.chooseAngle(1, 16);
     d.optimiser().setKeepTilt(true);
     d.optimiser().chooseMaxSplay(1);
     d.optimise();
     const session::AutoSplayControls& c = d.optimiser().controls();
-    QCOMPARE(c.proposed.first(), QStringLiteral("4"));
+    QCOMPARE(c.proposed.first(), QStringLiteral("16"));
     for (const QString& splay : c.proposed.mid(1))
         QVERIFY2(splay == QLatin1String("0") || splay == QLatin1String("1") || splay == QLatin1String("2"),
                  qPrintable(splay));
     QVERIFY(d.optimiser().pressApply().isDone());
-    QCOMPARE(d.design.angles(1).text(), QStringLiteral("4"));
+    QCOMPARE(d.design.angles(1).text(), QStringLiteral("16"));
+}
+
+void TestAutoSplaySession::targetAndModelReachTheSearch()
+{
+    HangingDesign d;
+    QCOMPARE(d.optimiser().controls().Model, QStringLiteral("Judged by the box-by-box model"));
+    QVERIFY(d.optimiser().controls().EveryBoxOnAudience);
+    d.optimiser().chooseBands(2);
+    d.optimiser().typeBandList(QStringLiteral("1000, 4000"));
+    d.optimiser().chooseTarget(2);
+    d.optimise();
+    const coverage::ScoredAngles best = *d.optimiser().result()->best;
+    QCOMPARE(best.figures.landed, 6);
+    QVERIFY2(d.optimiser().controls().after.endsWith(QStringLiteral("6 of 6 boxes on the audience")),
+             qPrintable(d.optimiser().controls().after));
+    QVERIFY(!d.optimiser().controls().geometric.isEmpty());
+    const QString summary = d.optimiser().summary();
+    QVERIFY2(summary.startsWith(QStringLiteral("Auto splay over 1000, 4000 Hz by the box-by-box model: ")),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral(", target -3 dB/doubling, Q90-Q10 ")), qPrintable(summary));
+    // The figures are judged against -3 dB per doubling: the proposal's own figures at that target.
+    const coverage::AutoSplay judge(d.session.spl().request(), {{1000, 4000}, false, 6, -3});
+    QCOMPARE(judge.figures(best.angles)->spread, best.figures.spread);
+}
+
+void TestAutoSplaySession::noProposalWhereNoHangLandsEveryBox()
+{
+    HangingDesign d;
+    // An audience 1 m deep at 3 m: box 1 would need more than its largest tilt to reach it.
+    d.session.typeText(QStringLiteral("Text4"), QStringLiteral("1"));
+    d.session.leaveField(4);
+    const QStringList before = d.angleTexts();
+    d.optimiser().chooseBands(0);
+    d.messages.shown.clear();
+    d.optimise();
+    QVERIFY(!d.optimiser().result()->best);
+    QVERIFY(!d.optimiser().controls().Apply.enabled);
+    QCOMPARE(d.messages.texts(),
+             QStringList{"No proposal lands every box on the audience: allow misses or widen the splays"});
+    QCOMPARE(d.angleTexts(), before);
+    // With misses allowed the same search proposes angles, and says how many boxes miss.
+    d.optimiser().setEveryBoxOnAudience(false);
+    d.optimise();
+    QVERIFY(d.optimiser().result()->best);
+    QVERIFY(d.optimiser().result()->best->figures.landed < 6);
+    QVERIFY(d.optimiser().controls().Apply.enabled);
 }
 
 void TestAutoSplaySession::refusedSearchesSayWhy_data()
@@ -162,6 +211,12 @@ void TestAutoSplaySession::refusedSearchesSayWhy_data()
                                                  << "Nothing is searched: too low height of array";
     QTest::newRow("a band that is not in the list") << "band"
                                                     << "Auto splay cannot start: there is no band";
+    QTest::newRow("a target steeper than -6 dB per doubling")
+        << "steep"
+        << "Auto splay cannot start: the target is a number of dB per doubling from -6 to 0";
+    QTest::newRow("a target that is not a number")
+        << "word"
+        << "Auto splay cannot start: the target is a number of dB per doubling from -6 to 0";
 }
 
 void TestAutoSplaySession::refusedSearchesSayWhy()
@@ -179,6 +234,12 @@ void TestAutoSplaySession::refusedSearchesSayWhy()
     if (situation == QLatin1String("band")) {
         optimiser.chooseBands(2);
         optimiser.typeBandList(QStringLiteral("1000, 1100"));
+    }
+    if (situation == QLatin1String("steep") || situation == QLatin1String("word")) {
+        optimiser.chooseTarget(3);
+        QVERIFY(optimiser.controls().TargetField.enabled);
+        optimiser.typeTarget(situation == QLatin1String("steep") ? QStringLiteral("-6.5")
+                                                                 : QStringLiteral("flat"));
     }
     f.messages.shown.clear();
     const session::ActionResult result = optimiser.pressOptimise();
