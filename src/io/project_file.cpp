@@ -1,5 +1,6 @@
 #include "io/project_file.h"
 
+#include "io/box_file.h"
 #include "io/ini_store.h"
 #include "io/windows1252.h"
 #include "model/locale_number.h"
@@ -58,6 +59,10 @@ QString keyModel()
 QString keyFrequencies()
 {
     return QStringLiteral("FrequenciesPerBand");
+}
+QString keyBoxType()
+{
+    return QStringLiteral("BoxType");
 }
 
 Status notANumber(const QString& key, const QString& text)
@@ -247,8 +252,8 @@ bool sameSavedForm(const model::Design& a, const model::DesignFigures& aFigures,
             !sameNumber(model::formatGeneral(u, locale), model::formatGeneral(v, locale)))
             return false;
     }
-    return a.options == b.options ||
-           mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale);
+    return a.box == b.box && (a.options == b.options ||
+                              mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale));
 }
 
 namespace {
@@ -259,10 +264,24 @@ std::vector<ProjectEntry> allEntries(const model::Design& design, const model::D
     std::vector<ProjectEntry> entries = projectEntries(design, figures, locale);
     const std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
     entries.insert(entries.end(), optionEntries.begin(), optionEntries.end());
+    if (const std::optional<ProjectEntry> box = boxTypeEntry(design.box))
+        entries.push_back(*box);
     return entries;
 }
 
 } // namespace
+
+QString boxTypeKey()
+{
+    return keyBoxType();
+}
+
+std::optional<ProjectEntry> boxTypeEntry(const model::BoxType& type)
+{
+    if (type == model::classicBoxType())
+        return std::nullopt;
+    return ProjectEntry{keyBoxType(), QString::fromLatin1(compactBoxType(type))};
+}
 
 QStringList charactersProjectCannotHold(const model::Design& design, const model::DesignFigures& figures,
                                         const QLocale& locale)
@@ -299,6 +318,8 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::Design&
         if (!written)
             content = removeIniKey(content, projectSection(), key);
     }
+    if (!boxTypeEntry(design.box))
+        content = removeIniKey(content, projectSection(), keyBoxType());
     // A file that load would refuse is no save at all.
     if (content.size() > maximumIniFileBytes)
         return Status::failure(QStringLiteral("The project would be too large to load again: a project file "
@@ -333,6 +354,7 @@ void ProjectContents::applyTo(model::Design& design, const QLocale& locale) cons
         design.LastAngle(k) = LastAngle(k);
     }
     design.options = mapOptions;
+    design.box = box;
 }
 
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale)
@@ -391,6 +413,14 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     }
     if (const Status options = readMapOptions(content, locale, project.mapOptions); !options)
         return options;
+    // An empty key is a classic design, as a missing one is: that is what an older version's save leaves of
+    // nothing.
+    if (const QString box = readIniKey(content, projectSection(), keyBoxType()); !box.isEmpty()) {
+        const Result<model::BoxType> type = readBoxType(box.toUtf8());
+        if (!type)
+            return Status::failure(QStringLiteral("%1: %2").arg(keyBoxType(), type.status().description()));
+        project.box = type.value();
+    }
     return project;
 }
 
@@ -404,7 +434,8 @@ Result<ProjectContents> loadProject(const QString& path, const QLocale& locale)
         return content.status();
     // Any file at all reads as a project whose every key is missing; naming the first of them ("Text1 is
     // not a number") would tell the user nothing about a file that was never a project.
-    if (!holdsAnyIniKey(content.value(), projectSection(), projectKeys() + mapOptionKeys()))
+    if (!holdsAnyIniKey(content.value(), projectSection(),
+                        projectKeys() + mapOptionKeys() + QStringList{keyBoxType()}))
         return Status::failure(
             QStringLiteral("%1 is not a project file of this program").arg(QDir::toNativeSeparators(path)));
     return readProject(content.value(), locale);

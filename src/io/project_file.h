@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace io {
@@ -33,6 +34,14 @@ const QStringList& mapOptionKeys();
 
 // The option keys a save writes for these options, in the order of mapOptionKeys(); the others it removes.
 std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, const QLocale& locale);
+
+// The key after the option keys that holds the design's box type, as its box file's JSON on one line; written
+// only for a type other than the classic box, so a classic design keeps the file it always had and opens on
+// a machine that never saw the type's box file.
+QString boxTypeKey();
+
+// The entry a save writes for the type; none for the classic box, whose key a save takes out.
+std::optional<ProjectEntry> boxTypeEntry(const model::BoxType& type);
 
 // The 66 keys with the values a save writes: the controls' texts as entered (Text14 as the last redraw left
 // it), box N the inclination anglescaixes(N) as it is held (a number in general form with up to 15 digits,
@@ -78,7 +87,8 @@ struct ProjectContents
     model::IndexedFrom1<float, model::mostBoxes> LastAngle;      // LastAngleN: degrees
     int boxCount = 1;                                            // numcaixes as a number, 1..16
     int areaCount = 1;                                           // numzones as a number, 1..3
-    model::MapOptions mapOptions; // the defaults for every option key the file lacks
+    model::MapOptions mapOptions;                 // the defaults for every option key the file lacks
+    model::BoxType box = model::classicBoxType(); // the classic box when the file has no BoxType
 
     // Puts the texts, their numbers by the locale, the arrays and the options into the design; Text14 and
     // the counts are the window's.
@@ -87,7 +97,8 @@ struct ProjectContents
 
 // Reads and checks every value of a project file held in memory: Text1..Text13 and every angleN, boxN and
 // LastAngleN must be numbers by the locale, numcaixes a whole number of boxes 1..16 and numzones of areas
-// 1..3 (halves rounded to even), and each option key present must hold one of its values. The failure names
+// 1..3 (halves rounded to even), each option key present must hold one of its values, and a BoxType must
+// be a box type as a box file gives it (the failure names the key and the field). The failure names
 // the first bad key in the order of the file's keys, then of the option keys.
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale);
 

@@ -8,8 +8,9 @@ namespace session {
 // names typed last time; both are empty when the program starts.
 struct DadesControls
 {
-    QString Text1; // "PROJECT:"
-    QString Text2; // "CUSTOMER:"
+    QString Text1;   // "PROJECT:"
+    QString Text2;   // "CUSTOMER:"
+    int boxType = 0; // "Box type:": the index of the type in the main window's "Box type:" items
 };
 
 } // namespace session

@@ -1,10 +1,14 @@
 // "&New" and the DATA window: the reset that starts a design.
 #include "session/principal_session.h"
 
+#include <algorithm>
+
 namespace session {
 
 void PrincipalSession::menuNew()
 {
+    // The DATA window offers the type the design is built of, unless the user picks another there.
+    m_dades.boxType = std::max(0, boxTypeIndex());
     emit dadesRequested();
 }
 
@@ -59,6 +63,11 @@ void PrincipalSession::newDesignOk()
     m_design.projecte = m_dades.Text1;
     m_design.client = m_dades.Text2;
     m_controls.Combo3[0].enabled = true;
+    // The design's own type (brought by a project, and past the library's) stays as it is.
+    if (m_dades.boxType < static_cast<int>(m_boxTypes.size()))
+        m_design.box = m_boxTypes.at(static_cast<std::size_t>(m_dades.boxType));
+    offerTypeAngles();
+    m_controls.boxType.enabled = true;
     m_controls.Save.enabled = true;
     m_projectPath.clear();
     markUnmodified();

@@ -22,8 +22,7 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
         return ActionResult::done();
     // Characters the file cannot hold are not turned into "?" behind the user's back: they choose.
     io::UnheldCharacters unheld = io::UnheldCharacters::Refuse;
-    if (const QStringList outside =
-            io::charactersProjectCannotHold(m_design, m_figures, m_locale);
+    if (const QStringList outside = io::charactersProjectCannotHold(m_design, m_figures, m_locale);
         !outside.isEmpty()) {
         QStringList nearest;
         for (const QString& character : outside)
@@ -56,6 +55,8 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     if (!project)
         return fileFailure(project.description());
     project.value().applyTo(m_design, m_locale);
+    offerTypeAngles();
+    m_controls.boxType.enabled = true;
     m_spl.setMapOptions(project.value().mapOptions);
     const int n = project.value().boxCount;
     const int a = project.value().areaCount;

@@ -77,13 +77,10 @@ void PrincipalSession::startUp()
         m_design.anglescaixes(k) = 0.0;
         m_design.LastAngle(k) = 0;
     }
-    // One to three areas, one to 16 boxes, splays of 0 to 6 degrees; box 1's angle, the array's tilt, goes to
-    // 20.
+    // One to three areas, one to 16 boxes, the splays and the tilt of box 1 the type allows.
     m_controls.Combo1.items = numberItems(1, model::mostAreas);
     m_controls.Combo2.items = numberItems(1, model::mostBoxes);
-    for (ListState& list : m_controls.Combo3)
-        list.items = numberItems(0, 6);
-    m_controls.Combo3[0].items << numberItems(7, 20);
+    offerTypeAngles();
     for (int n = 1; n <= 13; ++n)
         m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
     // The side view's area and ray flags need no clearing: a new draw::SideView starts with them cleared,
@@ -93,6 +90,7 @@ void PrincipalSession::startUp()
     m_controls.Combo2.enabled = false;
     for (ListState& list : m_controls.Combo3)
         list.enabled = false;
+    m_controls.boxType.enabled = false;
     for (int n : {1, 4, 2, 3, 13, 14})
         m_controls.text(n).enabled = false;
     // The Area 2 and Area 3 groups are disabled by design.
@@ -178,8 +176,14 @@ void PrincipalSession::chooseAngle(int box, int index)
     const QStringList& items = m_controls.Combo3[static_cast<std::size_t>(box - 1)].items;
     if (index < 0 || index >= items.size())
         return;
-    const QString chosen = items.at(index);
     m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
+    takeAngle(box, items.at(index));
+    DibuixarGeneral();
+    emit changed();
+}
+
+void PrincipalSession::takeAngle(int box, const QString& chosen)
+{
     m_design.angles(box) = model::EnteredNumber(chosen, m_locale);
     const float v = m_design.angles(box).singleOr0();
     const float old = m_design.LastAngle(box);
@@ -203,8 +207,6 @@ void PrincipalSession::chooseAngle(int box, int index)
         m_design.anglescaixes(1) = m_design.angles(1);
     }
     m_design.LastAngle(box) = v;
-    DibuixarGeneral();
-    emit changed();
 }
 
 float PrincipalSession::stackClearance() const

@@ -34,6 +34,7 @@ struct PrincipalControls
     ListState Combo1;                                // "Number of areas"
     ListState Combo2;                                // "Num. of Boxes"
     std::array<ListState, model::mostBoxes> Combo3;  // the angle lists, Combo3[0] is box 1's
+    ListState boxType;                               // "Box type:", the names of the types offered
     ControlState Frame3;                             // the "Area 2" frame and its four captions
     ControlState Frame4;                             // the "Area 3" frame and its four captions
     ControlState Command1;                           // "VIEW"
@@ -110,6 +111,19 @@ public:
     ActionResult chooseBoxCount(int index);
     void chooseAngle(int box, int index);
 
+    // The types "Box type:" (and the DATA window's list) offer, in its order: the built-in ones until the
+    // program hands over its library's. The design's own type is offered after them when it is none of
+    // them (a project brought it).
+    const std::vector<model::BoxType>& boxTypes() const { return m_boxTypes; }
+    void offerBoxTypes(const std::vector<model::BoxType>& types);
+    // The item of "Box type:" that names the design's type.
+    int boxTypeIndex() const;
+    // A type picked in "Box type:" (index into its items): the design is built of it from now on. Each
+    // angle the type allows stays, any other takes the nearest one it allows and the user is told which
+    // moved; the angle lists offer the type's angles, and the stack's clearance is checked again once the
+    // distance to floor has been given.
+    ActionResult chooseBoxType(int index);
+
     // The pointer moved over the side view or over the shown map picture, at a point in its user units.
     void pointerOverPicture1(QPointF point);
     void pointerOverPicture44(QPointF point);
@@ -178,6 +192,9 @@ public:
     const DadesControls& dades() const { return m_dades; }
     // The user typed into the DATA window's field Text1 (project) or Text2 (customer).
     void typeDadesText(int n, const QString& text);
+    // A type picked in the DATA window's "Box type:" (index into the main window's list): the type the next
+    // "Ok" starts the design with.
+    void chooseDadesBoxType(int index);
     void newDesignOk();
     void newDesignClose();
 
@@ -215,6 +232,10 @@ signals:
 
 private:
     void startUp();
+    // The angle lists as the design's type offers them, and "Box type:" naming the types.
+    void offerTypeAngles();
+    // Box `box`'s angle list text taken as its choice: the inclinations below follow it.
+    void takeAngle(int box, const QString& chosen);
     // Enables "SPL CALCULATOR" when the stack fits under the distance to floor, else says why.
     ActionResult clearanceCheck();
     void setArea2Enabled(bool on);
@@ -259,6 +280,7 @@ private:
     model::Design m_savedDesign;
     model::DesignFigures m_savedFigures;
     QHash<QString, QString> m_listTextBeforeTyping;
+    std::vector<model::BoxType> m_boxTypes = model::builtInBoxTypes();
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;

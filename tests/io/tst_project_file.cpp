@@ -1,3 +1,4 @@
+#include "io/box_file.h"
 #include "io/ini_store.h"
 #include "io/project_file.h"
 #include "model/design.h"
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(model::MapOptions)
 
@@ -95,6 +98,11 @@ private slots:
     void saveThatLoadWouldRefuseIsRefused();
     void fileThatIsNoProjectIsRefusedAsSuch_data();
     void fileThatIsNoProjectIsRefusedAsSuch();
+    void boxTypeTravelsWithTheProject_data();
+    void boxTypeTravelsWithTheProject();
+    void classicTypeLeavesTheFile();
+    void malformedBoxTypeRefusesTheLoad_data();
+    void malformedBoxTypeRefusesTheLoad();
 };
 
 void TestProjectFile::keysInTableOrder()
@@ -627,6 +635,95 @@ void TestProjectFile::fileThatIsNoProjectIsRefusedAsSuch()
                                : failure);
     QCOMPARE(readBytes(path), content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.ini")});
+}
+
+void TestProjectFile::boxTypeTravelsWithTheProject_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    const QString medium = QStringLiteral("Medium 10-inch line box");
+    QTest::newRow("half degrees, decimal comma") << german << medium << medium;
+    QTest::newRow("with a frame") << english << QStringLiteral("Large 12-inch line box")
+                                  << QStringLiteral("Large 12-inch line box");
+    QTest::newRow("a name the file's character set lacks")
+        << english << medium << QStringLiteral("Box \u0141\u00f3d\u017a");
+}
+
+// The whole type is written in one key after the others, in plain ASCII whatever its name, and a load gives
+// back the very type, and the half-degree angles as they were shown.
+void TestProjectFile::boxTypeTravelsWithTheProject()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    SampleDesign sample(locale);
+    sample.design.box = *model::builtInBoxType(type);
+    sample.design.box.name = name;
+    sample.design.angles(2) = entered(model::angleText(2.5, locale), locale);
+    sample.design.LastAngle(2) = 2.5f;
+    QCOMPARE(io::charactersProjectCannotHold(sample.design, sample.figures, locale),
+             io::charactersProjectCannotHold(SampleDesign(locale).design, sample.figures, locale));
+    const io::Result<QByteArray> written = io::writeProject({}, sample.design, sample.figures, locale);
+    QVERIFY2(written, qPrintable(written.description()));
+    const QByteArray line = io::compactBoxType(sample.design.box);
+    QVERIFY(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; }));
+    QVERIFY(written.value().contains("\r\nBoxType=" + line + "\r\n"));
+    const io::Result<io::ProjectContents> contents = io::readProject(written.value(), locale);
+    QVERIFY2(contents, qPrintable(contents.description()));
+    QVERIFY(contents.value().box == sample.design.box);
+    const SampleDesign back = loaded(contents.value(), locale);
+    QVERIFY(back.design.box == sample.design.box);
+    QCOMPARE(back.design.angles(2).text(), model::angleText(2.5, locale));
+    QCOMPARE(back.design.angles(2).value(), std::optional<double>(2.5));
+    QCOMPARE(back.design.LastAngle(2), 2.5f);
+}
+
+// A classic design keeps the 66 keys it always had, and a save of one over a file of another type takes the
+// type out again.
+void TestProjectFile::classicTypeLeavesTheFile()
+{
+    const SampleDesign sample(english);
+    const QByteArray plain = io::writeProject({}, sample.design, sample.figures, english).value();
+    QVERIFY(!plain.contains("BoxType"));
+    QCOMPARE(plain.count("\r\n"), 1 + 66); // the section's header and its keys
+    model::Design other = sample.design;
+    other.box = *model::builtInBoxType(QStringLiteral("Compact 8-inch line box"));
+    const QByteArray typed = io::writeProject({}, other, sample.figures, english).value();
+    QCOMPARE(typed.count("\r\n"), 1 + 67);
+    QCOMPARE(io::writeProject(typed, sample.design, sample.figures, english).value(), plain);
+    QVERIFY(io::readProject(plain, english).value().box == model::classicBoxType());
+}
+
+void TestProjectFile::malformedBoxTypeRefusesTheLoad_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{\"name\":") << QStringLiteral("BoxType: ");
+    QByteArray noFront =
+        io::compactBoxType(*model::builtInBoxType(QStringLiteral("Compact 8-inch line box")));
+    noFront.replace("\"frontHeight\"", "\"frontHight\"");
+    QTest::newRow("a field misspelt") << noFront << QStringLiteral("BoxType: ");
+    QByteArray steep = io::compactBoxType(*model::builtInBoxType(QStringLiteral("Compact 8-inch line box")));
+    steep.replace("\"step\":1", "\"step\":-1");
+    QTest::newRow("a splay step below 0") << steep << QStringLiteral("BoxType: ");
+}
+
+// A type the program cannot read refuses the whole project, naming the key and the field, rather than
+// showing the boxes as some other type.
+void TestProjectFile::malformedBoxTypeRefusesTheLoad()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, message);
+    const SampleDesign sample(english);
+    QByteArray bytes = io::writeProject({}, sample.design, sample.figures, english).value();
+    bytes =
+        io::writeIniKey(bytes, io::projectSection(), QStringLiteral("BoxType"), QString::fromLatin1(value));
+    const io::Result<model::BoxType> direct = io::readBoxType(value);
+    QVERIFY(!direct);
+    const io::Result<io::ProjectContents> contents = io::readProject(bytes, english);
+    QVERIFY(!contents);
+    QCOMPARE(contents.description(), message + direct.description());
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

@@ -1,0 +1,295 @@
+#include "draw/mechanical_view.h"
+#include "io/project_file.h"
+#include "support/session_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const double truePi = std::acos(-1.0);
+const QString compact = QStringLiteral("Compact 8-inch line box");
+const QString medium = QStringLiteral("Medium 10-inch line box");
+const QString large = QStringLiteral("Large 12-inch line box");
+
+int typeIndex(const session::PrincipalSession& session, const QString& name)
+{
+    return static_cast<int>(session.controls().boxType.items.indexOf(name));
+}
+
+// Picks the list item of that text in box k's angle list, as a user would.
+void pickAngle(session::PrincipalSession& session, int k, const QString& text)
+{
+    const int index = static_cast<int>(session.controls().Combo3[std::size_t(k - 1)].items.indexOf(text));
+    QVERIFY2(index >= 0, qPrintable(text));
+    session.chooseAngle(k, index);
+}
+
+// One area from 0.5 m to 1.5 m on the floor, and the given box count.
+void hangOver(SessionFixture& f, int boxes)
+{
+    f.session.chooseBoxCount(boxes - 1);
+    QVERIFY(f.session.enterField(1, QStringLiteral("0.5")).isDone());
+    QVERIFY(f.session.enterField(4, QStringLiteral("1")).isDone());
+}
+
+} // namespace
+
+// The type picked in "Box type:" reaches every part: the angle lists, the stack's clearance, the largest
+// tilt, the mechanical view and the project file; each figure worked out by hand from the type's data.
+class TestBoxTypeChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void offersTheBuiltInTypes();
+    void angleListsFollowTheType_data();
+    void angleListsFollowTheType();
+    void typedHalfDegreeIsAPick();
+    void changeKeepsAllowedAnglesAndMovesTheOthers();
+    void stackClearanceUsesTheFrontHeight_data();
+    void stackClearanceUsesTheFrontHeight();
+    void largestTiltUsesTheFrontHeight_data();
+    void largestTiltUsesTheFrontHeight();
+    void mechanicalViewUsesTheShape();
+    void newDesignStartsWithTheDataWindowsType();
+    void typeRoundTripsThroughTheProjectFile();
+};
+
+void TestBoxTypeChoice::offersTheBuiltInTypes()
+{
+    SessionFixture f;
+    QCOMPARE(f.session.controls().boxType.items,
+             QStringList({QStringLiteral("Classic 0.32 m"), compact, medium, large}));
+    QCOMPARE(f.session.boxTypeIndex(), 0);
+    // Nothing to choose before a design is open.
+    QVERIFY(!f.session.controls().boxType.enabled);
+    f.openDesign();
+    QVERIFY(f.session.controls().boxType.enabled);
+}
+
+void TestBoxTypeChoice::angleListsFollowTheType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("firstSplays");
+    QTest::addColumn<int>("splayCount");
+    QTest::addColumn<int>("tiltCount");
+    QTest::addColumn<QString>("lastSplay");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("classic") << QStringLiteral("Classic 0.32 m") << english << QStringList({"0", "1", "2"})
+                             << 7 << 21 << QStringLiteral("6");
+    QTest::newRow("compact: whole degrees to 10")
+        << compact << english << QStringList({"0", "1", "2"}) << 11 << 21 << QStringLiteral("10");
+    QTest::newRow("medium: half degrees")
+        << medium << english << QStringList({"0", "0.5", "1"}) << 21 << 41 << QStringLiteral("10");
+    QTest::newRow("medium under a decimal comma")
+        << medium << QLocale(QLocale::German, QLocale::Germany) << QStringList({"0", "0,5", "1"}) << 21 << 41
+        << QStringLiteral("10");
+}
+
+void TestBoxTypeChoice::angleListsFollowTheType()
+{
+    QFETCH(QString, type);
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, firstSplays);
+    QFETCH(int, splayCount);
+    QFETCH(int, tiltCount);
+    QFETCH(QString, lastSplay);
+    model::Design design;
+    RecordingMessageSink messages;
+    session::PrincipalSession session(design, messages, locale);
+    session.menuNew();
+    session.newDesignOk();
+    QVERIFY(session.chooseBoxType(typeIndex(session, type)).isDone());
+    const QStringList& splays = session.controls().Combo3[1].items;
+    QCOMPARE(splays.mid(0, 3), firstSplays);
+    QCOMPARE(splays.size(), splayCount);
+    QCOMPARE(splays.last(), lastSplay);
+    QCOMPARE(session.controls().Combo3[15].items, splays);
+    QCOMPARE(session.controls().Combo3[0].items.size(), tiltCount);
+    QCOMPARE(session.controls().Combo3[0].items.last(), QStringLiteral("20"));
+}
+
+// "2.5" typed into a half-degree list and left is a pick; into a whole-degree list it is put back.
+void TestBoxTypeChoice::typedHalfDegreeIsAPick()
+{
+    SessionFixture f;
+    f.openDesign();
+    hangOver(f, 3);
+    f.session.typeText(QStringLiteral("Combo3(1)"), QStringLiteral("2.5"));
+    f.session.leaveList(QStringLiteral("Combo3(1)"));
+    QCOMPARE(f.design.angles(2).text(), QStringLiteral("0"));
+
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    pickAngle(f.session, 1, QStringLiteral("1.5"));
+    f.session.typeText(QStringLiteral("Combo3(1)"), QStringLiteral("2.5"));
+    f.session.leaveList(QStringLiteral("Combo3(1)"));
+    QCOMPARE(f.design.angles(2).text(), QStringLiteral("2.5"));
+    QCOMPARE(f.design.LastAngle(2), 2.5f);
+    // Box 2 and those below it hang 2.5 degrees further down than box 1.
+    QCOMPARE(f.design.anglescaixes(1).number(), std::optional<double>(1.5));
+    QCOMPARE(f.design.anglescaixes(2).number(), std::optional<double>(4.0));
+    QCOMPARE(f.design.anglescaixes(3).number(), std::optional<double>(4.0));
+}
+
+void TestBoxTypeChoice::changeKeepsAllowedAnglesAndMovesTheOthers()
+{
+    SessionFixture f;
+    f.openDesign();
+    hangOver(f, 4);
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    pickAngle(f.session, 1, QStringLiteral("3.5"));
+    pickAngle(f.session, 2, QStringLiteral("2.5"));
+    pickAngle(f.session, 3, QStringLiteral("6"));
+    pickAngle(f.session, 4, QStringLiteral("7.5"));
+    f.messages.shown.clear();
+
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, compact)).isDone());
+    // Of two as near, the smaller.
+    QCOMPARE(f.design.angles(1).text(), QStringLiteral("3"));
+    QCOMPARE(f.design.angles(2).text(), QStringLiteral("2"));
+    QCOMPARE(f.design.angles(3).text(), QStringLiteral("6"));
+    QCOMPARE(f.design.angles(4).text(), QStringLiteral("7"));
+    QCOMPARE(f.design.anglescaixes(4).number(), std::optional<double>(3 + 2 + 6 + 7));
+    QCOMPARE(f.messages.texts(), QStringList({QStringLiteral(
+                                     "\"Compact 8-inch line box\" does not offer every angle of the design; "
+                                     "each such angle takes the nearest one it offers:\n"
+                                     "Box 1: 3.5 is now 3\nBox 2: 2.5 is now 2\nBox 4: 7.5 is now 7")}));
+
+    // A type that allows every angle says nothing.
+    f.messages.shown.clear();
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, large)).isDone());
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.design.angles(4).text(), QStringLiteral("7"));
+}
+
+void TestBoxTypeChoice::stackClearanceUsesTheFrontHeight_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<double>("clearance");
+    // Six boxes under 2 m: 6 x 0.32 = 1.92 m, 6 x 0.24 = 1.44 m, 6 x 0.36 = 2.16 m.
+    QTest::newRow("classic") << QStringLiteral("Classic 0.32 m") << true << 2 - 6 * 0.32;
+    QTest::newRow("compact") << compact << true << 2 - 6 * 0.24;
+    QTest::newRow("large: too long") << large << false << 2 - 6 * 0.36;
+}
+
+void TestBoxTypeChoice::stackClearanceUsesTheFrontHeight()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, fits);
+    QFETCH(double, clearance);
+    SessionFixture f;
+    f.openDesign(QStringLiteral("2"));
+    hangOver(f, 6);
+    f.messages.shown.clear();
+    QCOMPARE(f.session.chooseBoxType(typeIndex(f.session, type)).isDone(), fits);
+    QCOMPARE(f.session.controls().Command2.enabled, fits);
+    QVERIFY(std::fabs(f.session.clearance() - clearance) < 1e-6);
+    QCOMPARE(
+        f.messages.texts().contains(QStringLiteral(" Too low height of array. Enter new distance to floor")),
+        !fits);
+}
+
+void TestBoxTypeChoice::largestTiltUsesTheFrontHeight_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("tilt");
+    // From 1 m up to a far end 1.5 m away, from the middle of box 1's front face: atan((1 - front / 2) /
+    // 1.5) is 29.25 degrees for the classic box, 30.47 for the compact one and 28.67 for the large one.
+    QTest::newRow("classic") << QStringLiteral("Classic 0.32 m") << QStringLiteral("29");
+    QTest::newRow("compact") << compact << QStringLiteral("30");
+    QTest::newRow("large") << large << QStringLiteral("28");
+}
+
+void TestBoxTypeChoice::largestTiltUsesTheFrontHeight()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, tilt);
+    SessionFixture f;
+    f.openDesign(QStringLiteral("1"));
+    hangOver(f, 1);
+    f.session.chooseBoxType(typeIndex(f.session, type));
+    QCOMPARE(f.session.fieldText(14), tilt);
+}
+
+// Box 1 hangs straight and box 2 two and a half degrees further: the front faces are the type's height long,
+// the depth and the rear its own.
+void TestBoxTypeChoice::mechanicalViewUsesTheShape()
+{
+    SessionFixture f;
+    f.openDesign();
+    hangOver(f, 2);
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    pickAngle(f.session, 2, QStringLiteral("2.5"));
+    const auto boxes = draw::mechanicalProfiles(f.design);
+    const model::BoxType& type = *model::builtInBoxType(medium);
+    const draw::BoxProfile& first = boxes[0];
+    QVERIFY(std::fabs(first.B.y() - first.A.y() - double(type.alturacaixa)) < 1e-6);
+    QVERIFY(std::fabs(first.B.x() - first.A.x()) < 1e-6);
+    const double wedge = double(type.anglefalca) * truePi / 180;
+    QVERIFY(std::fabs(std::hypot(first.C.x() - first.B.x(), first.C.y() - first.B.y()) -
+                      double(type.fonscaixa)) < 1e-5);
+    QVERIFY(std::fabs(std::atan2(first.B.y() - first.C.y(), first.B.x() - first.C.x()) - wedge) < 1e-4);
+    QVERIFY(std::fabs(std::hypot(first.D.x() - first.C.x(), first.D.y() - first.C.y()) -
+                      double(type.alturaposterior)) < 1e-5);
+    const draw::BoxProfile& second = boxes[1];
+    QCOMPARE(second.A, first.B);
+    const double turn = std::atan2(second.A.x() - second.B.x(), second.B.y() - second.A.y()) * 180 / truePi;
+    QVERIFY2(std::fabs(turn - 2.5) < 1e-3, qPrintable(QString::number(turn)));
+}
+
+void TestBoxTypeChoice::newDesignStartsWithTheDataWindowsType()
+{
+    SessionFixture f;
+    f.openDesign();
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    // The DATA window offers the type of the design so far, and starts the new one with the one picked.
+    f.session.menuNew();
+    QCOMPARE(f.session.dades().boxType, typeIndex(f.session, medium));
+    f.session.newDesignOk();
+    QCOMPARE(f.design.box.name, medium);
+    f.session.menuNew();
+    f.session.chooseDadesBoxType(typeIndex(f.session, large));
+    f.session.newDesignOk();
+    QCOMPARE(f.design.box.name, large);
+    QCOMPARE(f.session.controls().Combo3[1].items.at(1), QStringLiteral("0.5"));
+}
+
+void TestBoxTypeChoice::typeRoundTripsThroughTheProjectFile()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.ini"));
+    SessionFixture f;
+    f.openDesign();
+    hangOver(f, 3);
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    pickAngle(f.session, 2, QStringLiteral("2.5"));
+    QVERIFY(f.session.isModified());
+    QVERIFY(f.session.menuSave(path).isDone());
+    QVERIFY(!f.session.isModified());
+
+    // Another machine: its library has no such type but the project brings it.
+    SessionFixture g;
+    g.session.offerBoxTypes({model::classicBoxType()});
+    QVERIFY(g.session.menuLoad(path).isDone());
+    QVERIFY(g.design.box == f.design.box);
+    QCOMPARE(g.session.controls().boxType.items, QStringList({QStringLiteral("Classic 0.32 m"), medium}));
+    QCOMPARE(g.session.boxTypeIndex(), 1);
+    QCOMPARE(g.design.angles(2).text(), QStringLiteral("2.5"));
+    QCOMPARE(g.session.controls().Combo3[1].items.at(5), QStringLiteral("2.5"));
+    QVERIFY(!g.session.isModified());
+    // Back to the classic box: its 66 keys only.
+    QVERIFY(g.session.chooseBoxType(0).isDone());
+    QVERIFY(g.session.isModified());
+    QVERIFY(g.session.menuSave(path).isDone());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("BoxType"));
+}
+
+QTEST_GUILESS_MAIN(TestBoxTypeChoice)
+#include "tst_box_type_choice.moc"
