@@ -1,4 +1,5 @@
 #include "model/design.h"
+#include "session/box_type_library.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
@@ -55,10 +56,12 @@ int main(int argc, char* argv[])
 
     model::Design design;
     ui::MessageBoxSink messages;
+    QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));
+    session::BoxTypeLibrary boxTypes(&settings);
     session::PrincipalSession principalSession(design, messages, QLocale::system());
+    principalSession.offerBoxTypes(boxTypes.types());
     ui::Principal window(principalSession);
     messages.setOwner(&window);
-    QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));
     session::RecentProjects recent(&settings);
     window.setRecentProjects(recent);
     window.show();

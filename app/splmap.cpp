@@ -80,7 +80,8 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     model::Design design;
     batch::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, messages, QLocale::system());
-    batch::BatchRunner runner(principal, out, err);
+    principal.offerBoxTypes(boxTypes.types());
+    batch::BatchRunner runner(principal, boxTypes, out, err);
     return runner.run(command.actions);
 }
 

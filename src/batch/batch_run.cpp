@@ -6,6 +6,7 @@
 #include "report/picture_area.h"
 #include "session/band_list.h"
 #include "session/coverage_session.h"
+#include "session/box_type_library.h"
 #include "session/csv_export.h"
 #include "session/principal_session.h"
 
@@ -32,8 +33,10 @@ bool StreamMessageSink::confirm(const session::Message& question, const QString&
     return false;
 }
 
-BatchRunner::BatchRunner(session::PrincipalSession& principal, QTextStream& out, QTextStream& err)
+BatchRunner::BatchRunner(session::PrincipalSession& principal, session::BoxTypeLibrary& boxTypes,
+                         QTextStream& out, QTextStream& err)
     : m_principal(principal)
+    , m_boxTypes(boxTypes)
     , m_out(out)
     , m_err(err)
 {
@@ -114,13 +117,49 @@ session::ActionResult BatchRunner::chooseFromList(const BatchAction& action)
         m_principal.chooseAreaCount(action.number - 1);
         return session::ActionResult::done();
     }
-    const session::ListState& list = controls.Combo3[static_cast<std::size_t>(action.number - 1)];
+    return chooseAngle(action);
+}
+
+session::ActionResult BatchRunner::chooseAngle(const BatchAction& action)
+{
+    const session::ListState& list =
+        m_principal.controls().Combo3[static_cast<std::size_t>(action.number - 1)];
     if (const session::ActionResult open = available(
             list.enabled, QStringLiteral("The \"Angle\" list of box %1").arg(action.number), designFirst);
         !open)
         return open;
-    m_principal.chooseAngle(action.number, static_cast<int>(list.items.indexOf(action.text)));
+    // The C form the command line gives, in the list's own form.
+    const double degrees = model::parseNumber(action.text, QLocale::c()).value_or(-1);
+    const int index = static_cast<int>(list.items.indexOf(model::angleText(degrees, m_principal.locale())));
+    if (index < 0) {
+        const model::BoxType& type = m_principal.design().box;
+        const model::AngleRange& range = action.number == 1 ? type.tilts : type.splays;
+        return refuse(
+            QStringLiteral("--angle: \"%1\" takes %2 of %3 to %4 degrees in steps of %5 for box %6, "
+                           "not %7")
+                .arg(type.name, action.number == 1 ? QStringLiteral("a tilt") : QStringLiteral("a splay"),
+                     model::angleText(range.start, QLocale::c()), model::angleText(range.end, QLocale::c()),
+                     model::angleText(range.step, QLocale::c()))
+                .arg(action.number)
+                .arg(action.text));
+    }
+    m_principal.chooseAngle(action.number, index);
     return session::ActionResult::done();
+}
+
+session::ActionResult BatchRunner::chooseBoxType(const QString& nameOrPath)
+{
+    if (const session::ActionResult open =
+            available(m_principal.controls().boxType.enabled, QStringLiteral("\"Box type:\""),
+                      QStringLiteral("start a design with --new or --load"));
+        !open)
+        return open;
+    const io::Result<model::BoxType> type = m_boxTypes.resolve(nameOrPath);
+    if (!type)
+        return refuse(type.description());
+    m_principal.offerBoxTypes(m_boxTypes.types());
+    return m_principal.chooseBoxType(
+        static_cast<int>(m_principal.controls().boxType.items.indexOf(type.value().name)));
 }
 
 session::ActionResult BatchRunner::typeText(const BatchAction& action)
@@ -375,6 +414,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::Model:
     case Kind::Frequencies:
         return mapOption(action);
+    case Kind::BoxType:
+        return chooseBoxType(action.text);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

@@ -9,8 +9,9 @@
 #include <QTextStream>
 
 namespace session {
+class BoxTypeLibrary;
 class PrincipalSession;
-}
+} // namespace session
 
 namespace batch {
 
@@ -43,7 +44,9 @@ private:
 class BatchRunner
 {
 public:
-    BatchRunner(session::PrincipalSession& principal, QTextStream& out, QTextStream& err);
+    // The library resolves --box-type; the principal session is offered its types.
+    BatchRunner(session::PrincipalSession& principal, session::BoxTypeLibrary& boxTypes, QTextStream& out,
+                QTextStream& err);
 
     int run(const std::vector<BatchAction>& actions);
 
@@ -57,6 +60,8 @@ private:
     session::ActionResult available(bool enabled, const QString& control, const QString& firstStep);
     session::ActionResult enterFields(const BatchAction& action);
     session::ActionResult chooseFromList(const BatchAction& action);
+    session::ActionResult chooseAngle(const BatchAction& action);
+    session::ActionResult chooseBoxType(const QString& nameOrPath);
     session::ActionResult typeText(const BatchAction& action);
     session::ActionResult save(const QString& path);
     session::ActionResult writePng(const QString& path);
@@ -71,6 +76,7 @@ private:
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
     session::PrincipalSession& m_principal;
+    session::BoxTypeLibrary& m_boxTypes;
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_mapped = false; // a map has been computed and not drawn over since

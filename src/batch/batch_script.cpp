@@ -1,5 +1,6 @@
 #include "batch/batch_script.h"
 
+#include "model/box_type.h"
 #include "model/design.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
@@ -69,20 +70,17 @@ std::optional<QString> readAreaCount(BatchAction& action, const QString& value)
     return readCount(action, value, model::mostAreas);
 }
 
+// The angle's form only: whether the design's type allows it is for the run to say, once the type is known.
 std::optional<QString> readAngle(BatchAction& action, const QString& value)
 {
+    static const QRegularExpression degrees(QStringLiteral("^\\d{1,3}(\\.\\d{1,6})?$"));
     const QStringList sides = value.split(QLatin1Char('='));
-    const std::optional<int> box =
-        sides.size() == 2 ? wholeNumber(sides[0], 1, model::mostBoxes) : std::nullopt;
-    const std::optional<int> angle =
-        box ? wholeNumber(sides[1], 0, *box == 1 ? 20 : 6) : std::optional<int>();
-    if (!box || !angle)
-        return QStringLiteral(
-                   "--angle takes BOX=DEGREES, box 1..16, degrees 0..20 for box 1 and 0..6 for the "
-                   "others, not %1")
+    const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
+    if (!box || !degrees.match(sides[1]).hasMatch())
+        return QStringLiteral("--angle takes BOX=DEGREES, box 1..16, degrees such as 5 or 2.5, not %1")
             .arg(value);
     action.number = *box;
-    action.text = QLocale::c().toString(*angle); // as the list writes its items
+    action.text = model::angleText(model::parseNumber(sides[1], QLocale::c()).value_or(0), QLocale::c());
     return std::nullopt;
 }
 
@@ -258,6 +256,7 @@ const OptionForm options[] = {
     {"--ear", BatchAction::Kind::Ear, readEar},
     {"--model", BatchAction::Kind::Model, readModel},
     {"--frequencies", BatchAction::Kind::Frequencies, readFrequencies},
+    {"--box-type", BatchAction::Kind::BoxType, readFileName},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -331,7 +330,9 @@ QString batchHelp()
         "  --load FILE, FILE        File > Load                           --load hall.ini\n"
         "  --distance TEXT          type into \"Distance to floor\"         --distance 6\n"
         "  --boxes N                pick N in \"Num. of Boxes\"             --boxes 8\n"
-        "  --angle K=V              pick V in box K's \"Angle\" list        --angle 1=5\n"
+        "  --box-type NAME|FILE     pick a type in \"Box type:\", by its name\n"
+        "                           or its box file                       --box-type house.json\n"
+        "  --angle K=V              pick V in box K's \"Angle\" list        --angle 2=2.5\n"
         "  --areas N                pick N in \"Number of areas\"           --areas 2\n"
         "  --area N=D:L:Z1:Z2       type area N's distance, length and\n"
         "                           the heights of its two ends           --area 1=5:20:0:2\n"
@@ -377,13 +378,16 @@ QString batchHelp()
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"
-        "Numbers are read by your locale, as in the window; those of --levels, --air and --ear take a "
-        "decimal\n"
-        "point on every machine, and so does --target. Every message the window would show is printed to "
-        "standard error and\n"
-        "answered with OK; a question (such as saving letters the project file cannot hold as plain ones)\n"
-        "is answered Cancel. Exit status: 0 done, 1 a refused action or a failed file (the run stops\n"
-        "there) or output that could not be written, 2 a wrong command line.\n"
+        "Numbers are read by your locale, as in the window; those of --angle, --levels, --air, --ear
+"
+        "and --target take a decimal point on every machine. Every message the window would show is
+"
+        "printed to standard error and answered with OK; a question (such as saving letters the project
+"
+        "file cannot hold as plain ones) is answered Cancel. Exit status: 0 done, 1 a refused action or a
+"
+        "failed file (the run stops there) or output that could not be written, 2 a wrong command line.
+"
         "\n"
         "Example:\n"
         "  splmap --new --distance 6 --boxes 8 --angle 1=5 --area 1=5:20:0:2 --band 1000 --map \\\n"

@@ -42,6 +42,7 @@ struct BatchAction
         Ear,         // type the calculator's "Ear height" (text, C form)
         Model,       // pick in the calculator's "Model" list (number: its index)
         Frequencies, // type the calculator's "Frequencies per band" (text, C form)
+        BoxType,     // pick a type in "Box type:" (text: its name or its box file)
     };
 
     Kind kind;

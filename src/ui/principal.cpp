@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,6 +43,22 @@ QGroupBox* makeFrame(const QString& caption, QWidget* parent, const QRect& where
 
 // The frame's title takes the colour; the captions inside it are given black again. (A style sheet would do
 // it in one line but stops the window's font from reaching the captions.)
+// Pixels the "Box type:" row adds below the controls the window has always had, none of which moves for it.
+constexpr int boxTypeRowHeight = 28;
+
+// Fills the list anew only when its items differ, so that a redraw does not close it under the user.
+void showItems(QComboBox& list, const QStringList& items)
+{
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i)
+        shown << list.itemText(i);
+    if (shown == items)
+        return;
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    list.addItems(items);
+}
+
 void setCaptionColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -66,13 +84,15 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
 
     auto* central = new QWidget(this);
     central->setAutoFillBackground(true);
-    // The whole layout, down to the bottom of the "Line Array Settings" frame.
-    central->setFixedSize(twipsToPixels(11250), twipsToPixels(8055) + 2);
+    // The whole layout, down to the bottom of the "Line Array Settings" frame, and the "Box type:" row below
+    // it.
+    central->setFixedSize(twipsToPixels(11250), twipsToPixels(8055) + 2 + boxTypeRowHeight);
     setCentralWidget(central);
 
     buildArraySettings(central);
     buildAudience(central);
     buildRightColumn(central);
+    buildBoxTypeRow(central);
     buildPictures(central);
     buildMenus();
     connectFileCommands();
@@ -180,6 +200,17 @@ void Principal::buildArraySettings(QWidget* central)
         });
         Combo3[static_cast<std::size_t>(k - 1)] = list;
     }
+}
+
+void Principal::buildBoxTypeRow(QWidget* central)
+{
+    const int top = twipsToPixels(8055) + 2;
+    QLabel* caption = makeLabel(QStringLiteral("Box type:"), central, {6, top + 5, 66, 17});
+    m_boxType = new QComboBox(central);
+    m_boxType->setObjectName(QStringLiteral("boxType"));
+    m_boxType->setGeometry(72, top + 3, 240, 21);
+    caption->setBuddy(m_boxType);
+    connect(m_boxType, &QComboBox::activated, &m_session, &session::PrincipalSession::chooseBoxType);
 }
 
 void Principal::buildPictures(QWidget* central)
@@ -397,6 +428,9 @@ void Principal::showState()
     };
     showList(Combo1, controls.Combo1, design.areaCountText);
     showList(Combo2, controls.Combo2, design.boxCountText);
+    showItems(*m_boxType, controls.boxType.items);
+    m_boxType->setCurrentIndex(m_session.boxTypeIndex());
+    m_boxType->setEnabled(controls.boxType.enabled);
     for (int k = 1; k <= model::mostBoxes; ++k)
         showList(Combo3[static_cast<std::size_t>(k - 1)], controls.Combo3[static_cast<std::size_t>(k - 1)],
                  design.angles(k).text());

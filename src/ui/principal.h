@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QGroupBox;
 class QLabel;
@@ -66,6 +67,8 @@ private:
     void buildPictures(QWidget* central);
     void buildAudience(QWidget* central);
     void buildRightColumn(QWidget* central);
+    // The row below the window's first controls: "Box type:".
+    void buildBoxTypeRow(QWidget* central);
     void buildMenus();
     void connectFileCommands();
     QLineEdit* makeField(int n, QWidget* parent, const QRect& place);
@@ -89,6 +92,7 @@ private:
     PickList* Combo1 = nullptr;
     PickList* Combo2 = nullptr;
     std::array<PickList*, model::mostBoxes> Combo3{};
+    QComboBox* m_boxType = nullptr; // "Box type:"
     QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
     std::array<QLabel*, 8> m_areaCaptions{}; // Label6..Label13: captions of areas 2 and 3

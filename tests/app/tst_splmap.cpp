@@ -143,6 +143,7 @@ private slots:
     void refusalsExitOneAndStop();
     void saveWithoutADesignLeavesTheFile();
     void listsEveryBoxType();
+    void boxTypeByNameOrFile();
     void warningThatRefusesNothingGoesOn();
     void valuesLikeQtOptionsAreTheUsers_data();
     void valuesLikeQtOptionsAreTheUsers();
@@ -183,7 +184,7 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("no boxes") << QStringList{"--boxes", "0"};
     QTest::newRow("no areas") << QStringList{"--areas", "0"};
     QTest::newRow("four areas") << QStringList{"--areas", "4"};
-    QTest::newRow("angle beyond its list") << QStringList{"--angle", "2=7"};
+    QTest::newRow("angle that is no number") << QStringList{"--angle", "2=two"};
     QTest::newRow("angle without box") << QStringList{"--angle", "5"};
     QTest::newRow("area with three values") << QStringList{"--area", "1=5:20:0"};
     QTest::newRow("area number 4") << QStringList{"--area", "4=5:20:0:2"};
@@ -607,6 +608,26 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("frequencies with the classic model")
         << QStringList{"--frequencies", "3"}
         << "\"Frequencies per band\" belongs to the box-by-box model: give --model box first";
+    // An angle is checked against the design's type when it is picked, not when the line is read.
+    QTest::newRow("angle beyond its list")
+        << QStringList{"--new", "--distance", "6", "--boxes", "3", "--angle", "2=7"}
+        << "--angle: \"Classic 0.32 m\" takes a splay of 0 to 6 degrees in steps of 1 for box 2, not 7";
+    QTest::newRow("half degree of a whole-degree type")
+        << QStringList{"--new", "--distance", "6", "--boxes", "3", "--angle", "2=2.5"}
+        << "--angle: \"Classic 0.32 m\" takes a splay of 0 to 6 degrees in steps of 1 for box 2, not 2.5";
+    QTest::newRow("tilt beyond a half-degree type's")
+        << QStringList{"--new",   "--distance", "6", "--box-type", "Medium 10-inch line box",
+                       "--angle", "1=20.5"}
+        << "--angle: \"Medium 10-inch line box\" takes a tilt of 0 to 20 degrees in steps of 0.5 for box 1, "
+           "not 20.5";
+    QTest::newRow("box type before a design")
+        << QStringList{"--box-type", "Medium 10-inch line box"} << "\"Box type:\" is not available yet";
+    QTest::newRow("box type nobody knows")
+        << QStringList{"--new", "--distance", "6", "--box-type", "no-such-box.json"}
+        << "There is no box type \"no-such-box.json\"";
+    QTest::newRow("box type too long for the distance")
+        << QStringList{"--new", "--distance", "2", "--boxes", "6", "--box-type", "Large 12-inch line box"}
+        << " Too low height of array";
 }
 
 void TestSplmap::refusalsExitOneAndStop()
@@ -1251,6 +1272,35 @@ void TestSplmap::signalDuringAWriteLeavesEveryOutputWhole()
         QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     left.removeOne(QStringLiteral("hall.ini"));
     QCOMPARE(left, QStringList{QStringLiteral("grid.csv")});
+}
+
+// A type by its name or its box file: the half-degree splay is picked from its list and the project holds
+// the type whole; a project of it opens again with no box file at hand.
+void TestSplmap::boxTypeByNameOrFile()
+{
+    const QTemporaryDir folder;
+    const QString boxFile = folder.filePath(QStringLiteral("house.json"));
+    model::BoxType house = *model::builtInBoxType(QStringLiteral("Medium 10-inch line box"));
+    house.name = QStringLiteral("House box");
+    house.splays = {0, 0.25, 8};
+    QVERIFY(io::saveBoxFile(boxFile, house));
+    for (const QString& type : {QStringLiteral("Medium 10-inch line box"), boxFile}) {
+        const QString project = folder.filePath(QStringLiteral("typed.ini"));
+        const Outcome outcome =
+            splmap(smallDesign + QStringList{"--box-type", type, "--angle", "2=2.5", "--save", project});
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        const QByteArray bytes = readBytes(project);
+        QVERIFY(bytes.contains("\r\nangle2=2.5\r\n"));
+        QVERIFY(bytes.contains("\r\nLastAngle2=2.5\r\n"));
+        QVERIFY(bytes.contains("\r\nBoxType={"));
+        QCOMPARE(bytes.count("\r\n"), 1 + 67); // the section's header, the 66 keys and the type
+        QVERIFY(bytes.contains(type == boxFile ? "\"House box\"" : "\"Medium 10-inch line box\""));
+        if (type == boxFile)
+            QVERIFY(QFile::remove(boxFile));
+        const QString again = folder.filePath(QStringLiteral("again.ini"));
+        QCOMPARE(splmap({project, "--save", again}).status, 0);
+        QCOMPARE(readBytes(again), bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

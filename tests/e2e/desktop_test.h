@@ -36,8 +36,9 @@ class DesktopTest : public QObject
     Q_OBJECT
 
 public:
-    // The main window's central area (below its menu bar) is this tall.
-    static constexpr int centralHeight = 539;
+    // The main window's central area (below its menu bar) is this tall: the controls it has always had, 539
+    // pixels, and the "Box type:" row below them.
+    static constexpr int centralHeight = 539 + 28;
 
 protected:
     // shotsName: the test's folder below the desktop tests' screenshots, emptied now.
