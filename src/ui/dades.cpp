@@ -3,11 +3,19 @@
 #include "session/principal_session.h"
 #include "ui/window_look.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace ui {
+
+namespace {
+
+// Pixels the "Box type:" row adds below the names.
+constexpr int boxTypeRowHeight = 28;
+
+} // namespace
 
 Dades::Dades(session::PrincipalSession& session, QWidget* owner)
     : QDialog(owner)
@@ -15,7 +23,8 @@ Dades::Dades(session::PrincipalSession& session, QWidget* owner)
 {
     setObjectName(QStringLiteral("Dades"));
     setWindowTitle(QStringLiteral("DATA"));
-    setUpSmallWindow(*this, {434, 97}); // 6510 x 1455 twips
+    // 6510 x 1455 twips, and the "Box type:" row below the names.
+    setUpSmallWindow(*this, {434, 97 + boxTypeRowHeight});
 
     auto* label1 = new QLabel(QStringLiteral("PROJECT:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -45,12 +54,24 @@ Dades::Dades(session::PrincipalSession& session, QWidget* owner)
     connect(Command1, &QPushButton::clicked, &m_session, &session::PrincipalSession::newDesignOk);
     connect(Command2, &QPushButton::clicked, &m_session, &session::PrincipalSession::newDesignClose);
     connect(&m_session, &session::PrincipalSession::dadesHideRequested, this, &QWidget::hide);
+
+    // Last in the tab order, so the names come first as they always did.
+    auto* caption = new QLabel(QStringLiteral("Box type:"), this);
+    caption->setGeometry(8, 97 + 5, 73, 17);
+    m_boxType = new QComboBox(this);
+    m_boxType->setObjectName(QStringLiteral("boxType"));
+    m_boxType->setGeometry(96, 97 + 3, 240, 21);
+    caption->setBuddy(m_boxType);
+    connect(m_boxType, &QComboBox::activated, &m_session, &session::PrincipalSession::chooseDadesBoxType);
 }
 
 void Dades::showModally()
 {
     Text1->setText(m_session.dades().Text1);
     Text2->setText(m_session.dades().Text2);
+    m_boxType->clear();
+    m_boxType->addItems(m_session.controls().boxType.items);
+    m_boxType->setCurrentIndex(m_session.dades().boxType);
     showModalOverOwner(*this);
     Text1->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -11,8 +12,9 @@ class PrincipalSession;
 
 namespace ui {
 
-// The DATA window of "&New": a project and a customer name, "Ok" to start the design, "Close" to keep the
-// one there is. Created on its first showing and only hidden afterwards; owned by the main window.
+// The DATA window of "&New": a project and a customer name, the box type, "Ok" to start the design, "Close"
+// to keep the one there is. Created on its first showing and only hidden afterwards; owned by the main
+// window.
 class Dades final : public QDialog
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ private:
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    QComboBox* m_boxType = nullptr; // "Box type:", in a row below the names
 };
 
 } // namespace ui

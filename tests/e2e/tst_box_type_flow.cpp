@@ -25,6 +25,7 @@ private slots:
     void halfDegreeTypeRedrawsTheStack();
     void halfDegreeSplayTurnsTheBoxes();
     void saveHoldsTheTypeAndTheHalfDegree();
+    void newDesignTakesTheDataWindowsType();
 
 private:
     QImage sideView() const;
@@ -41,6 +42,10 @@ namespace {
 const QPoint boxTypeArrow(72 + 240 - 8, 539 + 3 + 10);
 const QPoint boxCountArrow = e2e::twipsArrow(1080, 120 + 360, 735, 315);
 const QPoint box5AngleArrow = e2e::twipsArrow(1080, 120 + 2040 + 4 * 360, 615, 315);
+// The DATA window's "Box type:" arrow, in that window.
+const QPoint dataBoxTypeArrow(96 + 240 - 8, 97 + 3 + 10);
+// The main window's "Box type:" row, in the central area.
+const QRect boxTypeRow(0, 539, 400, 28);
 // The side view, in the central area.
 const QRect sideViewRegion(130, 2, 617, 289);
 
@@ -114,6 +119,30 @@ void TestBoxTypeFlow::saveHoldsTheTypeAndTheHalfDegree()
              saved.constData());
     QVERIFY2(saved.contains("\r\nangle5=2.5\r\n"), saved.constData());
     QVERIFY2(saved.contains("\r\nLastAngle5=2.5\r\n"), saved.constData());
+}
+
+// File > New: the DATA window offers the design's type; one down is the large box, and "Ok" (Enter) starts
+// the new design with it, which the main window's row then names.
+void TestBoxTypeFlow::newDesignTakesTheDataWindowsType()
+{
+    const QImage rowBefore = centralArea().copy(boxTypeRow);
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+f n")));
+    const QString data = waitForWindow(QStringLiteral("DATA"));
+    QVERIFY2(!data.isEmpty(), "no window \"DATA\" appeared");
+    const std::optional<QRect> place = m_display.geometry(data);
+    QVERIFY(place);
+    const QString failure = m_display.pickFromList(data, place->topLeft() + dataBoxTypeArrow, 1);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    shoot(QStringLiteral("data-large-box"));
+    QVERIFY(m_display.focus(data));
+    QVERIFY(m_display.key(QStringLiteral("Return")));
+    QVERIFY(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("DATA"))));
+    bool changed = false;
+    for (const QDeadlineTimer deadline(20000); !changed && !deadline.hasExpired(); QTest::qWait(100))
+        changed = centralArea().copy(boxTypeRow) != rowBefore;
+    shoot(QStringLiteral("new-large-design"));
+    QVERIFY2(changed, "the main window's \"Box type:\" still names the medium box");
 }
 
 QTEST_GUILESS_MAIN(TestBoxTypeFlow)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ class TestDesignWindows : public QObject
 private slots:
     void newShowsDataModallyAndEnterPressesOk();
     void secondNewShowsTheNamesTypedBefore();
+    void dataWindowsBoxTypeStartsTheDesign();
     void escapeDoesNotLeaveData();
     void viewCreatesTheMechanicalViewOnce();
     void mechanicalViewShowsTheSessionColumns();
@@ -55,7 +57,8 @@ void TestDesignWindows::newShowsDataModallyAndEnterPressesOk()
     QCOMPARE(dades->windowTitle(), QStringLiteral("DATA"));
     QCOMPARE(dades->windowModality(), Qt::ApplicationModal);
     QCOMPARE(QApplication::activeModalWidget(), dades);
-    QCOMPARE(dades->size(), QSize(434, 97));
+    // Its names and buttons as they always were, and the "Box type:" row below them.
+    QCOMPARE(dades->size(), QSize(434, 97 + 28));
     QVERIFY(!(dades->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(in<QLabel>(dades, "Label1")->text(), QStringLiteral("PROJECT:"));
     QCOMPARE(in<QLabel>(dades, "Label2")->text(), QStringLiteral("CUSTOMER:"));
@@ -81,6 +84,32 @@ void TestDesignWindows::newShowsDataModallyAndEnterPressesOk()
     QVERIFY(f.find<QWidget>("Combo3(0)")->isEnabled());
     QVERIFY(!f.find<QWidget>("Combo2")->isEnabled());
     QVERIFY(f.find<QAction>("Save")->isEnabled());
+}
+
+// The DATA window offers the main window's types at the design's own; the one picked there with the keys is
+// the new design's, and the main window's "Box type:" names it.
+void TestDesignWindows::dataWindowsBoxTypeStartsTheDesign()
+{
+    WindowFixture f;
+    QVERIFY(f.showActive());
+    QDialog* dades = openDades(f);
+    QVERIFY(dades);
+    auto* list = in<QComboBox>(dades, "boxType");
+    auto* main = f.find<QComboBox>("boxType");
+    QCOMPARE(list->count(), main->count());
+    QCOMPARE(list->currentText(), QStringLiteral("Classic 0.32 m"));
+    QVERIFY(!main->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), QStringLiteral("Medium 10-inch line box"));
+    QTest::mouseClick(in<QPushButton>(dades, "Command1"), Qt::LeftButton);
+    QVERIFY(!dades->isVisible());
+    QCOMPARE(f.design.box.name, QStringLiteral("Medium 10-inch line box"));
+    QCOMPARE(main->currentText(), QStringLiteral("Medium 10-inch line box"));
+    QVERIFY(main->isEnabled());
+    QCOMPARE(openDades(f), dades);
+    QCOMPARE(list->currentText(), QStringLiteral("Medium 10-inch line box"));
 }
 
 void TestDesignWindows::secondNewShowsTheNamesTypedBefore()
