@@ -1,5 +1,7 @@
 #include "draw/mechanical_view.h"
 #include "io/project_file.h"
+#include "spl/array_case.h"
+#include "spl/calculator_state.h"
 #include "support/session_fixture.h"
 
 #include <QTemporaryDir>
@@ -54,6 +56,8 @@ private slots:
     void largestTiltUsesTheFrontHeight_data();
     void largestTiltUsesTheFrontHeight();
     void mechanicalViewUsesTheShape();
+    void classicMapUsesTheHeightAndTheLevel_data();
+    void classicMapUsesTheHeightAndTheLevel();
     void newDesignStartsWithTheDataWindowsType();
     void typeRoundTripsThroughTheProjectFile();
 };
@@ -240,6 +244,43 @@ void TestBoxTypeChoice::mechanicalViewUsesTheShape()
     QCOMPARE(second.A, first.B);
     const double turn = std::atan2(second.A.x() - second.B.x(), second.B.y() - second.A.y()) * 180 / truePi;
     QVERIFY2(std::fabs(turn - 2.5) < 1e-3, qPrintable(QString::number(turn)));
+}
+
+void TestBoxTypeChoice::classicMapUsesTheHeightAndTheLevel_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("front");
+    QTest::addColumn<double>("levelAt1m");
+    QTest::newRow("classic: 100 + 10 log10 500 dB")
+        << QStringLiteral("Classic 0.32 m") << 0.32 << 100 + 10 * std::log10(500.0);
+    QTest::newRow("medium") << medium << 0.29 << 131.0;
+    QTest::newRow("large") << large << 0.36 << 135.0;
+}
+
+// Four boxes, two straight and two splayed 2.5 degrees each (whole degrees for the classic box): the
+// straight part is two fronts long, the curve's width the fronts' sines summed, and four boxes sum to 6.02
+// dB over one.
+void TestBoxTypeChoice::classicMapUsesTheHeightAndTheLevel()
+{
+    QFETCH(QString, type);
+    QFETCH(double, front);
+    QFETCH(double, levelAt1m);
+    SessionFixture f;
+    f.openDesign();
+    hangOver(f, 4);
+    f.session.chooseBoxType(typeIndex(f.session, type));
+    const QString splay =
+        type.startsWith(QLatin1String("Classic")) ? QStringLiteral("3") : QStringLiteral("2.5");
+    const double degrees = type.startsWith(QLatin1String("Classic")) ? 3 : 2.5;
+    pickAngle(f.session, 3, splay);
+    pickAngle(f.session, 4, splay);
+    spl::CalculatorState state;
+    spl::CasInclinacio(state, f.session.spl().request());
+    QCOMPARE(state.caixesrectes, qint16(1));
+    QVERIFY(std::fabs(state.alturarecta - 2 * front) < 1e-6);
+    const double curve = front * (std::sin(degrees * truePi / 180) + std::sin(2 * degrees * truePi / 180));
+    QVERIFY2(std::fabs(state.ampladacorba - curve) < 1e-4, qPrintable(QString::number(state.ampladacorba)));
+    QVERIFY(std::fabs(state.SPLTotalCURBAT - (levelAt1m + 20 * std::log10(2.0))) < 1e-4);
 }
 
 void TestBoxTypeChoice::newDesignStartsWithTheDataWindowsType()
