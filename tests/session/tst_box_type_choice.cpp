@@ -56,6 +56,8 @@ private slots:
     void largestTiltUsesTheFrontHeight_data();
     void largestTiltUsesTheFrontHeight();
     void mechanicalViewUsesTheShape();
+    void rayStartsAtTheMiddleOfTheFront_data();
+    void rayStartsAtTheMiddleOfTheFront();
     void classicMapUsesTheHeightAndTheLevel_data();
     void classicMapUsesTheHeightAndTheLevel();
     void newDesignStartsWithTheDataWindowsType();
@@ -244,6 +246,45 @@ void TestBoxTypeChoice::mechanicalViewUsesTheShape()
     QCOMPARE(second.A, first.B);
     const double turn = std::atan2(second.A.x() - second.B.x(), second.B.y() - second.A.y()) * 180 / truePi;
     QVERIFY2(std::fabs(turn - 2.5) < 1e-3, qPrintable(QString::number(turn)));
+}
+
+void TestBoxTypeChoice::rayStartsAtTheMiddleOfTheFront_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("tilt");
+    QTest::addColumn<double>("front");
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("classic") << QStringLiteral("Classic 0.32 m") << QStringLiteral("10") << 0.32 << 10.0;
+    QTest::newRow("medium") << medium << QStringLiteral("10") << 0.29 << 10.0;
+    QTest::newRow("large, half a degree") << large << QStringLiteral("9.5") << 0.36 << 9.5;
+}
+
+// One box 5 m up, tilted down: its ray leaves the middle of its front face, front / 2 along the face below
+// the hanging point, and lands on the area from 5 m to 45 m, rising 1 cm over its length, where the two
+// lines meet.
+void TestBoxTypeChoice::rayStartsAtTheMiddleOfTheFront()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, tilt);
+    QFETCH(double, front);
+    QFETCH(double, degrees);
+    SessionFixture f;
+    f.openDesign(QStringLiteral("5"));
+    QVERIFY(f.session.enterField(1, QStringLiteral("5")).isDone());
+    QVERIFY(f.session.enterField(4, QStringLiteral("40")).isDone());
+    QVERIFY(f.session.enterField(3, QStringLiteral("0.01")).isDone());
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, type)).isDone());
+    pickAngle(f.session, 1, tilt);
+    const double theta = degrees * truePi / 180;
+    const double startX = -front / 2 * std::sin(theta);
+    const double startY = 5 - front / 2 * std::cos(theta);
+    const draw::CoverageRays::Landing& landing = f.session.sideView().rays().landing(1);
+    QCOMPARE(landing.area, 1);
+    const double t = std::tan(theta);
+    const double rise = 0.01 / 40;
+    const double x = (startY + startX * t + 5 * rise) / (t + rise);
+    QVERIFY2(std::fabs(landing.x - x) < 2e-3, qPrintable(QStringLiteral("%1, not %2").arg(landing.x).arg(x)));
+    QVERIFY(std::fabs(landing.y - (x - 5) * rise) < 1e-4);
 }
 
 void TestBoxTypeChoice::classicMapUsesTheHeightAndTheLevel_data()
