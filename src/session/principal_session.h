@@ -203,6 +203,16 @@ public:
     MecanicSession* mecanic() { return m_mecanic ? &*m_mecanic : nullptr; }
     void mecanicRefresh();
     void mecanicClose();
+    // The mechanical view's rigging panel: "One point" or "Two points", a pick list's item (index 0..),
+    // leaving the minimum safety factor's field (a refusal is shown and the text put back).
+    void mecanicChooseRiggingMode(model::PickMode mode);
+    void mecanicChoosePick(PickList list, int index);
+    void mecanicLeaveMinimumSafetyFactor(const QString& text);
+    // The mechanics of the hang as the design holds it now; none when its box type has no rigging data.
+    std::optional<model::Rigging> hangMechanics() const;
+    // How it is hung: as the mechanical view's panel has it while the view is open, else from the
+    // proposed pick, the frame's end picks and the type's minimum safety factor; none without rigging data.
+    std::optional<model::RiggingChoice> riggingChoice() const;
 
     // "Close" of the version window.
     void inforClose();
@@ -253,6 +263,8 @@ private:
     void showReadout(const draw::PointerReadout& readout);
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
+    // Draws the mechanical view anew from the design: its boxes, its columns and the hang's mechanics.
+    void drawMecanic();
     draw::Pictures pictures() { return {m_picture1, m_picture33, m_picture44}; }
 
     model::Design& m_design;

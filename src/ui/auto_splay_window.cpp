@@ -1,6 +1,7 @@
 #include "ui/auto_splay_window.h"
 
 #include "session/auto_splay_session.h"
+#include "ui/list_view.h"
 #include "ui/window_look.h"
 
 #include <QCheckBox>
@@ -21,21 +22,6 @@
 namespace ui {
 
 namespace {
-
-// A list whose items are the session's, with the chosen one shown, changed only when they differ so that a
-// list the user is looking at does not flicker.
-void showItems(QComboBox* list, const QStringList& items, int chosen)
-{
-    const QSignalBlocker quiet(list);
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        shown << list->itemText(i);
-    if (shown != items) {
-        list->clear();
-        list->addItems(items);
-    }
-    list->setCurrentIndex(chosen);
-}
 
 // Pixels: the plot's image.
 const QSize plotSize(420, 240);
@@ -162,7 +148,7 @@ void AutoSplayWindow::reject()
 void AutoSplayWindow::showState()
 {
     const session::AutoSplayControls& c = m_session.controls();
-    showItems(m_bands, c.Bands.items, c.bandsChoice);
+    showItems(*m_bands, c.Bands.items, c.bandsChoice);
     if (m_bandList->text() != c.BandList)
         m_bandList->setText(c.BandList);
     m_bandList->setEnabled(c.BandListField.enabled && !c.running);
@@ -170,8 +156,8 @@ void AutoSplayWindow::showState()
         const QSignalBlocker quiet(m_keepTilt);
         m_keepTilt->setChecked(c.KeepTilt);
     }
-    showItems(m_maxSplay, c.MaxSplay.items, c.maxSplayChoice);
-    showItems(m_target, c.Target.items, c.targetChoice);
+    showItems(*m_maxSplay, c.MaxSplay.items, c.maxSplayChoice);
+    showItems(*m_target, c.Target.items, c.targetChoice);
     if (m_targetNumber->text() != c.TargetNumber)
         m_targetNumber->setText(c.TargetNumber);
     m_targetNumber->setEnabled(c.TargetField.enabled && !c.running);

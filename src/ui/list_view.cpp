@@ -22,4 +22,17 @@ void showListState(QComboBox& list, const session::ListState& state, const QStri
     list.setEnabled(state.enabled);
 }
 
+void showItems(QComboBox& list, const QStringList& items, int chosen)
+{
+    const QSignalBlocker quiet(list);
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i)
+        shown << list.itemText(i);
+    if (shown != items) {
+        list.clear();
+        list.addItems(items);
+    }
+    list.setCurrentIndex(chosen);
+}
+
 } // namespace ui

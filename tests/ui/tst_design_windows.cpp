@@ -162,6 +162,11 @@ void TestDesignWindows::viewCreatesTheMechanicalViewOnce()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(mecanic->size(), QSize(294, 576));
     QVERIFY(in<QPushButton>(mecanic, "Command2")->isDefault());
+    // The classic box has no rigging data: a line says so, and there is no panel beside the drawing.
+    QCOMPARE(in<QLabel>(mecanic, "RiggingMessage")->text(),
+             QStringLiteral("The box type has no rigging data"));
+    QVERIFY(in<QLabel>(mecanic, "RiggingMessage")->isVisible());
+    QVERIFY(!in<QWidget>(mecanic, "RiggingPanel")->isVisible());
 
     // The main window stays usable, and a second "VIEW" brings the same window forward.
     f.window.activateWindow();
