@@ -2,6 +2,7 @@
 
 #include "io/output_file.h"
 #include "model/locale_number.h"
+#include "model/rigging_text.h"
 #include "report/design_report.h"
 #include "report/picture_area.h"
 #include "session/band_list.h"
@@ -213,6 +214,19 @@ session::ActionResult BatchRunner::map()
     return session::ActionResult::done();
 }
 
+session::ActionResult BatchRunner::printRigging()
+{
+    const std::optional<model::Rigging> rigging = m_principal.hangMechanics();
+    const std::optional<model::RiggingChoice> choice = m_principal.riggingChoice();
+    if (!rigging || !choice)
+        return refuse(QString::fromLatin1(model::noRiggingData));
+    // In the C form, as the tool's other figures, so that a script reads them alike on every machine.
+    for (const QString& line : model::riggingFigures(*rigging, *choice, QLocale::c(), QStringLiteral(" deg")))
+        m_out << line << '\n';
+    m_out.flush();
+    return session::ActionResult::done();
+}
+
 void BatchRunner::printSummary()
 {
     const session::SplSession& calculator = m_principal.spl();
@@ -353,7 +367,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay || action.kind == Kind::Target ||
         action.kind == Kind::AllowMisses || action.kind == Kind::Save || action.kind == Kind::Png ||
         action.kind == Kind::Csv || action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
-        action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer;
+        action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer ||
+        action.kind == Kind::Rigging;
     if (!keepsMap)
         m_mapped = false;
     if (!action.warning.isEmpty())
@@ -416,6 +431,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         return mapOption(action);
     case Kind::BoxType:
         return chooseBoxType(action.text);
+    case Kind::Rigging:
+        return printRigging();
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

@@ -72,6 +72,8 @@ private:
     session::ActionResult autoSplay(const std::vector<int>& bands);
     // The calculator's options: --map-style, --palette, --levels, --air, --ear.
     session::ActionResult mapOption(const BatchAction& action);
+    // --rigging: the figures on the output, one a line, warnings last; refused without rigging data.
+    session::ActionResult printRigging();
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 

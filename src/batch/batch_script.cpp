@@ -257,6 +257,7 @@ const OptionForm options[] = {
     {"--model", BatchAction::Kind::Model, readModel},
     {"--frequencies", BatchAction::Kind::Frequencies, readFrequencies},
     {"--box-type", BatchAction::Kind::BoxType, readFileName},
+    {"--rigging", BatchAction::Kind::Rigging, nullptr},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -375,6 +376,8 @@ QString batchHelp()
         "                           (\"Classic\") or box (\"Box by box\")   --model box\n"
         "  --frequencies M          with box: \"Frequencies per band\",\n"
         "                           1..31                                 --frequencies 7\n"
+        "  --rigging                the hang's weight, centre of gravity,\n"
+        "                           pick points, loads and margins        --rigging\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -43,6 +43,7 @@ struct BatchAction
         Model,       // pick in the calculator's "Model" list (number: its index)
         Frequencies, // type the calculator's "Frequencies per band" (text, C form)
         BoxType,     // pick a type in "Box type:" (text: its name or its box file)
+        Rigging,     // the hang's mechanics: weight, centre of gravity, picks, loads and margins
     };
 
     Kind kind;

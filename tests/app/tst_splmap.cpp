@@ -248,9 +248,10 @@ void TestSplmap::helpListsEveryAction()
     const Outcome outcome = splmap({"--help"});
     QCOMPARE(outcome.status, 0);
     for (const char* option :
-         {"--new",     "--load",         "--distance", "--boxes",      "--angle", "--areas",      "--area",
-          "--project", "--customer",     "--band",     "--resolution", "--map",   "--save",       "--png",
-          "--csv",     "--audience-csv", "--bands",    "--plot",       "--model", "--frequencies"})
+         {"--new",   "--load",        "--distance", "--boxes",        "--angle",      "--areas",
+          "--area",  "--project",     "--customer", "--band",         "--resolution", "--map",
+          "--save",  "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
+          "--model", "--frequencies", "--rigging"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -628,6 +629,8 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("box type too long for the distance")
         << QStringList{"--new", "--distance", "2", "--boxes", "6", "--box-type", "Large 12-inch line box"}
         << " Too low height of array";
+    QTest::newRow("rigging of the classic box")
+        << QStringList{"--new", "--distance", "6", "--rigging"} << "The box type has no rigging data";
 }
 
 void TestSplmap::refusalsExitOneAndStop()
