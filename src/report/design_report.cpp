@@ -3,12 +3,15 @@
 #include "coverage/level_plot.h"
 #include "draw/drawing_surface.h"
 #include "draw/image_surface.h"
+#include "draw/mechanical_view.h"
+#include "draw/rigging_view.h"
 #include "draw/side_view.h"
 #include "io/output_file.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
 #include "report/picture_area.h"
 #include "session/coverage_session.h"
+#include "session/mecanic_session.h"
 #include "session/principal_session.h"
 
 #include <QBuffer>
@@ -57,6 +60,15 @@ public:
     {
         setFont(10, false);
         line(text);
+    }
+    // Text that may be wider than the page, broken between words onto as many lines as it takes.
+    void paragraph(const QString& text)
+    {
+        setFont(10, false);
+        const QRect place(margin, m_y, m_width, 0);
+        const QRect needed = m_painter.boundingRect(place, Qt::AlignLeft | Qt::TextWordWrap, text);
+        m_painter.drawText(needed, Qt::AlignLeft | Qt::TextWordWrap, text);
+        m_y += needed.height() + 8;
     }
     // One row of a table: each cell at its column's left edge, in pixels from the margin.
     void row(const QStringList& cells, const std::vector<int>& columns, bool bold = false)
@@ -338,6 +350,35 @@ void boxPage(PageWriter& page, const session::PrincipalSession& principal)
                  columns);
 }
 
+// The hang's mechanics as the mechanical view shows them: the figures and warnings, then the view's picture
+// with the frame, the chosen picks and the centre of gravity, drawn as vectors.
+void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSession& principal,
+                 const model::Rigging& rigging, const model::RiggingChoice& choice)
+{
+    const QLocale& locale = principal.locale();
+    page.heading(QStringLiteral("Rigging"));
+    for (const QString& line : model::riggingFigures(rigging, choice, locale, QStringLiteral("\u00b0")))
+        page.paragraph(line);
+    page.subheading(choice.mode == model::PickMode::OnePoint ? QStringLiteral("Hung from one point")
+                                                             : QStringLiteral("Hung from two points"));
+    // A fresh view lends its frame (3 x 6 m over its pixels) to the picture.
+    session::MecanicSession view;
+    const QSize pixels = view.surface().image().size();
+    const int height = std::min(2000, painter.device()->height() - margin - page.y());
+    const QRect target(margin, page.y(), height * pixels.width() / pixels.height(), height);
+    painter.save();
+    painter.setClipRect(target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(target, Qt::white);
+    PageSurface surface(painter, view.surface(), target);
+    draw::PintarMecanic(surface, principal.design());
+    draw::drawRigging(surface, rigging, choice);
+    painter.restore();
+    painter.setPen(Qt::black);
+    painter.drawRect(target);
+    page.skip(height);
+}
+
 } // namespace
 
 std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal)
@@ -378,6 +419,14 @@ io::Result<QByteArray> designReport(session::PrincipalSession& principal, const 
         writer.newPage();
         PageWriter third(painter, width);
         boxPage(third, principal);
+        // Only a box type with rigging data has a page for it; the classic box's report stays as it was.
+        const std::optional<model::Rigging> rigging = principal.hangMechanics();
+        const std::optional<model::RiggingChoice> choice = principal.riggingChoice();
+        if (rigging && choice) {
+            writer.newPage();
+            PageWriter fourth(painter, width);
+            riggingPage(painter, fourth, principal, *rigging, *choice);
+        }
     }
     return bytes.data();
 }

@@ -30,7 +30,8 @@ struct ReportBox
 std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal);
 
 // The design report, a PDF of three pages for the client: the design with its map and legend and the
-// calculator's settings; the coverage (the per-area table and the level along the audience); the boxes.
+// calculator's settings; the coverage (the per-area table and the level along the audience); the boxes. A
+// box type with rigging data adds a fourth: the hang's mechanics, their warnings and the mechanical view.
 // Made with the shown map or sweep; refused, with the reason, when there is none.
 io::Result<QByteArray> designReport(session::PrincipalSession& principal, const QDate& date);
 
