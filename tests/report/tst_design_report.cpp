@@ -120,6 +120,9 @@ void TestDesignReport::reportHoldsTheDesignTheCoverageAndEveryBox()
                                  .arg(box.landing, 0, 'f', 2);
         QVERIFY2(box.area != 0 && pages[2].contains(line), qPrintable(line));
     }
+    // The classic box has no rigging data, and the report no page for it.
+    for (const QString& page : pages)
+        QVERIFY(!page.contains(QLatin1String("Rigging")) && !page.contains(QLatin1String("Total weight")));
     QCOMPARE(f.messages.texts(), QStringList());
 }
 
