@@ -1,4 +1,5 @@
 #include "model/design.h"
+#include "model/rigging_text.h"
 #include "report/design_report.h"
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
@@ -23,6 +24,7 @@ private slots:
     void reportHoldsTheDesignTheCoverageAndEveryBox();
     void reportOfASweepListsItsBandsAndAverage();
     void reportNeedsAMap();
+    void riggedTypeAddsItsPage();
     void areaWithoutPointsIsNamedInItsRow();
     void batchToolWritesTheReportAfterAMap();
 
@@ -165,6 +167,28 @@ void TestDesignReport::areaWithoutPointsIsNamedInItsRow()
     QVERIFY(pages.size() >= 3);
     QVERIFY2(pages[1].contains(QLatin1String("1 1000 Hz 0 no audience points 0 2 1000 Hz ")),
              qPrintable(pages[1]));
+}
+
+// The arena's sixteen boxes of the large generic type, 58 kg each, and its 28 kg frame: 956 kg.
+void TestDesignReport::riggedTypeAddsItsPage()
+{
+    Fixture f;
+    QVERIFY(f.mapArena());
+    f.design.box = *model::builtInBoxType(QStringLiteral("Large 12-inch line box"));
+    const std::optional<model::Rigging> rigging = f.session.hangMechanics();
+    QVERIFY(rigging);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rigged.pdf"));
+    QVERIFY(report::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
+    const QStringList pages = pdfText(m_pdftotext, path);
+    QVERIFY(pages.size() >= 4);
+    QVERIFY(pages[3].startsWith(QLatin1String("Rigging Total weight: 956.0 kg Centre of gravity: x ")));
+    const QStringList figures =
+        model::riggingFigures(*rigging, *f.session.riggingChoice(), english, QStringLiteral("\u00b0"));
+    QVERIFY(figures.size() >= 6);
+    for (const QString& figure : figures)
+        QVERIFY2(pages[3].contains(figure), qPrintable(figure));
+    QVERIFY(pages[3].contains(QLatin1String("Hung from one point")));
 }
 
 void TestDesignReport::reportNeedsAMap()

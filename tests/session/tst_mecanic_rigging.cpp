@@ -39,6 +39,7 @@ class TestMecanicRigging : public QObject
 
 private slots:
     void classicTypeShowsOnlyTheMessage();
+    void designOfARiggedTypeShowsThePanel();
     void panelStartsFromTheProposal();
     void pickListsFollowTheLocale_data();
     void pickListsFollowTheLocale();
@@ -70,6 +71,39 @@ void TestMecanicRigging::classicTypeShowsOnlyTheMessage()
     QCOMPARE(view->surface().image(), plain.surface().image());
     f.session.mecanicRefresh();
     QCOMPARE(view->surface().image(), plain.surface().image());
+}
+
+// The design's own box type: four straight boxes of the rigged box hang 210 kg; the report and the batch
+// tool take the same mechanics and the view's choice.
+void TestMecanicRigging::designOfARiggedTypeShowsThePanel()
+{
+    SessionFixture f;
+    f.openDesign();
+    f.design.box = riggedBox();
+    f.session.chooseBoxCount(3);
+    QVERIFY(f.session.hangMechanics());
+    QCOMPARE(f.session.riggingChoice(), model::defaultRiggingChoice(*f.session.hangMechanics()));
+    f.session.pressView();
+    const session::MecanicSession* view = f.session.mecanic();
+    QVERIFY(view->rigging().shown);
+    QCOMPARE(view->rigging().figures.value(0), QStringLiteral("Total weight: 210.0 kg"));
+
+    f.session.mecanicChooseRiggingMode(model::PickMode::TwoPoints);
+    f.session.mecanicChoosePick(session::PickList::Rear, 3);
+    QVERIFY(view->rigging().figures.contains(QStringLiteral("Two points: front 133.3 kg, rear 76.7 kg")));
+    QCOMPARE(f.session.riggingChoice()->rear, 4);
+    f.session.mecanicLeaveMinimumSafetyFactor(QStringLiteral("2"));
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral(
+                                     "The minimum safety factor must be a number from 5 (the box type's own) "
+                                     "to 100.")});
+    QCOMPARE(f.session.riggingChoice()->minimumSafetyFactor, 5.0);
+
+    // "Refresh" after the box count changed: the new hang, the same choice.
+    f.session.chooseBoxCount(5);
+    f.session.mecanicRefresh();
+    QCOMPARE(view->rigging().figures.value(0), QStringLiteral("Total weight: 310.0 kg"));
+    QCOMPARE(view->rigging().mode, model::PickMode::TwoPoints);
+    QCOMPARE(view->rigging().rear, 3);
 }
 
 void TestMecanicRigging::panelStartsFromTheProposal()
