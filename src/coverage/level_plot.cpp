@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace coverage {
 
@@ -44,6 +45,29 @@ PlotCurve curveOf(const std::vector<AudienceLevel>& levels, int area, const QStr
     }
     return curve;
 }
+
+// Where the plot's frame lies in the device and how a (metres, dB) point maps into it.
+struct PlotAxes
+{
+    QRectF frame;
+    double xMin, xSpan, dbMin, dbSpan;
+
+    static std::optional<PlotAxes> of(const LevelPlot& plot, const QRectF& rect, const QFontMetricsF& metrics)
+    {
+        const double line = metrics.height();
+        const QRectF frame = rect.adjusted(metrics.horizontalAdvance(QStringLiteral("0000")) + 2 * line, line,
+                                           -line, -3 * line);
+        if (frame.width() <= 0 || frame.height() <= 0)
+            return std::nullopt;
+        return PlotAxes{frame, plot.xMin, plot.xMax - plot.xMin, plot.dbMin, plot.dbMax - plot.dbMin};
+    }
+
+    QPointF toDevice(QPointF p) const
+    {
+        return QPointF(frame.left() + (p.x() - xMin) * frame.width() / xSpan,
+                       frame.bottom() - (p.y() - dbMin) * frame.height() / dbSpan);
+    }
+};
 
 std::vector<int> areasOf(const std::vector<AudienceLevel>& levels)
 {
@@ -104,6 +128,45 @@ LevelPlot levelPlot(const std::vector<BandLevels>& bands, const std::vector<Audi
     return plot;
 }
 
+std::vector<CurveLabel> curveLabels(const LevelPlot& plot, const QRectF& rect, const QFontMetricsF& metrics)
+{
+    const std::optional<PlotAxes> axes = PlotAxes::of(plot, rect, metrics);
+    if (!axes)
+        return {};
+    const double line = metrics.height();
+    const QRectF& frame = axes->frame;
+    std::vector<CurveLabel> labels;
+    for (const PlotCurve& curve : plot.curves) {
+        if (curve.bold || curve.runs.empty() || curve.runs.back().empty())
+            continue;
+        const QPointF end = axes->toDevice(curve.runs.back().back());
+        const double width = metrics.horizontalAdvance(curve.band) + 1;
+        // Right of the end where the frame has room, else above the end, leaning back over the curve.
+        QRectF box(end.x() + line / 4, end.y() - line / 2, width, line);
+        if (box.right() > frame.right())
+            box.moveTopRight(QPointF(end.x(), end.y() - line));
+        labels.push_back({curve.band, box, curve.area});
+    }
+    // Ends that meet (bands agreeing near the far end) would write over each other: each label, top to
+    // bottom, goes down below every one placed before it that it would cover.
+    std::sort(labels.begin(), labels.end(),
+              [](const CurveLabel& a, const CurveLabel& b) { return a.box.top() < b.box.top(); });
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QRectF& box = labels[i].box;
+        box.moveTop(std::clamp(box.top(), frame.top(), frame.bottom() - line));
+        // Moved down, it may cover one it has passed already: look again until it covers none.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t j = 0; j < i; ++j)
+                if (labels[j].box.intersects(box)) {
+                    box.moveTop(labels[j].box.bottom());
+                    moved = true;
+                }
+        }
+    }
+    return labels;
+}
+
 void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
 {
     painter.save();
@@ -111,18 +174,13 @@ void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
     painter.fillRect(rect, Qt::white);
     const QFontMetricsF metrics(painter.font());
     const double line = metrics.height();
-    const QRectF frame =
-        rect.adjusted(metrics.horizontalAdvance(QStringLiteral("0000")) + 2 * line, line, -line, -3 * line);
-    if (frame.width() <= 0 || frame.height() <= 0) {
+    const std::optional<PlotAxes> axes = PlotAxes::of(plot, rect, metrics);
+    if (!axes) {
         painter.restore();
         return;
     }
-    const double xSpan = plot.xMax - plot.xMin;
-    const double dbSpan = plot.dbMax - plot.dbMin;
-    const auto toDevice = [&](QPointF p) {
-        return QPointF(frame.left() + (p.x() - plot.xMin) * frame.width() / xSpan,
-                       frame.bottom() - (p.y() - plot.dbMin) * frame.height() / dbSpan);
-    };
+    const QRectF& frame = axes->frame;
+    const auto toDevice = [&axes](QPointF p) { return axes->toDevice(p); };
     const QLocale locale = QLocale::c();
 
     // Guide lines at the class limits, faint.
@@ -135,7 +193,7 @@ void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
     painter.setPen(QPen(Qt::black, 0));
     painter.drawLine(frame.bottomLeft(), frame.bottomRight());
     painter.drawLine(frame.bottomLeft(), frame.topLeft());
-    const double xStep = tickStep(xSpan, 8);
+    const double xStep = tickStep(plot.xMax - plot.xMin, 8);
     for (double x = plot.xMin; x <= plot.xMax + xStep * 1e-9; x += xStep) {
         const QPointF at = toDevice({x, plot.dbMin});
         painter.drawLine(at, at + QPointF(0, line / 3));
@@ -179,6 +237,12 @@ void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
             }
         }
     painter.restore();
+
+    // Each thin curve's band at its end, in its area's colour; the bold ones are named in the legend.
+    for (const CurveLabel& label : curveLabels(plot, rect, metrics)) {
+        painter.setPen(areaColour(label.area).darker(120));
+        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignVCenter, label.text);
+    }
 
     // The legend: one entry per area, and which band the bold curves are.
     std::vector<int> areas;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QFontMetricsF;
 class QPaintDevice;
 class QPainter;
 
@@ -42,6 +43,17 @@ LevelPlot levelPlot(const std::vector<BandLevels>& bands, const std::vector<Audi
 
 // The colour of an area's curves.
 QColor areaColour(int area);
+
+// A thin curve's band written at the curve's right end, so a sweep's bands can be told apart.
+struct CurveLabel
+{
+    QString text; // "2000 Hz", or "Before"
+    QRectF box;   // device units, inside the plot's frame, no two overlapping
+    int area = 0;
+};
+
+// The labels drawLevelPlot writes into rect with this font: one per thin curve that has a point.
+std::vector<CurveLabel> curveLabels(const LevelPlot& plot, const QRectF& rect, const QFontMetricsF& metrics);
 
 // Draws the plot into rect with its axes, ticks, units, guide lines and legend. Any painter on any device.
 void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot);

@@ -1,6 +1,8 @@
+#include "coverage/auto_splay.h"
 #include "coverage/band_average.h"
 #include "coverage/level_plot.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
 
@@ -13,7 +15,36 @@ coverage::AudienceLevel at(int area, double x, std::optional<float> level)
     return {{area, x, 0}, level};
 }
 
+// Two areas, 5 to 25 m and 30 to 60 m, at each of the bands: each band falls off 1 dB per metre from
+// start at the array, and every band ends on the same level, so the ends of their curves meet.
+std::vector<coverage::BandLevels> meetingBands(const std::vector<int>& bands)
+{
+    std::vector<coverage::BandLevels> swept;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        coverage::BandLevels band{bands[b], {}};
+        for (int area = 1; area <= 2; ++area) {
+            const int from = area == 1 ? 5 : 30;
+            const int to = area == 1 ? 25 : 60;
+            for (int x = from; x <= to; ++x)
+                band.levels.push_back(at(area, x, static_cast<float>(100 + 3 * b * (to - x) / (to - from))));
+        }
+        swept.push_back(std::move(band));
+    }
+    return swept;
+}
+
+QStringList labelTexts(const std::vector<coverage::CurveLabel>& labels)
+{
+    QStringList texts;
+    for (const coverage::CurveLabel& label : labels)
+        texts << QStringLiteral("%1 %2").arg(label.area).arg(label.text);
+    texts.sort();
+    return texts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(coverage::LevelPlot)
 
 // The energy mean over a sweep's bands and the plot drawn from the levels.
 class TestLevelPlot : public QObject
@@ -26,6 +57,9 @@ private slots:
     void pointBeyondTheMapBreaksTheCurve();
     void averageIsTheOnlyBoldCurve();
     void drawsCurvesInTheAreasColours();
+    void thinCurvesAreLabelled_data();
+    void thinCurvesAreLabelled();
+    void labelsOfMeetingCurvesStayApartAndAreDrawn();
 };
 
 void TestLevelPlot::energyMean_data()
@@ -120,6 +154,76 @@ void TestLevelPlot::drawsCurvesInTheAreasColours()
     // The plot fills the device: no corner is left unpainted.
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(image.pixelColor(639, 399), QColor(Qt::white));
+}
+
+void TestLevelPlot::thinCurvesAreLabelled_data()
+{
+    QTest::addColumn<coverage::LevelPlot>("plot");
+    QTest::addColumn<QStringList>("labels"); // "area band", sorted
+    const std::vector<coverage::BandLevels> sweep = meetingBands({500, 1000});
+    QTest::newRow("a sweep's bands, the average bold")
+        << coverage::levelPlot(sweep, coverage::energyAverage(sweep))
+        << QStringList{QStringLiteral("1 1000 Hz"), QStringLiteral("1 500 Hz"), QStringLiteral("2 1000 Hz"),
+                       QStringLiteral("2 500 Hz")};
+    QTest::newRow("one map, bold and named in the legend")
+        << coverage::levelPlot({sweep[0]}, {}) << QStringList{};
+    QTest::newRow("auto splay before, after bold")
+        << coverage::beforeAfterPlot(sweep[0].levels, sweep[1].levels)
+        << QStringList{QStringLiteral("1 Before"), QStringLiteral("2 Before")};
+}
+
+void TestLevelPlot::thinCurvesAreLabelled()
+{
+    QFETCH(coverage::LevelPlot, plot);
+    QFETCH(QStringList, labels);
+    const QRectF rect(0, 0, 640, 400);
+    const QFontMetricsF metrics{QFont()};
+    const std::vector<coverage::CurveLabel> placed = coverage::curveLabels(plot, rect, metrics);
+    QCOMPARE(labelTexts(placed), labels);
+    // Each label lies inside the picture, beside its own curve's last point rather than the other area's
+    // (areas end at 25 and 60 m; the frame's margins aside, x runs over the picture's width).
+    const auto endX = [&](int area) {
+        const auto curve = std::find_if(plot.curves.begin(), plot.curves.end(),
+                                        [area](const coverage::PlotCurve& c) { return c.area == area; });
+        return rect.width() * (curve->runs.back().back().x() - plot.xMin) / (plot.xMax - plot.xMin);
+    };
+    for (const coverage::CurveLabel& label : placed) {
+        QVERIFY(rect.contains(label.box));
+        const double own = std::abs(label.box.center().x() - endX(label.area));
+        const double other = std::abs(label.box.center().x() - endX(3 - label.area));
+        QVERIFY2(own < other, qPrintable(QStringLiteral("%1 of area %2").arg(label.text).arg(label.area)));
+    }
+}
+
+void TestLevelPlot::labelsOfMeetingCurvesStayApartAndAreDrawn()
+{
+    // Four bands ending on one level at each area's far end: four labels there, one below the other.
+    const std::vector<coverage::BandLevels> sweep = meetingBands({500, 1000, 2000, 4000});
+    const coverage::LevelPlot plot = coverage::levelPlot(sweep, coverage::energyAverage(sweep));
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    coverage::drawLevelPlot(image, plot);
+    const std::vector<coverage::CurveLabel> labels =
+        coverage::curveLabels(plot, QRectF(image.rect()), QFontMetricsF(QFont()));
+    QCOMPARE(labels.size(), std::size_t(8));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!labels[i].box.intersects(labels[j].box),
+                     qPrintable(labels[i].text + QStringLiteral(" over ") + labels[j].text));
+    // Each is written in its area's colour, darkened to read on white.
+    for (const coverage::CurveLabel& label : labels) {
+        const QColor ink = coverage::areaColour(label.area).darker(120);
+        int pixels = 0;
+        const QRect box = label.box.toAlignedRect() & image.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                pixels += std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green()) +
+                              std::abs(pixel.blue() - ink.blue()) <
+                          60;
+            }
+        QVERIFY2(pixels > 5, qPrintable(QStringLiteral("%1 of area %2").arg(label.text).arg(label.area)));
+    }
 }
 
 // The plot writes its ticks and captions, and text needs a GUI application (offscreen here).
