@@ -66,6 +66,9 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
 {
+    // A pointer resting over the map reads the map now shown, not the one it last moved over.
+    connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::readPointerLevelAgain);
+    connect(&m_spl, &SplSession::mapCleared, this, &PrincipalSession::readPointerLevelAgain);
     startUp();
 }
 
@@ -242,17 +245,33 @@ void PrincipalSession::warn(const QString& text)
 
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
+    m_pointerOverMap.reset();
     m_controls.pointerLevel = QStringLiteral("\u2013");
     showReadout(draw::readPointerOverPicture1(point, m_figures, m_picture1, m_locale));
 }
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
 {
-    const std::optional<float> level = m_spl.levelAtPointer(point);
+    m_pointerOverMap = point;
+    showPointerLevel();
+    showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale));
+}
+
+void PrincipalSession::showPointerLevel()
+{
+    const std::optional<float> level =
+        m_pointerOverMap ? m_spl.levelAtPointer(*m_pointerOverMap) : std::nullopt;
     m_controls.pointerLevel =
         level ? m_locale.toString(static_cast<double>(*level), 'f', 1) + QStringLiteral(" dB")
               : QStringLiteral("\u2013");
-    showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale));
+}
+
+void PrincipalSession::readPointerLevelAgain()
+{
+    const QString before = m_controls.pointerLevel;
+    showPointerLevel();
+    if (m_controls.pointerLevel != before)
+        emit readoutChanged();
 }
 
 void PrincipalSession::showReadout(const draw::PointerReadout& readout)

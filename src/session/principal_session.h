@@ -261,6 +261,10 @@ private:
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
+    // The level under the pointer's last place over the map, "–" when it is elsewhere or no map is shown.
+    void showPointerLevel();
+    // The shown map changed or went: the level at the pointer, read again, and shown when it differs.
+    void readPointerLevelAgain();
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
     // Draws the mechanical view anew from the design: its boxes, its columns and the hang's mechanics.
@@ -291,6 +295,9 @@ private:
     QString m_projectPath;
     model::Design m_savedDesign;
     model::DesignFigures m_savedFigures;
+    // Where the pointer last moved over Picture44 (its user units); empty once it has moved over the side
+    // view.
+    std::optional<QPointF> m_pointerOverMap;
     QHash<QString, QString> m_listTextBeforeTyping;
     std::vector<model::BoxType> m_boxTypes = model::builtInBoxTypes();
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back

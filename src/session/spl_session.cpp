@@ -306,6 +306,7 @@ void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState& cell
         return;
     }
     std::swap(m_state, cells);
+    m_layout = coverage::GridLayout::of(m_state);
     m_liveMapStatus.clear();
     draw::setDrawWidth(m_pictures, 1);
     paintMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);

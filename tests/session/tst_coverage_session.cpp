@@ -4,6 +4,7 @@
 #include "support/mapped_design.h"
 #include "support/session_fixture.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,7 @@ private slots:
     void pointerShowsTheLevelUnderIt();
     void areaWithoutPointsKeepsItsRow();
     void repeatedBandsAreSweptOnce();
+    void pointerLevelFollowsTheShownMap();
 };
 
 void TestCoverageSession::bandLists_data()
@@ -248,6 +250,46 @@ void TestCoverageSession::repeatedBandsAreSweptOnce()
     QCOMPARE(coverage.bands()[0].hz, 2000);
     QCOMPARE(coverage.bands()[1].hz, 500);
     QCOMPARE(f.messages.texts(), QStringList{"The sweep: 2000 Hz given more than once, computed once"});
+}
+
+void TestCoverageSession::pointerLevelFollowsTheShownMap()
+{
+    MappedDesign f;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const auto levelText = [&english](const coverage::AudienceLevel& point) {
+        return english.toString(double(*point.level), 'f', 1) + QStringLiteral(" dB");
+    };
+    f.map(1000);
+    const coverage::AudienceLevel at1000 = f.session.spl().audienceLevels().at(50);
+    const QPointF resting = f.session.spl().mapFrame()->toMapUnits(at1000.point.x, at1000.point.y);
+    f.session.pointerOverPicture44(resting);
+    QCOMPARE(f.session.controls().pointerLevel, levelText(at1000));
+    QSignalSpy readout(&f.session, &session::PrincipalSession::readoutChanged);
+
+    // Another band's map under a pointer that has not moved: its level there, not the last band's.
+    f.map(4000);
+    const coverage::AudienceLevel at4000 = f.session.spl().audienceLevels().at(50);
+    QVERIFY(levelText(at4000) != levelText(at1000));
+    QCOMPARE(f.session.controls().pointerLevel, levelText(at4000));
+    QVERIFY(!readout.isEmpty());
+
+    // The map drawn over: nothing is read there any more.
+    readout.clear();
+    f.session.enterField(4, QStringLiteral("22"));
+    QCOMPARE(f.session.controls().pointerLevel, QStringLiteral("\u2013"));
+    QCOMPARE(readout.size(), 1);
+
+    // A live map of a higher hang, on a grid of other rows than the last started map: read on its own grid,
+    // as the audience's figures are.
+    QSignalSpy painted(&f.session.spl(), &session::SplSession::liveMapPainted);
+    f.session.spl().setLiveMap(true);
+    const qint16 startedRows = f.session.spl().state().numfiles;
+    f.session.enterField(13, QStringLiteral("9"));
+    QVERIFY(painted.wait(30000));
+    QVERIFY(f.session.spl().state().numfiles != startedRows);
+    const coverage::AudienceLevel live = f.session.spl().audienceLevels().at(50);
+    f.session.pointerOverPicture44(f.session.spl().mapFrame()->toMapUnits(live.point.x, live.point.y));
+    QCOMPARE(f.session.controls().pointerLevel, levelText(live));
 }
 
 QTEST_MAIN(TestCoverageSession)
