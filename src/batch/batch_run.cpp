@@ -369,6 +369,10 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         action.kind == Kind::Csv || action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
         action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer ||
         action.kind == Kind::Rigging;
+    // The map on show is already the one asked for, and its figures are printed: after a sweep, its last
+    // band's (with the sweep's average still there for the exports).
+    if (action.kind == Kind::Map && m_mapped)
+        return session::ActionResult::done();
     if (!keepsMap)
         m_mapped = false;
     if (!action.warning.isEmpty())

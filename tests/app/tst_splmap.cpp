@@ -133,6 +133,8 @@ private slots:
     void untiltedFiguresAreTheGridsOwn();
     void tiltMovesTheFigures();
     void sweepPrintsEachBandAndTheAverage();
+    void mapOnShowIsNotPrintedAgain_data();
+    void mapOnShowIsNotPrintedAgain();
     void autoSplayAppliesItsAngles();
     void plotIsWrittenInTheNamedForm_data();
     void plotIsWrittenInTheNamedForm();
@@ -468,6 +470,41 @@ void TestSplmap::sweepPrintsEachBandAndTheAverage()
     const auto level = [&rows](int i) { return rows[i].split(',').last().toDouble(); };
     const double mean = 10 * std::log10((std::pow(10, level(1) / 10) + std::pow(10, level(108) / 10)) / 2);
     QVERIFY(std::abs(level(215) - mean) < 1e-4);
+}
+
+void TestSplmap::mapOnShowIsNotPrintedAgain_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("leads");
+    QTest::newRow("map after a sweep")
+        << QStringList{"--bands", "500,2000", "--map"}
+        << QStringList{
+               "Area 1 at 500 Hz: ", "Area 1 at 2000 Hz: ", "Average over 2 bands (500\u20132000 Hz): "};
+    QTest::newRow("map after a map") << QStringList{"--band", "1000", "--map", "--map"}
+                                     << QStringList{"Area 1 at 1000 Hz: "};
+    QTest::newRow("map after a picture")
+        << QStringList{"--band", "1000", "--map", "--png", "shown.png", "--map"}
+        << QStringList{"Area 1 at 1000 Hz: "};
+    QTest::newRow("map after a change") << QStringList{"--band", "1000", "--map", "--ear", "1.5", "--map"}
+                                        << QStringList{"Area 1 at 1000 Hz: ", "Area 1 at 1000 Hz: "};
+    QTest::newRow("map after another band")
+        << QStringList{"--bands", "500,2000", "--band", "2000", "--map"}
+        << QStringList{"Area 1 at 500 Hz: ", "Area 1 at 2000 Hz: ",
+                       "Average over 2 bands (500\u20132000 Hz): ", "Area 1 at 2000 Hz: "};
+}
+
+void TestSplmap::mapOnShowIsNotPrintedAgain()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, leads);
+    QTemporaryDir folder;
+    const Outcome outcome = splmap(smallDesign + actions, folder.path());
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList printed;
+    for (int i = 0; i < lines.size(); ++i)
+        printed << lines[i].left(leads.value(i).size());
+    QCOMPARE(printed, leads);
 }
 
 void TestSplmap::autoSplayAppliesItsAngles()
