@@ -32,10 +32,12 @@ bool PrincipalSession::isModified() const
 QString PrincipalSession::windowTitle() const
 {
     const QString caption = QStringLiteral("SPL MAPPING v.1.0");
-    if (m_projectPath.isEmpty())
+    // Save is offered exactly while a design is open; before the first one there is nothing to name.
+    if (m_projectPath.isEmpty() && !m_controls.Save.enabled)
         return caption;
+    const QString name = m_projectPath.isEmpty() ? QStringLiteral("Untitled") : documentName(m_projectPath);
     return QStringLiteral("%1%2 \u2013 %3")
-        .arg(isModified() ? QStringLiteral("*") : QString(), documentName(m_projectPath), caption);
+        .arg(isModified() ? QStringLiteral("*") : QString(), name, caption);
 }
 
 UnsavedChanges PrincipalSession::askToKeepChanges()

@@ -147,7 +147,8 @@ public:
     // Whether the design differs from what the last New, Load or Save left: what Save would write now
     // is not what was written or read then.
     bool isModified() const;
-    // The main window's caption: the project file's name, marked with "*" while modified.
+    // The main window's caption: the project file's name ("Untitled" for an open design that has none),
+    // marked with "*" while modified.
     QString windowTitle() const;
     // Before New, Load or Exit: when the design is modified, asks whether to save it, and saves it into its
     // file when the user says so.

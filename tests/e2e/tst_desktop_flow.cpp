@@ -440,6 +440,8 @@ void TestDesktopFlow::newDesignOpensTheDistanceField()
     waitForNoWindow(QStringLiteral("DATA"));
     waitForCentral(plotMostlyWhite, QStringLiteral("side view after New"));
     QCOMPARE(noBoxes(centralArea()), QString());
+    QVERIFY2(!waitForWindow(QStringLiteral("Untitled \u2013 SPL MAPPING v.1.0")).isEmpty(),
+             "the new design is not titled \"Untitled\"");
 }
 
 void TestDesktopFlow::distanceToFloorOpensTheDesign()
@@ -452,6 +454,9 @@ void TestDesktopFlow::distanceToFloorOpensTheDesign()
     waitForCentral([](const QImage& image) { return boxesDrawn(image, 1, 2); }, QStringLiteral("one box"));
     const QImage image = centralArea();
     m_oneBoxRows = rowsWithColour(image, boxStrip, red) + rowsWithColour(image, boxStrip, blue);
+    // Changed and never saved: marked, as a design with a file is.
+    QVERIFY2(!waitForWindow(QStringLiteral("*Untitled \u2013 SPL MAPPING v.1.0")).isEmpty(),
+             "the title did not mark the change");
 }
 
 void TestDesktopFlow::eightBoxesHangLeftOfTheAxis()

@@ -97,10 +97,14 @@ void TestPrincipalDocument::captionNamesTheFileAndMarksChanges()
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hall.ini"));
     Fixture f;
+    // No design yet: the caption alone.
     QCOMPARE(f.session.windowTitle(), caption);
+    f.session.menuNew();
+    f.session.newDesignOk();
+    QCOMPARE(f.session.windowTitle(), QStringLiteral("Untitled \u2013 ") + caption);
+    // A new design that has no file yet is marked as one that has.
     f.openDesign();
-    // No file yet: the caption alone, modified or not.
-    QCOMPARE(f.session.windowTitle(), caption);
+    QCOMPARE(f.session.windowTitle(), QStringLiteral("*Untitled \u2013 ") + caption);
     QVERIFY(f.session.saveAs(path));
     QCOMPARE(f.session.windowTitle(), QStringLiteral("hall.ini \u2013 ") + caption);
     f.session.chooseBoxCount(2);
@@ -112,7 +116,7 @@ void TestPrincipalDocument::captionNamesTheFileAndMarksChanges()
     QCOMPARE(loading.session.windowTitle(), QStringLiteral("hall.ini \u2013 ") + caption);
     loading.session.menuNew();
     loading.session.newDesignOk();
-    QCOMPARE(loading.session.windowTitle(), caption);
+    QCOMPARE(loading.session.windowTitle(), QStringLiteral("Untitled \u2013 ") + caption);
     QCOMPARE(loading.session.projectPath(), QString());
 }
 
