@@ -78,6 +78,7 @@ private slots:
     void pickingABandWithTheKeys();
     void resolutionNotANumberKeepsTheFocus();
     void startPaintsTheMapAndHides();
+    void coverageButtonFollowsTheShownMap();
     void closingOnlyHides();
     void busyCursorIsTheWaitCursor();
     void optionsThroughTheWidgets();
@@ -180,6 +181,29 @@ void TestSplWindow::startPaintsTheMapAndHides()
     f.session.leaveField(4);
     const QImage after = f.window.findChild<QWidget*>(QStringLiteral("Picture44"))->grab().toImage();
     QCOMPARE(after.pixel(393, 244), white);
+}
+
+void TestSplWindow::coverageButtonFollowsTheShownMap()
+{
+    Fixture f;
+    QVERIFY(f.openCalculator());
+    auto* coverage = f.find<QPushButton>("CoverageButton");
+    QVERIFY(!coverage->isEnabled());
+    QTest::mouseClick(f.find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(f.session.spl().mapFrame());
+    QVERIFY(coverage->isEnabled());
+    // "SPL CALCULATOR" redraws the side view, which clears the map: nothing is left to cover.
+    QVERIFY(f.openCalculator());
+    QVERIFY(!f.session.spl().mapFrame());
+    QVERIFY(!coverage->isEnabled());
+    const QImage cleared = f.window.findChild<QWidget*>(QStringLiteral("Picture44"))->grab().toImage();
+    QCOMPARE(cleared.pixel(393, 244), white);
+    // A live map painted while the calculator is open is a map to cover.
+    f.session.spl().setLiveMap(true);
+    f.session.spl().pressClose();
+    QVERIFY(f.openCalculator());
+    QTRY_VERIFY_WITH_TIMEOUT(f.session.spl().mapFrame().has_value(), 30000);
+    QTRY_VERIFY(coverage->isEnabled());
 }
 
 void TestSplWindow::closingOnlyHides()
