@@ -54,7 +54,7 @@ run: build
 	    reason="The display $$DISPLAY cannot be reached"; fi; \
 	if [ -n "$$reason" ]; then \
 	    echo "$$reason: rendering the arena example instead."; \
-	    ./$(BUILD)/app/splmap examples/arena.ini --band 1000 --map --png $(BUILD)/arena.png && \
+	    ./$(BUILD)/app/splmap examples/arena.ini --band 1000 --map --legend --png $(BUILD)/arena.png && \
 	    echo "The arena design's side view with its 1000 Hz map is in $(BUILD)/arena.png"; \
 	else ./$(BUILD)/app/splmapping; fi
 

@@ -183,7 +183,9 @@ session::ActionResult BatchRunner::save(const QString& path)
 
 session::ActionResult BatchRunner::writePng(const QString& path)
 {
-    return outcomeOf(report::writePictureArea(m_principal, path, report::PictureFormat::Png));
+    return outcomeOf(
+        report::writePictureArea(m_principal, path, report::PictureFormat::Png,
+                                 m_legend ? report::PictureLegend::Beside : report::PictureLegend::None));
 }
 
 session::ActionResult BatchRunner::chooseBand(int hz)
@@ -368,7 +370,7 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         action.kind == Kind::AllowMisses || action.kind == Kind::Save || action.kind == Kind::Png ||
         action.kind == Kind::Csv || action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
         action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer ||
-        action.kind == Kind::Rigging;
+        action.kind == Kind::Rigging || action.kind == Kind::Legend;
     // The map on show is already the one asked for, and its figures are printed: after a sweep, its last
     // band's (with the sweep's average still there for the exports).
     if (action.kind == Kind::Map && m_mapped)
@@ -413,6 +415,9 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         return sweep(action.bands);
     case Kind::KeepTilt:
         m_keepTilt = true;
+        return session::ActionResult::done();
+    case Kind::Legend:
+        m_legend = true;
         return session::ActionResult::done();
     case Kind::MaxSplay:
         m_maxSplay = action.number;

@@ -84,6 +84,7 @@ private:
     bool m_mapped = false; // a map has been computed and not drawn over since
     // What the auto splays search with, as the options before them set it.
     bool m_keepTilt = false;
+    bool m_legend = false; // the pictures carry the map's legend
     int m_maxSplay = 6;  // degrees
     double m_target = 0; // dB per doubling
     bool m_allowMisses = false;

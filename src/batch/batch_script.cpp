@@ -239,6 +239,7 @@ const OptionForm options[] = {
     {"--resolution", BatchAction::Kind::Resolution, readText},
     {"--save", BatchAction::Kind::Save, readFileName},
     {"--png", BatchAction::Kind::Png, readFileName},
+    {"--legend", BatchAction::Kind::Legend, nullptr},
     {"--csv", BatchAction::Kind::Csv, readFileName},
     {"--audience-csv", BatchAction::Kind::AudienceCsv, readFileName},
     {"--bands", BatchAction::Kind::Bands, readBandList},
@@ -344,6 +345,7 @@ QString batchHelp()
         "  --map                    \"SPL CALCULATOR\", \"START CALCULATOR\"  --map\n"
         "  --save FILE              File > Save                           --save hall.ini\n"
         "  --png FILE               the side view (and map) as shown      --png hall.png\n"
+        "  --legend                 the --png after it with the legend\n"
         "  --csv FILE               after --map: every grid cell's level  --csv grid.csv\n"
         "  --audience-csv FILE      after --map: levels along the areas   --audience-csv areas.csv\n"
         "  --bands LIST             one map per band, and their average:\n"

@@ -25,6 +25,7 @@ struct BatchAction
         Map,         // "SPL CALCULATOR", then "START CALCULATOR"
         Save,        // File > Save into a file
         Png,         // the picture area as the user sees it
+        Legend,      // the pictures after this carry the map's legend beside them
         Csv,         // the level grid
         AudienceCsv, // the levels along the audience areas
         Bands,       // a sweep: one map per band of a list, and their average

@@ -9,6 +9,7 @@
 #include "io/output_file.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
+#include "report/map_legend.h"
 #include "report/picture_area.h"
 #include "session/coverage_session.h"
 #include "session/mecanic_session.h"
@@ -211,40 +212,6 @@ void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& are
     painter.restore();
 }
 
-void drawLegend(QPainter& painter, const QRect& place, const session::MapLegend& legend)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(8);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    if (!legend.bar) {
-        const std::vector<session::LegendSwatch> swatches = session::levelClassSwatches();
-        const int step = place.height() / int(swatches.size());
-        for (std::size_t i = 0; i < swatches.size(); ++i) {
-            const QRect swatch(place.left(), place.top() + int(i) * step, 120, step - 12);
-            painter.fillRect(swatch, QColor(swatches[i].colour));
-            painter.drawText(QRect(swatch.right() + 20, swatch.top(), 300, swatch.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter, swatches[i].caption);
-        }
-        return;
-    }
-    // A colour bar, the loudest colour at the head, with its marks.
-    const QRect bar(place.left(), place.top(), 120, place.height());
-    const int count = int(legend.colours.size());
-    for (int i = 0; i < count; ++i) {
-        const int top = bar.bottom() - (i + 1) * bar.height() / count;
-        const int bottom = bar.bottom() - i * bar.height() / count;
-        painter.fillRect(QRect(bar.left(), top, bar.width(), bottom - top + 1),
-                         QColor(legend.colours[std::size_t(i)]));
-    }
-    for (const session::LegendTick& tick : legend.ticks) {
-        const int y = bar.bottom() - int(tick.fraction * bar.height());
-        painter.drawLine(bar.right(), y, bar.right() + 15, y);
-        painter.drawText(QRect(bar.right() + 25, y - 40, 300, 80), Qt::AlignLeft | Qt::AlignVCenter,
-                         tick.text);
-    }
-}
-
 void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& principal, const QDate& date)
 {
     const model::Design& design = principal.design();
@@ -268,8 +235,8 @@ void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
     drawSideViewLines(painter, target, picture.size(), principal);
-    drawLegend(painter, QRect(target.right() + 60, target.top() + 40, legendWidth - 60, height - 80),
-               spl.mapLegend());
+    drawMapLegend(painter, QRect(target.right() + 60, target.top() + 40, legendWidth - 60, height - 80),
+                  spl.mapLegend());
     page.skip(height + 20);
 
     page.subheading(QStringLiteral("Calculator settings"));

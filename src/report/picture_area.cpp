@@ -1,6 +1,7 @@
 #include "report/picture_area.h"
 
 #include "io/output_file.h"
+#include "report/map_legend.h"
 #include "session/principal_session.h"
 
 #include <QBuffer>
@@ -17,14 +18,18 @@ namespace {
 constexpr QPoint picture1Place{128, 0};
 constexpr int picture1Border = 2;
 constexpr QPoint mapPlace{224, -216};
+// The legend's strip right of the area, and the legend's margins inside it, in pixels.
+constexpr int legendStrip = 140;
+constexpr int legendMargin = 15;
 
 } // namespace
 
-QImage renderPictureArea(session::PrincipalSession& principal)
+QImage renderPictureArea(session::PrincipalSession& principal, PictureLegend legend)
 {
     const QImage& side = principal.Picture1().image();
     const QSize outer(side.width() + 2 * picture1Border, side.height() + 2 * picture1Border);
-    QImage area(outer, QImage::Format_RGB32);
+    QImage area(legend == PictureLegend::Beside ? outer + QSize(legendStrip, 0) : outer,
+                QImage::Format_RGB32);
     area.fill(qRgb(224, 224, 224));
     QPainter painter(&area);
     painter.drawImage(picture1Border, picture1Border, side);
@@ -49,7 +54,15 @@ QImage renderPictureArea(session::PrincipalSession& principal)
         painter.setPen(Qt::black);
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, *caption.text);
     }
+    // Clipped to the area, so that the map reaching past the side view's right edge leaves the legend clear.
+    painter.setClipRect(QRect(QPoint(0, 0), outer));
     painter.drawImage(mapPlace - picture1Place, principal.Picture44().image());
+    painter.setClipping(false);
+    if (legend == PictureLegend::Beside)
+        drawMapLegend(painter,
+                      QRect(outer.width() + legendMargin, legendMargin, legendStrip - 2 * legendMargin,
+                            outer.height() - 2 * legendMargin),
+                      principal.spl().mapLegend());
     return area;
 }
 
@@ -59,9 +72,10 @@ PictureFormat pictureFormatFor(const QString& path)
                                                                      : PictureFormat::Png;
 }
 
-io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format)
+io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format,
+                            PictureLegend legend)
 {
-    const QImage picture = renderPictureArea(principal);
+    const QImage picture = renderPictureArea(principal, legend);
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     if (format == PictureFormat::Svg) {

@@ -11,9 +11,16 @@ class PrincipalSession;
 
 namespace report {
 
+// Whether a picture of the picture area carries the map's legend in a strip at its right.
+enum class PictureLegend {
+    None,
+    Beside,
+};
+
 // The picture area of the main window as the user sees it: the side view with the visible part of the shown
-// map picture over it, each at its place in the window, one image pixel to a window pixel.
-QImage renderPictureArea(session::PrincipalSession& principal);
+// map picture over it, each at its place in the window, one image pixel to a window pixel; with a legend,
+// the legend the window shows beside the map, in a strip of its own right of the area.
+QImage renderPictureArea(session::PrincipalSession& principal, PictureLegend legend = PictureLegend::None);
 
 enum class PictureFormat {
     Png,
@@ -24,6 +31,7 @@ enum class PictureFormat {
 PictureFormat pictureFormatFor(const QString& path);
 
 // The picture area written through the program's one checked writer.
-io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format);
+io::Status writePictureArea(session::PrincipalSession& principal, const QString& path, PictureFormat format,
+                            PictureLegend legend = PictureLegend::None);
 
 } // namespace report

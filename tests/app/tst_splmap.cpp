@@ -3,6 +3,7 @@
 #include "model/design.h"
 #include "render/map_colours.h"
 #include "session/csv_export.h"
+#include "session/map_option_controls.h"
 #include "session/principal_session.h"
 #include "support/file_bytes.h"
 #include "support/file_system_limits.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +143,8 @@ private slots:
     void exportsNeedAMap_data();
     void exportsNeedAMap();
     void pictureShowsTheMap();
+    void legendStandsBesideThePicture_data();
+    void legendStandsBesideThePicture();
     void refusalsExitOneAndStop_data();
     void refusalsExitOneAndStop();
     void saveWithoutADesignLeavesTheFile();
@@ -253,7 +257,7 @@ void TestSplmap::helpListsEveryAction()
          {"--new",   "--load",        "--distance", "--boxes",        "--angle",      "--areas",
           "--area",  "--project",     "--customer", "--band",         "--resolution", "--map",
           "--save",  "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
-          "--model", "--frequencies", "--rigging"})
+          "--model", "--frequencies", "--rigging", "--legend"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -610,6 +614,54 @@ void TestSplmap::pictureShowsTheMap()
         }
     QVERIFY2(magenta > 1000 && warm > 10000,
              qPrintable(QStringLiteral("magenta %1 warm %2").arg(magenta).arg(warm)));
+}
+
+void TestSplmap::legendStandsBesideThePicture_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("stripColours"); // of the class swatches, found right of the picture area
+    QTest::addColumn<bool>("bar");         // a continuous palette's bar: many shades in one column
+    QTest::newRow("classes") << QStringList{} << 7 << false;
+    QTest::newRow("colour bar") << QStringList{"--map-style", "points", "--palette", "inferno"} << 0 << true;
+}
+
+void TestSplmap::legendStandsBesideThePicture()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, stripColours);
+    QFETCH(bool, bar);
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.png"));
+    const QString legend = folder.filePath(QStringLiteral("legend.png"));
+    QStringList arguments = smallDesign + options;
+    arguments << "--band"
+              << "1000"
+              << "--map"
+              << "--png" << plain << "--legend"
+              << "--png" << legend;
+    QCOMPARE(splmap(arguments).status, 0);
+    const QImage without(plain);
+    const QImage with(legend);
+    // The picture area as it was, and the legend in a strip of its own at its right.
+    QCOMPARE(with.height(), without.height());
+    QVERIFY(with.width() > without.width());
+    QCOMPARE(with.copy(without.rect()), without);
+    QSet<QRgb> swatches;
+    for (const session::LegendSwatch& swatch : session::levelClassSwatches())
+        swatches.insert(swatch.colour | 0xff000000);
+    QSet<QRgb> found;
+    QSet<QRgb> column;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = without.width(); x < with.width(); ++x) {
+            const QRgb pixel = with.pixel(x, y);
+            if (swatches.contains(pixel))
+                found.insert(pixel);
+            if (x == without.width() + 25)
+                column.insert(pixel);
+        }
+    if (stripColours > 0)
+        QCOMPARE(found.size(), stripColours);
+    QCOMPARE(column.size() > 50, bar);
 }
 
 void TestSplmap::refusalsExitOneAndStop_data()
