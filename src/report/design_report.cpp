@@ -5,6 +5,7 @@
 #include "draw/image_surface.h"
 #include "draw/mechanical_view.h"
 #include "draw/rigging_view.h"
+#include "draw/painter_surface.h"
 #include "draw/side_view.h"
 #include "io/output_file.h"
 #include "model/locale_number.h"
@@ -127,58 +128,6 @@ QString styleName(const model::MapOptions& options)
     return QStringLiteral("Map: %1, palette %2").arg(style, palette);
 }
 
-// A picture drawn as vectors onto a part of a page: each call of the side view's redraw becomes a line, a box
-// or a dot of the painter, so the report's lines stay sharp at any zoom. Nothing is erased: the redraw's
-// clears would only wipe the map laid under it.
-class PageSurface final : public draw::DrawingSurface
-{
-public:
-    // like: the program's own picture, whose user frame and size in pixels this one takes; place: where its
-    // image lies on the page, in the page's pixels.
-    PageSurface(QPainter& painter, draw::ImageSurface& like, const QRectF& place)
-        : DrawingSurface(like.ScaleWidth(), like.ScaleHeight(), like.Width(), like.Height())
-        , m_painter(painter)
-        , m_place(place)
-        , m_pixels(like.image().size())
-    {
-        setScale(like.ScaleLeft(), like.ScaleTop(), like.ScaleWidth(), like.ScaleHeight());
-    }
-
-    void Cls() override {}
-    void Line(QPointF a, QPointF b, std::optional<QRgb> colour, draw::LineForm form) override
-    {
-        const QColor shade(colour.value_or(ForeColor()));
-        if (form == draw::LineForm::Box) {
-            m_painter.fillRect(QRectF(toPage(a), toPage(b)).normalized(), shade);
-            return;
-        }
-        m_painter.setPen(QPen(shade, DrawWidth() * factor(), Qt::SolidLine, Qt::RoundCap));
-        m_painter.drawLine(toPage(a), toPage(b));
-    }
-    void PSet(QPointF point, std::optional<QRgb> colour) override
-    {
-        const double radius = std::max(1, DrawWidth()) * factor() / 2;
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(QColor(colour.value_or(ForeColor())));
-        m_painter.drawEllipse(toPage(point), radius, radius);
-        m_painter.setBrush(Qt::NoBrush);
-    }
-
-private:
-    // Page pixels for one pixel of the program's picture.
-    double factor() const { return m_place.width() / m_pixels.width(); }
-    QPointF toPage(QPointF user) const
-    {
-        const double x = (user.x() - ScaleLeft()) / ScaleWidth() * m_pixels.width();
-        const double y = (user.y() - ScaleTop()) / ScaleHeight() * m_pixels.height();
-        return m_place.topLeft() + QPointF(x, y) * factor();
-    }
-
-    QPainter& m_painter;
-    QRectF m_place;
-    QSize m_pixels;
-};
-
 // The side view's lines (axes, audience, boxes, rays) redrawn as vectors over the picture area's image,
 // which keeps the map and the captions. target: where the picture area's image lies on the page.
 void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& areaPixels,
@@ -191,11 +140,11 @@ void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& are
     painter.save();
     painter.setClipRect(
         QRectF(target.topLeft() + sideView * scale, QSizeF(principal.Picture1().image().size()) * scale));
-    PageSurface side(
+    draw::PainterSurface side(
         painter, principal.Picture1(),
         QRectF(target.topLeft() + sideView * scale, QSizeF(principal.Picture1().image().size()) * scale));
-    PageSurface unturned(painter, principal.Picture33(), QRectF());
-    PageSurface shown(
+    draw::PainterSurface unturned(painter, principal.Picture33(), QRectF());
+    draw::PainterSurface shown(
         painter, principal.Picture44(),
         QRectF(target.topLeft() + map * scale, QSizeF(principal.Picture44().image().size()) * scale));
     painter.setRenderHint(QPainter::Antialiasing);

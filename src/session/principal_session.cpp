@@ -1,10 +1,14 @@
 #include "session/principal_session.h"
 
+#include "draw/painter_surface.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
 #include "render/point_painting.h"
 
+#include <QPainter>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace session {
 
@@ -69,6 +73,8 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     // A pointer resting over the map reads the map now shown, not the one it last moved over.
     connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::readPointerLevelAgain);
     connect(&m_spl, &SplSession::mapCleared, this, &PrincipalSession::readPointerLevelAgain);
+    connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::drawRaysOverMap);
+    connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderRays = QImage(); });
     startUp();
 }
 
@@ -297,6 +303,38 @@ ActionResult PrincipalSession::pressSplCalculator()
     m_spl.open();
     emit splRequested();
     return ActionResult::done();
+}
+
+void PrincipalSession::setRaysOverMap(bool on)
+{
+    if (on == m_raysOverMap)
+        return;
+    m_raysOverMap = on;
+    if (on)
+        drawRaysOverMap();
+    else if (!m_mapUnderRays.isNull())
+        *m_picture44.retainedImage() = std::exchange(m_mapUnderRays, QImage());
+    emit changed();
+}
+
+void PrincipalSession::drawRaysOverMap()
+{
+    if (!m_raysOverMap || !m_spl.mapFrame())
+        return;
+    QImage& shown = *m_picture44.retainedImage();
+    m_mapUnderRays = shown;
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The redraw again on copies, so that nothing the window holds changes; only the map picture's lines are
+    // drawn, the other two pictures' nowhere.
+    draw::SideView view = m_sideView;
+    model::ArrayDesign design = m_design;
+    draw::AxisCaptions captions;
+    draw::PainterSurface side(painter, m_picture1, QRectF());
+    draw::PainterSurface unturned(painter, m_picture33, QRectF());
+    draw::PainterSurface over(painter, m_picture44, QRectF(QPointF(0, 0), QSizeF(shown.size())));
+    view.DibuixarGeneral(design, m_module1, {side, unturned, over}, captions, m_locale,
+                         [](const QString&) {});
 }
 
 void PrincipalSession::pressView()

@@ -132,6 +132,10 @@ public:
     // audience has no extent.
     ActionResult pressSplCalculator();
     void pressView();
+    // View > "Rays over the map": while on, every map shown is drawn over with the side view's lines, the
+    // boxes' rays and their landing dots among them, as the report draws them; off, the map alone again.
+    void setRaysOverMap(bool on);
+    bool raysOverMap() const { return m_raysOverMap; }
     void menuInfo();
     void menuExit();
     // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
@@ -266,6 +270,8 @@ private:
     void showPointerLevel();
     // The shown map changed or went: the level at the pointer, read again, and shown when it differs.
     void readPointerLevelAgain();
+    // A map was painted: with "Rays over the map" on, the side view's lines drawn over it.
+    void drawRaysOverMap();
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
     // Draws the mechanical view anew from the design: its boxes, its columns and the hang's mechanics.
@@ -304,6 +310,9 @@ private:
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
+    bool m_raysOverMap = false;
+    // The shown map as it was painted, before the rays were drawn over it; null when they are not.
+    QImage m_mapUnderRays;
 };
 
 } // namespace session

@@ -400,6 +400,10 @@ void Principal::buildMenus()
     m_liveMap->setObjectName(QStringLiteral("LiveMap"));
     m_liveMap->setCheckable(true);
     connect(m_liveMap, &QAction::toggled, &m_session.spl(), &session::SplSession::setLiveMap);
+    m_raysOverMap = view->addAction(QStringLiteral("&Rays over the map"));
+    m_raysOverMap->setObjectName(QStringLiteral("RaysOverMap"));
+    m_raysOverMap->setCheckable(true);
+    connect(m_raysOverMap, &QAction::toggled, &m_session, &session::PrincipalSession::setRaysOverMap);
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));
     Info->setObjectName(QStringLiteral("Info"));
@@ -462,6 +466,10 @@ void Principal::showState()
     if (m_liveMap->isChecked() != calculator.liveMap()) {
         const QSignalBlocker blocker(m_liveMap);
         m_liveMap->setChecked(calculator.liveMap());
+    }
+    if (m_raysOverMap->isChecked() != m_session.raysOverMap()) {
+        const QSignalBlocker blocker(m_raysOverMap);
+        m_raysOverMap->setChecked(m_session.raysOverMap());
     }
     m_liveMapStatus->setText(calculator.liveMapStatus());
     m_liveMapStatus->setVisible(!calculator.liveMapStatus().isEmpty());

@@ -118,6 +118,7 @@ private:
     QAction* m_autoSplayAction = nullptr;   // Tools > "Auto Splay…", while a design is open
     AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
     QAction* m_liveMap = nullptr;           // "Live map" in the View menu
+    QAction* m_raysOverMap = nullptr;       // "Rays over the map" in the View menu
     QLabel* m_liveMapStatus = nullptr;      // why the live map was refused
     QAction* m_coverageAction = nullptr;    // Tools > "Coverage…"
     QLabel* m_pointerLevel = nullptr;       // the level at the pointer, below the coordinates

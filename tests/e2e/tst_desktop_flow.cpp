@@ -35,6 +35,7 @@ private slots:
     void areaValuesDrawTheAudience();
     void textThatIsNotANumberKeepsTheFocus();
     void calculatorPaintsTheMap();
+    void raysOverTheMapComeAndGo();
     void saveWritesTheProject();
     void loadBringsTheProjectBack();
     void mechanicalViewShowsTheBoxes();
@@ -569,6 +570,22 @@ void TestDesktopFlow::calculatorPaintsTheMap()
     waitForCentral(mapDrawn, QStringLiteral("the map after the run"), 60000);
     // Box 1 at 5 degrees, half the greatest tilt for a flat audience: the map turns by 0.19 rad.
     QCOMPARE(mapTurnedDown(centralArea()), QString());
+}
+
+void TestDesktopFlow::raysOverTheMapComeAndGo()
+{
+    // View > "Rays over the map" draws the rays over the map; once more, the map alone is back.
+    const QImage before = centralArea();
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+w r")));
+    waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
+                   QStringLiteral("rays over the map"));
+    const QImage rays = centralArea();
+    if (countColour(rays, plotRegion, red) <= countColour(before, plotRegion, red))
+        QFAIL("no more red over the map");
+    QVERIFY(m_display.key(QStringLiteral("alt+w r")));
+    waitForCentral([before](const QImage& image) { return sameAs(image, before); },
+                   QStringLiteral("the map alone again"));
 }
 
 void TestDesktopFlow::saveWritesTheProject()

@@ -44,6 +44,7 @@ private slots:
     void areaWithoutPointsKeepsItsRow();
     void repeatedBandsAreSweptOnce();
     void pointerLevelFollowsTheShownMap();
+    void raysOverTheMapComeAndGo();
 };
 
 void TestCoverageSession::bandLists_data()
@@ -290,6 +291,39 @@ void TestCoverageSession::pointerLevelFollowsTheShownMap()
     const coverage::AudienceLevel live = f.session.spl().audienceLevels().at(50);
     f.session.pointerOverPicture44(f.session.spl().mapFrame()->toMapUnits(live.point.x, live.point.y));
     QCOMPARE(f.session.controls().pointerLevel, levelText(live));
+}
+
+void TestCoverageSession::raysOverTheMapComeAndGo()
+{
+    MappedDesign f;
+    f.map(1000);
+    const QImage map = f.session.Picture44().image();
+    QVERIFY(!f.session.raysOverMap());
+    f.session.setRaysOverMap(true);
+    const QImage rays = f.session.Picture44().image();
+    // The rays' red drawn over the map's colours.
+    int changed = 0;
+    int red = 0;
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            if (rays.pixel(x, y) != map.pixel(x, y)) {
+                ++changed;
+                red += rays.pixel(x, y) == qRgb(255, 0, 0);
+            }
+    QVERIFY2(changed > 500 && red > 100,
+             qPrintable(QStringLiteral("%1 changed, %2 red").arg(changed).arg(red)));
+    // Off: the map as it was painted.
+    f.session.setRaysOverMap(false);
+    QCOMPARE(f.session.Picture44().image(), map);
+    // A map painted while on carries them at once.
+    f.session.setRaysOverMap(true);
+    f.map(1000);
+    QCOMPARE(f.session.Picture44().image(), rays);
+    // Once a redraw has cleared the map there is nothing to put back.
+    f.session.enterField(4, QStringLiteral("22"));
+    const QImage cleared = f.session.Picture44().image();
+    f.session.setRaysOverMap(false);
+    QCOMPARE(f.session.Picture44().image(), cleared);
 }
 
 QTEST_MAIN(TestCoverageSession)
