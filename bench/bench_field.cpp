@@ -9,11 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -81,8 +83,8 @@ template <typename Work> double medianNanoseconds(int count, Work work)
 } // namespace
 
 // The box-by-box map of the arena example: the grid on the threads this process may use (run it under
-// taskset -c 0,1 for two cores) and on one, and what one box x cell x frequency term costs against this
-// machine's vector sine and cosine.
+// taskset -c 0,1 for two cores) and on one, what one box x cell x frequency term costs against this
+// machine's vector sine and cosine, and with Live map on, a change of box 1's angle to the new map's pixels.
 class BenchField : public QObject
 {
     Q_OBJECT
@@ -93,6 +95,8 @@ private slots:
     void gridOneThread_data() { grid_data(); }
     void gridOneThread();
     void termCost();
+    void liveMapFrame_data() { grid_data(); }
+    void liveMapFrame();
 
 private:
     Arena m_arena;
@@ -158,6 +162,36 @@ void BenchField::termCost()
     qInfo("%.2f ns a term on one core; this machine's vector sine and cosine: %.2f ns a pair (%.2f pairs "
           "a term)",
           perTerm, perPair, perTerm / perPair);
+}
+
+void BenchField::liveMapFrame()
+{
+    QFETCH(double, resolution);
+    session::PrincipalSession& principal = m_arena.principal;
+    session::SplSession& calculator = principal.spl();
+    calculator.chooseBand(*session::bandIndexOf(1000));
+    calculator.chooseLevelModel(1);
+    calculator.typeResolution(model::formatGeneral(resolution, QLocale::c()));
+    calculator.setLiveMap(true);
+    QSignalSpy painted(&calculator, &session::SplSession::liveMapPainted);
+    const QStringList& angles = principal.controls().Combo3[0].items;
+    const std::array<int, 2> picks = {static_cast<int>(angles.indexOf(QStringLiteral("2"))),
+                                      static_cast<int>(angles.indexOf(QStringLiteral("3")))};
+    if (picks[0] < 0 || picks[1] < 0)
+        qFatal("box 1's list has no 2 or 3 degrees");
+    std::size_t next = 0;
+    auto change = [&] {
+        principal.chooseAngle(1, picks[next++ % 2]);
+        if (!painted.wait(30000))
+            qFatal("no live map came");
+    };
+    change();
+    QBENCHMARK {
+        change();
+    }
+    calculator.setLiveMap(false);
+    if (calculator.state().numfiles == 0 || calculator.mapFrame()->angle != 0)
+        qFatal("the live map was not computed box by box");
 }
 
 QTEST_GUILESS_MAIN(BenchField)
