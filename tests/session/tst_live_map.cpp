@@ -78,19 +78,27 @@ void TestLiveMap::offByDefault()
 void TestLiveMap::eachChangeIsFollowedByTheStartedMap_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::newRow("an angle picked") << Change([](session::PrincipalSession& s) { s.chooseAngle(1, 5); });
+    QTest::addColumn<bool>("boxByBox"); // the map's model
+    const Change angle = [](session::PrincipalSession& s) { s.chooseAngle(1, 5); };
+    const Change boxCount = [](session::PrincipalSession& s) { s.chooseBoxCount(11); };
+    QTest::newRow("an angle picked") << angle << false;
     QTest::newRow("a field left with a number")
-        << Change([](session::PrincipalSession& s) { s.enterField(4, QStringLiteral("30")); });
-    QTest::newRow("a box count picked") << Change([](session::PrincipalSession& s) { s.chooseBoxCount(11); });
+        << Change([](session::PrincipalSession& s) { s.enterField(4, QStringLiteral("30")); }) << false;
+    QTest::newRow("a box count picked") << boxCount << false;
     QTest::newRow("an area count picked")
-        << Change([](session::PrincipalSession& s) { s.chooseAreaCount(1); });
+        << Change([](session::PrincipalSession& s) { s.chooseAreaCount(1); }) << false;
+    QTest::newRow("an angle picked, box by box") << angle << true;
+    QTest::newRow("a box count picked, box by box") << boxCount << true;
 }
 
 void TestLiveMap::eachChangeIsFollowedByTheStartedMap()
 {
     QFETCH(Change, change);
+    QFETCH(bool, boxByBox);
     LiveFixture f;
     f.spl().chooseBand(*session::bandIndexOf(4000));
+    if (boxByBox)
+        f.spl().chooseLevelModel(1);
     QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
     RecordingPointer pointer;
     f.spl().setBusyPointer(&pointer);
