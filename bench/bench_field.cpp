@@ -3,6 +3,7 @@
 #include "model/box_type.h"
 #include "model/design.h"
 #include "model/hang_geometry.h"
+#include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/recording_message_sink.h"
 #include "vector_trig.h"

@@ -2,6 +2,7 @@
 #include "batch/batch_script.h"
 #include "bench_figures.h"
 #include "model/design.h"
+#include "session/box_type_library.h"
 #include "session/principal_session.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ int firstAndSecondMap(int argc, char* argv[])
     model::Design design;
     batch::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, messages, QLocale::c());
-    batch::BatchRunner runner(principal, out, err);
+    session::BoxTypeLibrary boxTypes;
+    batch::BatchRunner runner(principal, boxTypes, out, err);
     const batch::BatchCommand command = batch::parseBatchArguments(curvedDesign());
     const batch::BatchCommand map = batch::parseBatchArguments({QStringLiteral("--map")});
     if (runner.run(command.actions) != 0)

@@ -383,16 +383,11 @@ QString batchHelp()
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"
-        "Numbers are read by your locale, as in the window; those of --angle, --levels, --air, --ear
-"
-        "and --target take a decimal point on every machine. Every message the window would show is
-"
-        "printed to standard error and answered with OK; a question (such as saving letters the project
-"
-        "file cannot hold as plain ones) is answered Cancel. Exit status: 0 done, 1 a refused action or a
-"
-        "failed file (the run stops there) or output that could not be written, 2 a wrong command line.
-"
+        "Numbers are read by your locale, as in the window; those of --angle, --levels, --air, --ear\n"
+        "and --target take a decimal point on every machine. Every message the window would show is\n"
+        "printed to standard error and answered with OK; a question (such as saving letters the project\n"
+        "file cannot hold as plain ones) is answered Cancel. Exit status: 0 done, 1 a refused action or a\n"
+        "failed file (the run stops there) or output that could not be written, 2 a wrong command line.\n"
         "\n"
         "Example:\n"
         "  splmap --new --distance 6 --boxes 8 --angle 1=5 --area 1=5:20:0:2 --band 1000 --map \\\n"

@@ -286,7 +286,7 @@ void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSe
     painter.setClipRect(target);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(target, Qt::white);
-    PageSurface surface(painter, view.surface(), target);
+    draw::PainterSurface surface(painter, view.surface(), QRectF(target));
     draw::PintarMecanic(surface, principal.design());
     draw::drawRigging(surface, rigging, choice);
     painter.restore();

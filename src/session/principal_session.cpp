@@ -328,12 +328,12 @@ void PrincipalSession::drawRaysOverMap()
     // The redraw again on copies, so that nothing the window holds changes; only the map picture's lines are
     // drawn, the other two pictures' nowhere.
     draw::SideView view = m_sideView;
-    model::ArrayDesign design = m_design;
+    const model::DesignFigures figures = m_figures;
     draw::AxisCaptions captions;
     draw::PainterSurface side(painter, m_picture1, QRectF());
     draw::PainterSurface unturned(painter, m_picture33, QRectF());
     draw::PainterSurface over(painter, m_picture44, QRectF(QPointF(0, 0), QSizeF(shown.size())));
-    view.DibuixarGeneral(design, m_module1, {side, unturned, over}, captions, m_locale,
+    view.DibuixarGeneral(m_design, figures, {side, unturned, over}, captions, m_locale,
                          [](const QString&) {});
 }
 
