@@ -325,15 +325,14 @@ void PrincipalSession::drawRaysOverMap()
     m_mapUnderRays = shown;
     QPainter painter(&shown);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The redraw again on copies, so that nothing the window holds changes; only the map picture's lines are
-    // drawn, the other two pictures' nowhere.
+    // The redraw again on a copy of the side view, so that nothing the window holds changes; only the map
+    // picture's lines are drawn, the other two pictures' nowhere.
     draw::SideView view = m_sideView;
-    const model::DesignFigures figures = m_figures;
     draw::AxisCaptions captions;
     draw::PainterSurface side(painter, m_picture1, QRectF());
     draw::PainterSurface unturned(painter, m_picture33, QRectF());
     draw::PainterSurface over(painter, m_picture44, QRectF(QPointF(0, 0), QSizeF(shown.size())));
-    view.DibuixarGeneral(m_design, figures, {side, unturned, over}, captions, m_locale,
+    view.DibuixarGeneral(m_design, m_figures, {side, unturned, over}, captions, m_locale,
                          [](const QString&) {});
 }
 
