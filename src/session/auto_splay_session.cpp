@@ -224,6 +224,7 @@ ActionResult AutoSplaySession::pressOptimise()
     m_controls.running = true;
     m_controls.progress = 0;
     m_workerProgress = 0;
+    m_workerEnded = false;
     m_controls.Optimise.enabled = false;
     m_controls.Apply.enabled = false;
     m_worker = QThread::create([this, optimiser = std::move(*optimiser)] {
@@ -235,6 +236,7 @@ ActionResult AutoSplaySession::pressOptimise()
             },
             &m_cancel);
         m_workerPlot = plotOf(optimiser, m_workerResult);
+        m_workerEnded.store(true, std::memory_order_release);
     });
     connect(m_worker, &QThread::finished, this, &AutoSplaySession::finishWorker);
     m_worker->start();
@@ -244,6 +246,9 @@ ActionResult AutoSplaySession::pressOptimise()
 
 void AutoSplaySession::finishWorker()
 {
+    m_worker->wait();
+    while (!m_workerEnded.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
     m_worker->deleteLater();
     m_worker = nullptr;
     m_controls.running = false;

@@ -125,6 +125,9 @@ private:
     QThread* m_worker = nullptr;
     coverage::AutoSplayResult m_workerResult;
     coverage::LevelPlot m_workerPlot;
+    // Set with release as the worker's last act and read with acquire before its result is: the hand-over
+    // must not rest on QThread::finished alone, whose locks ThreadSanitizer cannot see.
+    std::atomic_bool m_workerEnded{false};
     coverage::LevelPlot m_plot;
     int m_plotVersion = 0;
     std::atomic_bool m_cancel{false};

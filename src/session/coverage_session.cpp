@@ -179,6 +179,7 @@ bool CoverageSession::startSweep(const QString& list)
     m_cancel = false;
     m_done = 0;
     m_workerDone = 0;
+    m_workerEnded = false;
     m_total = static_cast<int>(m_sweepBands.size());
     // Every band but the last is computed on the worker, into a state and pictures of its own made like
     // the window's; the last is the calculator's own run on this thread, which shows it.
@@ -195,8 +196,9 @@ bool CoverageSession::startSweep(const QString& list)
     std::vector<int> workerBands(m_sweepBands.begin(), m_sweepBands.end() - 1);
     // One state for every band, as the calculator keeps one: each run rewrites all of it but the band, and
     // reusing its grids spares sizing them afresh for each band.
-    m_worker = QThread::create(
-        [this, request, state = std::move(base), workerBands, Picture1, Picture33, Picture44]() mutable {
+    m_worker = QThread::create([this, request, state = std::move(base), workerBands, Picture1, Picture33,
+                                Picture44]() mutable {
+        [&] {
             for (const int hz : workerBands) {
                 if (m_cancel)
                     return;
@@ -216,7 +218,9 @@ bool CoverageSession::startSweep(const QString& list)
                 m_workerDone = static_cast<int>(m_swept.size());
                 emit workerSwept();
             }
-        });
+        }();
+        m_workerEnded.store(true, std::memory_order_release);
+    });
     connect(m_worker, &QThread::finished, this, &CoverageSession::finishSweep);
     m_worker->start();
     emit changed();
@@ -231,6 +235,9 @@ void CoverageSession::cancelSweep()
 
 void CoverageSession::finishSweep()
 {
+    m_worker->wait();
+    while (!m_workerEnded.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
     m_worker->deleteLater();
     m_worker = nullptr;
     const bool complete = !m_cancel && m_swept.size() + 1 == m_sweepBands.size();

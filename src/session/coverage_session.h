@@ -111,6 +111,9 @@ private:
     // worker allocates for the GUI thread: Qt's event queue hands that over behind locks ThreadSanitizer
     // cannot see, so it would read as a race.
     std::atomic<int> m_workerDone{0};
+    // Set with release as the worker's last act and read with acquire before m_swept is: the hand-over must
+    // not rest on QThread::finished alone.
+    std::atomic<bool> m_workerEnded{false};
     int m_done = 0;
     int m_total = 0;
     bool m_inSweep = false;
