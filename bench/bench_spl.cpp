@@ -2,6 +2,7 @@
 #include "draw/image_surface.h"
 #include "model/design.h"
 #include "render/map_painting.h"
+#include "render/map_turn.h"
 #include "render/point_painting.h"
 #include "session/principal_session.h"
 #include "spl/air_absorption.h"
@@ -78,7 +79,7 @@ void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, P
                   spl::LevelPath path = spl::LevelPath::Fastest)
 {
     spl::CasInclinacio(state, request);
-    if (spl::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
+    if (render::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
         qFatal("no grid");
     spl::computeCellLevels(state, request, path);
 }
@@ -282,7 +283,7 @@ void BenchSpl::rotate()
                                 state.resolucioy);
     const double angle = spl::rotationAngle(request);
     QBENCHMARK {
-        spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+        render::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
     }
 }
 

@@ -1,10 +1,7 @@
 #include "coverage/map_frame.h"
 
-#include "draw/drawing_surface.h"
 #include "model/numeric.h"
 #include "spl/map_rotation.h"
-
-#include <QImage>
 
 #include <cmath>
 
@@ -12,13 +9,13 @@ namespace coverage {
 
 namespace {
 
-PixelScale pixelScaleOf(draw::DrawingSurface& surface)
+PixelScale pixelScaleOf(const spl::MapView& view)
 {
-    const QImage* image = surface.retainedImage();
     PixelScale scale;
-    scale.origin = {surface.ScaleLeft(), surface.ScaleTop()};
-    if (image && surface.ScaleWidth() != 0 && surface.ScaleHeight() != 0)
-        scale.perUnit = {image->width() / surface.ScaleWidth(), image->height() / surface.ScaleHeight()};
+    scale.origin = view.units.topLeft();
+    if (!view.pixels.isEmpty() && view.units.width() != 0 && view.units.height() != 0)
+        scale.perUnit = {view.pixels.width() / view.units.width(),
+                         view.pixels.height() / view.units.height()};
     return scale;
 }
 
@@ -59,18 +56,20 @@ QPointF MapFrame::unturn(double x, double z) const
     return toMetres(unturned.toUser(unturnedPixel));
 }
 
-MapFrame mapFrameOf(const spl::MapRequest& request, const draw::Pictures& pictures, double angle)
+MapFrame mapFrameOf(const spl::MapRequest& request, double angle)
 {
+    const spl::MapView& view = request.view;
     MapFrame frame;
     // Held in single precision, as the side view's redraw holds them.
     frame.offsetmax = request.figures.offsetmax;
     frame.alturamax = request.figures.alturamax;
-    frame.W1 = model::toSingle(pictures.Picture1.ScaleWidth());
-    frame.H1 = model::toSingle(pictures.Picture1.ScaleHeight());
-    frame.H44 = model::toSingle(pictures.Picture44.ScaleHeight());
-    frame.shown = pixelScaleOf(pictures.Picture44);
-    frame.unturned = pixelScaleOf(pictures.Picture33);
-    const std::optional<QPoint> pivot = spl::rotationPivot(request, pictures.Picture1, pictures.Picture44);
+    frame.W1 = model::toSingle(view.sideUnits.width());
+    frame.H1 = model::toSingle(view.sideUnits.height());
+    frame.H44 = model::toSingle(view.units.height());
+    frame.shown = pixelScaleOf(view);
+    frame.unturned = frame.shown;
+    const std::optional<QPoint> pivot =
+        spl::rotationPivot(request, view.sideUnits.height(), view.units.height());
     // Without a pivot Rotate copied nothing: the map is shown as computed.
     frame.pivot = pivot.value_or(QPoint(18, 0));
     frame.angle = pivot ? angle : 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "draw/pictures.h"
 #include "spl/map_request.h"
 
 #include <QPointF>
@@ -45,7 +44,8 @@ struct MapFrame
     QPointF unturn(double x, double z) const;
 };
 
-// The frame of a run that has just painted and turned its map into pictures, by angle radians.
-MapFrame mapFrameOf(const spl::MapRequest& request, const draw::Pictures& pictures, double angle);
+// The frame of the request's map turned by angle radians, from the request's view: the frame a run that
+// paints and turns the map into pictures of that view leaves (render::mapFrameOf).
+MapFrame mapFrameOf(const spl::MapRequest& request, double angle);
 
 } // namespace coverage

@@ -1,12 +1,12 @@
 #include "coverage/model_cells.h"
 
+#include "coverage/level_model.h"
 #include "field/hang_input.h"
 #include "field/level_grid.h"
 #include "model/box_type.h"
 #include "model/design.h"
 #include "model/hang_geometry.h"
 #include "model/numeric.h"
-#include "spl/map_cells.h"
 
 #include <limits>
 #include <vector>
@@ -15,9 +15,7 @@ namespace coverage {
 
 spl::MapProblem computeModelCells(spl::CalculatorState& state, const spl::MapRequest& request)
 {
-    if (request.design.options.levelModel == model::MapModel::BoxByBox)
-        return computeBoxByBoxCells(state, request);
-    return spl::computeMapCells(state, request);
+    return levelModelOf(request.design.options.levelModel).computeCells(state, request);
 }
 
 spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::MapRequest& request)

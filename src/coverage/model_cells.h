@@ -5,9 +5,9 @@
 
 namespace coverage {
 
-// The cells of the map of the request's level model, touching no picture: the classic model's
-// (spl::computeMapCells) or the box-by-box model's (computeBoxByBoxCells). Why no map can be computed, if
-// so. Throws spl::MapCancelled when the request is cancelled.
+// The cells of the map of the request's level model (levelModelOf), touching no picture: the classic
+// model's (spl::computeMapCells) or the box-by-box model's (computeBoxByBoxCells). Why no map can be
+// computed, if so. Throws spl::MapCancelled when the request is cancelled.
 spl::MapProblem computeModelCells(spl::CalculatorState& state, const spl::MapRequest& request);
 
 // The box-by-box map of the request's design in the state's band, in the form every reader of a map takes:

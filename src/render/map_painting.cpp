@@ -2,6 +2,7 @@
 
 #include "draw/drawing_surface.h"
 #include "render/point_painting.h"
+#include "spl/map_grid.h"
 
 #include <QImage>
 
@@ -383,6 +384,15 @@ QImage* paintableImage(draw::DrawingSurface& surface)
 
 } // namespace
 
+spl::MapProblem CalcularNearField(spl::CalculatorState& state, const spl::MapRequest& request,
+                                  draw::Pictures pictures)
+{
+    const spl::MapProblem problem = spl::CalcularNearField(state, request);
+    if (problem == spl::MapProblem::None)
+        draw::setDrawWidth(pictures, 1);
+    return problem;
+}
+
 QRgb classColour(int k, int i)
 {
     switch (k) {
@@ -419,12 +429,13 @@ void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapReques
     pictures.Picture44.setScaleHeight(mapScaleHeight);
 }
 
-void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures)
+void RepintarAreas(const spl::MapRequest& request, const draw::AreaLineEnds& areaLineEnds,
+                   draw::Pictures pictures)
 {
     draw::setDrawWidth(pictures, 2);
     const QRgb black = qRgb(0, 0, 0);
     auto drawArea = [&](int area) {
-        const QLineF line = request.areaLineEnds.line(area);
+        const QLineF line = areaLineEnds.line(area);
         pictures.Picture33.Line(line.p1(), line.p2(), black);
         pictures.Picture44.Line(line.p1(), line.p2(), black);
     };
@@ -440,8 +451,8 @@ void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures)
         drawArea(1);
     }
     const float earHeight = request.design.options.earHeight;
-    drawListeningLines(request.areaLineEnds, request.design, request.figures, earHeight, pictures.Picture33);
-    drawListeningLines(request.areaLineEnds, request.design, request.figures, earHeight, pictures.Picture44);
+    drawListeningLines(areaLineEnds, request.design, request.figures, earHeight, pictures.Picture33);
+    drawListeningLines(areaLineEnds, request.design, request.figures, earHeight, pictures.Picture44);
 }
 
 } // namespace render

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw/area_line_ends.h"
+#include "draw/pictures.h"
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
 
@@ -11,6 +13,11 @@ namespace render {
 // pictures' 1.8 x 118, the map's full height of (alturamax + 1) x 1.8 metres.
 constexpr double sideViewScaleHeight = 118;
 constexpr double mapScaleHeight = 212.4;
+
+// The classic grid (spl::CalcularNearField), then the pictures left drawing one pixel wide, as the map's
+// painting has always found them. Why no grid was built, if so.
+spl::MapProblem CalcularNearField(spl::CalculatorState& state, const spl::MapRequest& request,
+                                  draw::Pictures pictures);
 
 // The colour of step i (0..255) of class k's gradient: magenta to red, red to yellow, yellow to green, green
 // to cyan, cyan to blue, blue to black.
@@ -35,6 +42,7 @@ void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapReques
 
 // Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44;
 // then, above an ear height of 0, the listeners' dashed lines.
-void RepintarAreas(const spl::MapRequest& request, draw::Pictures pictures);
+void RepintarAreas(const spl::MapRequest& request, const draw::AreaLineEnds& areaLineEnds,
+                   draw::Pictures pictures);
 
 } // namespace render

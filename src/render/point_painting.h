@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/area_line_ends.h"
 #include "draw/pictures.h"
 #include "render/map_colours.h"
 #include "spl/calculator_state.h"
@@ -19,7 +20,6 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
 // in the map frame (whose height the design's alturamax sets), dashed, the last area first; nothing at an
 // ear height of 0.
 void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,
-                        const model::DesignFigures& figures, float earHeight,
-                        draw::DrawingSurface& surface);
+                        const model::DesignFigures& figures, float earHeight, draw::DrawingSurface& surface);
 
 } // namespace render

@@ -185,6 +185,7 @@ bool CoverageSession::startSweep(const QString& list)
     // the window's; the last is the calculator's own run on this thread, which shows it.
     spl::MapRequest request = m_spl.request();
     request.rowThreads = &m_spl.rowThreads();
+    const draw::AreaLineEnds lineEnds = m_spl.areaLineEnds();
     // A run rewrites the whole state but the band and the speed of sound, so the worker starts from those
     // alone rather than copying the calculator's grids.
     spl::CalculatorState base;
@@ -196,8 +197,8 @@ bool CoverageSession::startSweep(const QString& list)
     std::vector<int> workerBands(m_sweepBands.begin(), m_sweepBands.end() - 1);
     // One state for every band, as the calculator keeps one: each run rewrites all of it but the band, and
     // reusing its grids spares sizing them afresh for each band.
-    m_worker = QThread::create([this, request, state = std::move(base), workerBands, Picture1, Picture33,
-                                Picture44]() mutable {
+    m_worker = QThread::create([this, request, lineEnds, state = std::move(base), workerBands, Picture1,
+                                Picture33, Picture44]() mutable {
         [&] {
             for (const int hz : workerBands) {
                 if (m_cancel)
@@ -206,8 +207,8 @@ bool CoverageSession::startSweep(const QString& list)
                 state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
                 std::optional<coverage::MapFrame> frame;
                 render::ColourScale scale;
-                if (computeMapInto(state, request, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
-                        spl::MapProblem::None ||
+                if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale,
+                                   frame) != spl::MapProblem::None ||
                     !frame)
                     return;
                 const coverage::GridLayout layout = coverage::GridLayout::of(state);

@@ -2,11 +2,13 @@
 
 #include "coverage/grid_layout.h"
 #include "coverage/level_lookup.h"
+#include "coverage/level_model.h"
 #include "coverage/model_cells.h"
 #include "draw/drawing_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
 #include "render/map_painting.h"
+#include "render/map_turn.h"
 #include "render/point_painting.h"
 #include "session/busy_pointer.h"
 #include "session/message_sink.h"
@@ -15,7 +17,6 @@
 #include "spl/cell_level.h"
 #include "spl/map_cells.h"
 #include "spl/map_grid.h"
-#include "spl/map_rotation.h"
 
 #include <array>
 
@@ -157,14 +158,18 @@ spl::MapRequest SplSession::request() const
     spl::MapRequest request;
     request.design = m_design;
     request.figures = m_figures;
-    request.areaLineEnds = m_sideView.areaLineEnds();
-    request.picture44Outer = {m_pictures.Picture44.Width(), m_pictures.Picture44.Height()};
+    request.view = render::mapViewOf(m_pictures);
     // The map pictures' edges in metres, as the painting scales them: the side view's width spans offsetmax.
     if (const double sideWidth = m_pictures.Picture1.ScaleWidth(); sideWidth > 0)
         request.mapRight = m_pictures.Picture44.ScaleWidth() * m_figures.offsetmax / sideWidth;
     request.mapTop =
         render::mapScaleHeight * (static_cast<double>(m_figures.alturamax) + 1) / render::sideViewScaleHeight;
     return request;
+}
+
+draw::AreaLineEnds SplSession::areaLineEnds() const
+{
+    return m_sideView.areaLineEnds();
 }
 
 ActionResult SplSession::pressStart()
@@ -206,8 +211,8 @@ ActionResult SplSession::pressStart()
 }
 
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
-                               draw::Pictures pictures, render::ColourScale& scale,
-                               std::optional<coverage::MapFrame>& frame)
+                               const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures,
+                               render::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
 {
     frame.reset();
     // The cells first, touching no picture, so that a refused map leaves the pictures as they were.
@@ -216,12 +221,13 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
         return problem;
     // The end of CalcularNearField's grid.
     draw::setDrawWidth(pictures, 1);
-    paintMapInto(state, request, pictures, scale, frame);
+    paintMapInto(state, request, areaLineEnds, pictures, scale, frame);
     return spl::MapProblem::None;
 }
 
-void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
-                  render::ColourScale& scale, std::optional<coverage::MapFrame>& frame)
+void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                  const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures, render::ColourScale& scale,
+                  std::optional<coverage::MapFrame>& frame)
 {
     // The colours the options ask for, then the cells painted as class bands or as points.
     scale = render::colourScale(request.design.options, state);
@@ -236,16 +242,17 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, d
     // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
     // each point where the picture shows it.
     // The box-by-box geometry already holds the tilt: its map is copied as computed.
-    const double angle = boxByBox ? 0 : spl::rotationAngle(request);
-    spl::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
-    frame = coverage::mapFrameOf(request, pictures, angle);
+    const double angle = coverage::levelModelOf(request.design.options.levelModel).turn(request);
+    render::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+    frame = render::mapFrameOf(request, pictures, angle);
     // The audience lines last, over the turned map that would cover them.
-    render::RepintarAreas(request, pictures);
+    render::RepintarAreas(request, areaLineEnds, pictures);
 }
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
 {
-    const spl::MapProblem problem = computeMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);
+    const spl::MapProblem problem =
+        computeMapInto(m_state, request, m_sideView.areaLineEnds(), m_pictures, m_scale, m_mapFrame);
     m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();
     if (problem == spl::MapProblem::None)
         emit mapComputed();
@@ -294,6 +301,7 @@ void SplSession::followRedraw(const QString& refusal)
     band.velso = m_state.velso;
     band.landamig = m_state.landamig;
     band.distanciamax = 200;
+    m_liveLineEnds = m_sideView.areaLineEnds();
     m_liveMap.start(request(), band);
 }
 
@@ -309,7 +317,7 @@ void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState& cell
     m_layout = coverage::GridLayout::of(m_state);
     m_liveMapStatus.clear();
     draw::setDrawWidth(m_pictures, 1);
-    paintMapInto(m_state, request, m_pictures, m_scale, m_mapFrame);
+    paintMapInto(m_state, request, m_liveLineEnds, m_pictures, m_scale, m_mapFrame);
     emit mapComputed();
     emit changed();
     emit liveMapPainted();

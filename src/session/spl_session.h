@@ -3,6 +3,8 @@
 #include "coverage/audience.h"
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
+#include "draw/area_line_ends.h"
+#include "draw/pictures.h"
 #include "render/map_colours.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
@@ -46,14 +48,16 @@ std::vector<int> bandTable();
 // scale it was painted in and the frame it was turned by (empty when it was not computed). The
 // calculator's own run and a sweep's worker share it, so a sweep's maps are the run's maps bit for bit. Why
 // the map was not computed, if so.
+// The audience lines are drawn from areaLineEnds, the side view's of the redraw the request was made after.
 spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
-                               draw::Pictures pictures, render::ColourScale& scale,
-                               std::optional<coverage::MapFrame>& frame);
+                               const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures,
+                               render::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
 
 // The painting part of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
 // map painted and turned, with the colour scale it was painted in and the frame it was turned by.
-void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
-                  render::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
+void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                  const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures, render::ColourScale& scale,
+                  std::optional<coverage::MapFrame>& frame);
 
 // The index in the band list of the band centred on hz, empty when no band is.
 std::optional<int> bandIndexOf(int hz);
@@ -151,6 +155,9 @@ public:
 
     // The request a run would make of the current design; the run lends it the calculator's row threads.
     spl::MapRequest request() const;
+    // The audience lines of the side view's last redraw, in the map pictures' user units, which a run
+    // draws over its map.
+    draw::AreaLineEnds areaLineEnds() const;
 
     // The side view was drawn again over the map: the map is no longer shown.
     void forgetMap();
@@ -216,6 +223,8 @@ private:
     bool m_shown = false;
     bool m_liveMapOn = false;
     QString m_liveMapStatus;
+    // The audience lines of the redraw the live map on its way was started after.
+    draw::AreaLineEnds m_liveLineEnds;
     // Declared last: destroyed first, so that no cells arrive for a session being taken apart.
     LiveMap m_liveMap{m_rowThreads,
                       [this](spl::MapProblem problem, spl::CalculatorState& cells,

@@ -1,6 +1,5 @@
 #include "spl/map_grid.h"
 
-#include "draw/drawing_surface.h"
 #include "spl/array_case.h"
 #include "spl/parallel_rows.h"
 
@@ -58,10 +57,10 @@ void computeNearFieldBorder(CalculatorState& state, const MapRequest& request)
             model::toSingle(static_cast<double>(h) * h * 3 * f * std::sqrt(1 - static_cast<double>(q)) / 2);
 }
 
-MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request)
 {
     computeNearFieldBorder(state, request);
-    return PintarMapa(state, request, pictures);
+    return PintarMapa(state, request);
 }
 
 void CalcularCentreArray(CalculatorState& state, const MapRequest& request)
@@ -180,8 +179,7 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request)
     // picture's shape, so that a cell keeps the picture's proportions and the painted map is not stretched.
     state.resolucioy = request.design.resolution.singleOr0();
     const double resolucioy = state.resolucioy;
-    state.resoluciox =
-        model::toSingle(request.picture44Outer.height() * resolucioy / request.picture44Outer.width());
+    state.resoluciox = model::toSingle(request.view.outer.height() * resolucioy / request.view.outer.width());
     // The rows are counted from the acoustic centre, which the array's height places.
     CalcularCentreArray(state, request);
     // Rows below the centre down to the floor, rows above it up to the map's top edge, columns out to 1.5
@@ -289,15 +287,11 @@ MapProblem fillGrid(CalculatorState& state, const MapRequest& request)
     return MapProblem::None;
 }
 
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures)
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request)
 {
     if (const MapProblem problem = layGrid(state, request); problem != MapProblem::None)
         return problem;
-    if (const MapProblem problem = fillGrid(state, request); problem != MapProblem::None)
-        return problem;
-    // The grid leaves the pictures drawing one pixel wide, as the map's painting has always found them.
-    draw::setDrawWidth(pictures, 1);
-    return MapProblem::None;
+    return fillGrid(state, request);
 }
 
 } // namespace spl

@@ -10,7 +10,7 @@ namespace spl {
 constexpr long long maximumCells = 20'000'000;
 
 // The near-field border distance, then the grid (PintarMapa). Returns why no grid was built, if so.
-MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
+MapProblem CalcularNearField(CalculatorState& state, const MapRequest& request);
 
 // The near-field border distance alone (distanciaborder, metres) for the state's band and case.
 void computeNearFieldBorder(CalculatorState& state, const MapRequest& request);
@@ -23,7 +23,7 @@ MapProblem layGrid(CalculatorState& state, const MapRequest& request);
 // Lays the grid over the slice in front of the array and gives every cell its kind and initial level.
 // Builds nothing, and says why, when the grid would have no row at or below the acoustic centre or more
 // than maximumCells cells; the state's grid is then left as it was.
-MapProblem PintarMapa(CalculatorState& state, const MapRequest& request, draw::Pictures pictures);
+MapProblem PintarMapa(CalculatorState& state, const MapRequest& request);
 
 // The second half of PintarMapa, on a laid grid (layGrid): every grid sized and every cell given its kind and
 // initial level. Touches nothing but the state, so that a grid can be built away from the thread that owns

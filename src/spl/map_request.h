@@ -1,9 +1,9 @@
 #pragma once
 
-#include "draw/area_line_ends.h"
-#include "draw/pictures.h"
 #include "model/design.h"
 
+#include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <atomic>
@@ -12,17 +12,27 @@ class QThreadPool;
 
 namespace spl {
 
+// The frame a map is laid, turned and read in, as plain numbers: no picture is held, and the defaults are
+// the main window's. The classic model shapes its cells after the map picture and turns its map about one
+// of the picture's pixels, so these belong to its frame; the painting takes the same numbers from the
+// pictures it paints.
+struct MapView
+{
+    // The map picture's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips:
+    // not whole, and not the picture's 786 x 488 pixel image. The classic cells keep its proportions.
+    QSizeF outer{786, 487.8};
+    QSize pixels{786, 488};         // the map pictures' images, in pixels
+    QRectF units{0, 0, 178, 212.4}; // the map pictures' user frame while a map is painted
+    QSizeF sideUnits{118, 118};     // the side view's user width and height while a map is painted
+};
+
 // Everything a map computation reads besides the calculator's own state: the design (with its map options
-// and the calculator's resolution), the figures of its last redraw, the area lines and the shown map
-// picture's outer size.
+// and the calculator's resolution), the figures of its last redraw and the frame of the map.
 struct MapRequest
 {
     model::Design design;
     model::DesignFigures figures;
-    draw::AreaLineEnds areaLineEnds;
-    // Picture44's outer size in the main window's pixels, as the platform reports 11790 x 7317 twips: not
-    // whole, and not the picture's 786 x 488 pixel image.
-    QSizeF picture44Outer{786, 487.8};
+    MapView view;
     // Metres in the side view's frame: the map pictures' right edge (x) and top edge (height above the
     // floor), where a model whose grid ends at the picture ends it. The classic grid does not read them.
     double mapRight = 0;

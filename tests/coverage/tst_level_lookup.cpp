@@ -2,6 +2,7 @@
 #include "coverage/level_lookup.h"
 #include "coverage/map_frame.h"
 #include "draw/image_surface.h"
+#include "render/map_turn.h"
 #include "spl/map_rotation.h"
 #include "support/image_pictures.h"
 #include "support/map_designs.h"
@@ -124,7 +125,7 @@ void TestLevelLookup::unturningUndoesTheTurnOfTheShownMap()
     draw::ImageSurface& Picture44 = pictures.Picture44;
     const spl::MapRequest request = mapRequest(straightArray(8, 10), 6, 6, 40);
     const double angle = 0.19;
-    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.map(), angle);
+    const coverage::MapFrame frame = render::mapFrameOf(request, pictures.map(), angle);
     for (const QPointF metres : {QPointF(2, 0), QPointF(20, 1.5), QPointF(38, 4)}) {
         const QPointF back = frame.unturn(metres.x(), metres.y());
         const QPointF unturnedPixel = Picture33.toPixels(frame.toMapUnits(back.x(), back.y()));
@@ -146,7 +147,7 @@ void TestLevelLookup::frameOfARunTakesThePivotOfTheRotation()
     ImagePictures pictures;
     // Text13 6 and alturamax 6: the top box's centre 5.84 m up, the pivot (18, 114).
     const spl::MapRequest request = mapRequest(straightArray(8, 10), 6, 6, 40);
-    const coverage::MapFrame frame = coverage::mapFrameOf(request, pictures.map(), 0.38);
+    const coverage::MapFrame frame = render::mapFrameOf(request, pictures.map(), 0.38);
     QCOMPARE(frame.pivot, QPointF(18, 114));
     QCOMPARE(frame.angle, 0.38);
     QCOMPARE(frame.shown.perUnit, QPointF(786 / 178.0, 488 / 212.4));

@@ -35,8 +35,7 @@ struct DrawnOnPictures : ImagePictures
 // A run up to the painting: every cell's level and the level classes of each row.
 spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia)
 {
-    RecordingPictures pictures;
-    spl::CalculatorState state = cellLevelsOf(request, frequencia, pictures.map());
+    spl::CalculatorState state = cellLevelsOf(request, frequencia);
     spl::OmplirMatriusGradient(state);
     return state;
 }
@@ -151,9 +150,8 @@ void TestMapPainting::centreRowAsLastRowKeepsItsLevels()
 {
     spl::MapRequest request = mapRequest(straightArray(1), 0.33, 2, 25);
     spl::CalculatorState state = stateAt(1000);
-    RecordingPictures pictures;
     spl::CasInclinacio(state, request);
-    QCOMPARE(spl::CalcularNearField(state, request, pictures.map()), spl::MapProblem::None);
+    QCOMPARE(spl::CalcularNearField(state, request), spl::MapProblem::None);
     spl::computeCellLevels(state, request);
     QCOMPARE(state.filesavall, qint16(1));
     const spl::Grid<float> levels = state.matriudB;
@@ -289,11 +287,11 @@ void TestMapPainting::fastPainterMatchesThroughSurface()
 void TestMapPainting::areaLinesLastAreaFirst()
 {
     spl::MapRequest request = mapRequest(straightArray(1), 3, 2, 25);
-    request.areaLineEnds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const draw::AreaLineEnds areaLineEnds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (const float seleccio : {0.0f, 1.0f, 2.0f}) {
         request.design.seleccio = seleccio;
         RecordingPictures pictures;
-        render::RepintarAreas(request, pictures.map());
+        render::RepintarAreas(request, areaLineEnds, pictures.map());
         const QStringList area1{QStringLiteral("Line 1,2 3,4 #000000 w2")};
         const QStringList area2{QStringLiteral("Line 5,6 7,8 #000000 w2")};
         const QStringList area3{QStringLiteral("Line 9,10 11,12 #000000 w2")};

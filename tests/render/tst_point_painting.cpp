@@ -36,9 +36,9 @@ struct FilledPictures : ImagePictures
 };
 
 // A run up to the painting: every cell's level and the level classes of each row.
-spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia, FilledPictures& pictures)
+spl::CalculatorState levelsOf(const spl::MapRequest& request, qint16 frequencia)
 {
-    spl::CalculatorState state = cellLevelsOf(request, frequencia, pictures.map());
+    spl::CalculatorState state = cellLevelsOf(request, frequencia);
     spl::OmplirMatriusGradient(state);
     return state;
 }
@@ -108,7 +108,7 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     request.design.options.style = model::MapStyle::PointLevels;
     request.design.options.palette = palette;
     FilledPictures pictures;
-    const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia), pictures);
+    const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia));
     const render::ColourScale scale = render::colourScale(request.design.options, state);
     render::paintLevelPoints(state, request, pictures.map(), scale);
     const QImage& image = pictures.Picture33.image();

@@ -86,8 +86,7 @@ Levels cellLevels(const model::MapOptions& options)
 {
     spl::MapRequest request = mapRequest(straightArray(8), 6, 6, 30);
     request.design.options = options;
-    ImagePictures pictures;
-    return {cellLevelsOf(request, 4000, pictures.map()), request};
+    return {cellLevelsOf(request, 4000), request};
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "spl/map_grid.h"
 #include "support/design_builders.h"
 #include "support/map_designs.h"
-#include "support/recording_pictures.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -22,7 +21,7 @@ struct WholeMap
         : state(stateAt(frequencia))
     {
         spl::CasInclinacio(state, request);
-        problem = spl::CalcularNearField(state, request, pictures.map());
+        problem = spl::CalcularNearField(state, request);
         if (problem != spl::MapProblem::None)
             return;
         spl::computeCellLevels(state, request);
@@ -31,7 +30,6 @@ struct WholeMap
     }
 
     spl::CalculatorState state;
-    RecordingPictures pictures;
     spl::MapProblem problem;
 };
 
@@ -178,11 +176,10 @@ void TestCellBlock::refusesWhatTheWholeMapRefuses()
     const spl::MapProblem problem = spl::prepareGrid(laid, request);
     QVERIFY(problem != spl::MapProblem::None);
     spl::CalculatorState whole = stateAt(1000);
-    RecordingPictures pictures;
     const spl::MapProblem wholeProblem =
         spl::checkDesignTexts(request) != spl::MapProblem::None
             ? spl::checkDesignTexts(request)
-            : (spl::CasInclinacio(whole, request), spl::CalcularNearField(whole, request, pictures.map()));
+            : (spl::CasInclinacio(whole, request), spl::CalcularNearField(whole, request));
     QCOMPARE(problem, wholeProblem);
 }
 

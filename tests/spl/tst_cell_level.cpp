@@ -3,7 +3,6 @@
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
 #include "support/map_designs.h"
-#include "support/recording_pictures.h"
 
 #include <QTest>
 #include <QThread>
@@ -46,14 +45,13 @@ struct Map
         , state(stateAt(frequencia))
     {
         spl::CasInclinacio(state, request);
-        problem = spl::CalcularNearField(state, request, pictures.map());
+        problem = spl::CalcularNearField(state, request);
         if (levels && problem == spl::MapProblem::None)
             spl::computeCellLevels(state, request, path);
     }
 
     spl::MapRequest request;
     spl::CalculatorState state;
-    RecordingPictures pictures;
     spl::MapProblem problem;
 };
 

@@ -1,3 +1,4 @@
+#include "render/map_painting.h"
 #include "spl/array_case.h"
 #include "spl/map_grid.h"
 #include "support/design_builders.h"
@@ -16,7 +17,7 @@ struct Grid
         , state(stateAt(frequencia))
     {
         spl::CasInclinacio(state, request);
-        problem = spl::CalcularNearField(state, request, pictures.map());
+        problem = render::CalcularNearField(state, request, pictures.map());
     }
 
     spl::MapRequest request;
@@ -195,7 +196,7 @@ void TestMapGrid::refusesGridsItCannotHold()
     request.design.distanciaterra = entered(top);
     request.figures.alturamax = alturamax;
     request.design.resolution = entered(resolution);
-    QCOMPARE(spl::PintarMapa(grid.state, request, grid.pictures.map()), problem);
+    QCOMPARE(spl::PintarMapa(grid.state, request), problem);
     // The grid of the last map stays whole.
     QCOMPARE(grid.state.numfiles, before.numfiles);
     QCOMPARE(grid.state.numcolumnes, before.numcolumnes);

@@ -1,4 +1,5 @@
 #include "draw/image_surface.h"
+#include "render/map_turn.h"
 #include "spl/map_rotation.h"
 #include "support/design_builders.h"
 #include "support/image_pictures.h"
@@ -125,8 +126,8 @@ void TestMapRotation::cornersOfTheTurnedMap()
     // Distance to floor 6 and alturamax 6: the top box's centre 5.84 m up, the pivot at (18, 114).
     spl::CalculatorState state;
     SourcePictures pictures;
-    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
-                pictures.Picture33, angle);
+    render::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                   pictures.Picture33, angle);
     QCOMPARE(state.puntsdesti, points);
 }
 
@@ -135,8 +136,8 @@ void TestMapRotation::angleZeroCopiesUnchanged()
     spl::CalculatorState state;
     SourcePictures pictures;
     pictures.Picture44.Line({0, 0}, {178, 212.4}, qRgb(255, 0, 0));
-    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
-                pictures.Picture33, 0);
+    render::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                   pictures.Picture33, 0);
     QCOMPARE(pictures.Picture44.image(), pictures.Picture33.image());
 }
 
@@ -145,7 +146,7 @@ void TestMapRotation::turnedCopyLeavesOutsidePixels()
     const QImage source = filled(QSize(786, 488), qRgb(255, 0, 0));
     QImage destination = filled(QSize(786, 488), green);
     const Points points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)};
-    QVERIFY(spl::copyParallelogram(destination, points, source, 786, 488));
+    QVERIFY(render::copyParallelogram(destination, points, source, 786, 488));
     // Beyond the turned upper edge, and left of the turned left edge: left as they were.
     QCOMPARE(destination.pixel(700, 5), green);
     QCOMPARE(destination.pixel(1, 100), green);
@@ -159,8 +160,8 @@ void TestMapRotation::turnedCopyLeavesOutsidePixels()
     spl::CalculatorState state;
     SourcePictures pictures;
     pictures.Picture44.retainedImage()->fill(green);
-    spl::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
-                pictures.Picture33, 0.38);
+    render::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
+                   pictures.Picture33, 0.38);
     QCOMPARE(pictures.Picture44.image().pixel(700, 5), white);
 }
 
@@ -170,13 +171,14 @@ void TestMapRotation::halfTurnMirrorsEveryPixel()
     const QImage& source = pictures.Picture33.image();
     QImage destination = filled(source.size(), green);
     const Points points{QPoint(786, 488), QPoint(0, 488), QPoint(786, 0)};
-    QVERIFY(spl::copyParallelogram(destination, points, source, 786, 488));
+    QVERIFY(render::copyParallelogram(destination, points, source, 786, 488));
     for (int y = 0; y < 488; y += 7)
         for (int x = 0; x < 786; x += 5)
             QCOMPARE(destination.pixel(x, y), source.pixel(785 - x, 487 - y));
     // Twice as large: each source pixel covers two by two.
     QImage large = filled(QSize(786, 488), green);
-    QVERIFY(spl::copyParallelogram(large, {QPoint(0, 0), QPoint(786, 0), QPoint(0, 488)}, source, 393, 244));
+    QVERIFY(
+        render::copyParallelogram(large, {QPoint(0, 0), QPoint(786, 0), QPoint(0, 488)}, source, 393, 244));
     QCOMPARE(large.pixel(101, 51), source.pixel(50, 25));
     QCOMPARE(large.pixel(100, 50), source.pixel(50, 25));
 }
@@ -185,8 +187,8 @@ void TestMapRotation::flatParallelogramCopiesNothing()
 {
     const QImage source = filled(QSize(786, 488), qRgb(255, 0, 0));
     QImage destination = filled(QSize(786, 488), green);
-    QVERIFY(!spl::copyParallelogram(destination, {QPoint(0, 0), QPoint(10, 10), QPoint(20, 20)}, source, 786,
-                                    488));
+    QVERIFY(!render::copyParallelogram(destination, {QPoint(0, 0), QPoint(10, 10), QPoint(20, 20)}, source,
+                                       786, 488));
     QCOMPARE(destination, filled(QSize(786, 488), green));
 }
 
@@ -196,13 +198,13 @@ void TestMapRotation::threadsGiveTheSameTurn()
     const QImage& source = pictures.Picture33.image();
     const Points points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)};
     QImage alone = filled(source.size(), green);
-    QVERIFY(spl::copyParallelogram(alone, points, source, 786, 488));
+    QVERIFY(render::copyParallelogram(alone, points, source, 786, 488));
     QThreadPool pool;
     pool.setMaxThreadCount(4);
     QImage shared = filled(source.size(), green);
     // A copy still sharing its pixels with another image: the rows write into its own.
     const QImage other = shared;
-    QVERIFY(spl::copyParallelogram(shared, points, source, 786, 488, &pool));
+    QVERIFY(render::copyParallelogram(shared, points, source, 786, 488, &pool));
     QCOMPARE(shared, alone);
     QCOMPARE(other, filled(source.size(), green));
 }

@@ -47,14 +47,13 @@ inline spl::CalculatorState stateAt(qint16 frequencia)
     return state;
 }
 
-// A run up to every cell's level for a band: the array's case, the grid and every cell's level. The grid
-// paints nothing, so the pictures may be of any kind.
-inline spl::CalculatorState cellLevelsOf(const spl::MapRequest& request, qint16 frequencia,
-                                         draw::Pictures pictures)
+// A run up to every cell's level for a band: the array's case, the grid and every cell's level, touching
+// no picture.
+inline spl::CalculatorState cellLevelsOf(const spl::MapRequest& request, qint16 frequencia)
 {
     spl::CalculatorState state = stateAt(frequencia);
     spl::CasInclinacio(state, request);
-    if (spl::CalcularNearField(state, request, pictures) != spl::MapProblem::None)
+    if (spl::CalcularNearField(state, request) != spl::MapProblem::None)
         qFatal("no grid");
     spl::computeCellLevels(state, request);
     return state;
