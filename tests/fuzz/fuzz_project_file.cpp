@@ -135,6 +135,19 @@ void checkRoundTrip(const io::ProjectContents& first, const QLocale& locale)
         const float b = second.LastAngle(k);
         require(std::fabs(a - b) <= 1e-6f * std::fmax(std::fabs(a), 1e-30f), "last angles survive");
     }
+    // The option keys and the box type, which follow the 66 keys, come back as they were read.
+    const model::MapOptions& x = first.mapOptions;
+    const model::MapOptions& y = second.mapOptions;
+    require(x.style == y.style && x.palette == y.palette && x.levels.has_value() == y.levels.has_value() &&
+                x.air == y.air && x.levelModel == y.levelModel,
+            "map options survive");
+    require(x.levelModel != model::MapModel::BoxByBox || x.frequencies == y.frequencies,
+            "frequencies per band survive");
+    // Saved with seven significant digits, as the last angles.
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-6f * std::fmax(std::fabs(a), 1e-30f); };
+    require(near(x.earHeight, y.earHeight), "the ear height survives");
+    require(!x.air || (near(x.celsius, y.celsius) && near(x.humidity, y.humidity)), "the air survives");
+    require(second.box == first.box, "the box type survives");
 }
 
 } // namespace
@@ -182,6 +195,10 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     QByteArray oneByOne = content;
     for (const io::ProjectEntry& entry : io::projectEntries(design, {}, QLocale::c()))
         oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
+    // A plain design holds every option at its default and the classic box: the file keeps none of their
+    // keys.
+    for (const QString& key : io::mapOptionKeys() + QStringList{io::boxTypeKey()})
+        oneByOne = io::removeIniKey(oneByOne, section, key);
     require(saved.value() == oneByOne, "a save is the 66 writes one by one");
     require(saved.value().endsWith("\r\n") && !saved.value().contains("\r\n\r\n\r\n"),
             "a saved file is tidy");
