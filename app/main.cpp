@@ -3,12 +3,14 @@
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
+#include "session/recovery_copy.h"
 #include "ui/message_box_sink.h"
 #include "ui/principal.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -64,13 +66,22 @@ int main(int argc, char* argv[])
     messages.setOwner(&window);
     session::RecentProjects recent(&settings);
     window.setRecentProjects(recent);
+    // This process's only window is window 1; other instances keep theirs under their own process number.
+    session::RecoveryCopy recovery(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), 1,
+        [&principalSession] { return session::recoveryState(principalSession); }, messages);
     window.show();
 
-    // What is left once Qt has taken its own options: the project to open, if any.
+    // What is left once Qt has taken its own options: the project to open, if any. A design left unsaved
+    // by an earlier run that ended abnormally is offered first, so that opening the file asks about it.
     const QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        const QString path = arguments.first();
-        QTimer::singleShot(0, &window, [&window, path] { window.openProject(path); });
-    }
-    return QApplication::exec();
+    QTimer::singleShot(0, &window, [&window, &principalSession, &recovery, arguments] {
+        session::followSession(recovery, principalSession);
+        session::offerRecovery(principalSession, recovery);
+        if (!arguments.isEmpty())
+            window.openProject(arguments.first());
+    });
+    const int status = QApplication::exec();
+    recovery.discard();
+    return status;
 }

@@ -1,8 +1,7 @@
 // The mechanical view's and the version window's handlers.
-#include "session/principal_session.h"
-
 #include "model/hang_geometry.h"
 #include "model/rigging.h"
+#include "session/principal_session.h"
 
 namespace session {
 

@@ -20,13 +20,15 @@ void PrincipalSession::markUnmodified()
 {
     m_savedDesign = m_design;
     m_savedFigures = m_figures;
+    m_modifiedByRestore = false;
 }
 
 bool PrincipalSession::isModified() const
 {
     // The title asks at every refresh: the two designs are compared value by value, with nothing written out
     // where they hold the same.
-    return !io::sameSavedForm(m_design, m_figures, m_savedDesign, m_savedFigures, m_locale);
+    return m_modifiedByRestore ||
+           !io::sameSavedForm(m_design, m_figures, m_savedDesign, m_savedFigures, m_locale);
 }
 
 QString PrincipalSession::windowTitle() const

@@ -54,12 +54,30 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     const io::Result<io::ProjectContents> project = io::loadProject(*path, m_locale);
     if (!project)
         return fileFailure(project.description());
-    project.value().applyTo(m_design, m_locale);
+    takeProject(project.value());
+    m_projectPath = *path;
+    markUnmodified();
+    emit changed();
+    return ActionResult::done();
+}
+
+void PrincipalSession::restoreDesign(const io::ProjectContents& project, const QString& projectPath)
+{
+    takeProject(project);
+    m_projectPath = projectPath;
+    markUnmodified();
+    m_modifiedByRestore = true;
+    emit changed();
+}
+
+void PrincipalSession::takeProject(const io::ProjectContents& project)
+{
+    project.applyTo(m_design, m_locale);
     offerTypeAngles();
     m_controls.boxType.enabled = true;
-    m_spl.setMapOptions(project.value().mapOptions);
-    const int n = project.value().boxCount;
-    const int a = project.value().areaCount;
+    m_spl.setMapOptions(project.mapOptions);
+    const int n = project.boxCount;
+    const int a = project.areaCount;
     for (int i = 0; i < model::mostBoxes; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i < n;
     for (int field : {1, 2, 3, 4, 13})
@@ -81,10 +99,6 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     DibuixarGeneral();
     m_controls.Command2.enabled = true;
     m_controls.Save.enabled = true;
-    m_projectPath = *path;
-    markUnmodified();
-    emit changed();
-    return ActionResult::done();
 }
 
 } // namespace session

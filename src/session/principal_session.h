@@ -3,6 +3,7 @@
 #include "draw/image_surface.h"
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
+#include "io/project_file.h"
 #include "io/status.h"
 #include "model/design.h"
 #include "session/action_result.h"
@@ -143,6 +144,9 @@ public:
     // the window disables the entry and the batch tool checks it first.
     ActionResult menuSave(const std::optional<QString>& path);
     ActionResult menuLoad(const std::optional<QString>& path);
+    // The design of a recovery copy, taken as Load takes a project, but marked modified and named after the
+    // project file it was kept for (none: a design never saved), so that Save writes it there.
+    void restoreDesign(const io::ProjectContents& project, const QString& projectPath);
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
 
@@ -263,6 +267,8 @@ private:
     // Takes the design as it is now as the one the last New, Load or Save left: the reference for
     // isModified().
     void markUnmodified();
+    // A project's values put into the design and the controls opened, as Load does.
+    void takeProject(const io::ProjectContents& project);
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
@@ -302,6 +308,9 @@ private:
     QString m_projectPath;
     model::Design m_savedDesign;
     model::DesignFigures m_savedFigures;
+    // A restored design holds changes no file has, whatever it is compared with, until the next New, Load
+    // or Save.
+    bool m_modifiedByRestore = false;
     // Where the pointer last moved over Picture44 (its user units); empty once it has moved over the side
     // view.
     std::optional<QPointF> m_pointerOverMap;
