@@ -286,7 +286,7 @@ bool offerRecovery(PrincipalSession& session, RecoveryCopy& copy)
         const QString question =
             QStringLiteral("Restore the unsaved design from %1?").arg(kept.toString(QStringLiteral("HH:mm")));
         if (!session.messages().confirm({applicationTitle(), question, MessageIcon::None},
-                                        QStringLiteral("Restore"))) {
+                                        QStringLiteral("&Restore"))) {
             QFile::remove(copy.path());
             continue;
         }

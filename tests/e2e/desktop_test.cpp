@@ -57,6 +57,8 @@ QString DesktopTest::startOn(QProcess& program, const XDisplay& display, const Q
 {
     endWithThisProcess(program);
     QProcessEnvironment environment = display.environment();
+    // The program's recovery copies go to the test's own folder, never to the user's.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder());
     for (auto it = extra.begin(); it != extra.end(); ++it)
         environment.insert(it.key(), it.value());
     program.setProcessEnvironment(environment);
@@ -109,6 +111,11 @@ void DesktopTest::shoot(const QString& name) const
 void DesktopTest::shoot(const XDisplay& display, const QString& name) const
 {
     display.screenshot().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+}
+
+QString DesktopTest::dataFolder() const
+{
+    return m_folder.filePath(QStringLiteral("data"));
 }
 
 QString DesktopTest::projectPath() const

@@ -67,6 +67,8 @@ protected:
     // The test's screenshot folder, for pictures a failed check keeps beside the screen.
     const QString& shots() const { return m_shots; }
     bool failed() const { return m_failed; }
+    // The user data folder the program is given (XDG_DATA_HOME), inside the test's folder.
+    QString dataFolder() const;
     // The copy of the example the program opened; empty when it opened none.
     QString projectPath() const;
 
