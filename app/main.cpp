@@ -62,6 +62,7 @@ int main(int argc, char* argv[])
     session::BoxTypeLibrary boxTypes(&settings);
     session::PrincipalSession principalSession(design, messages, QLocale::system());
     principalSession.offerBoxTypes(boxTypes.types());
+    principalSession.setAsksBeforeOverwritingChanges(true);
     ui::Principal window(principalSession);
     messages.setOwner(&window);
     session::RecentProjects recent(&settings);

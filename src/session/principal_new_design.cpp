@@ -70,6 +70,7 @@ void PrincipalSession::newDesignOk()
     m_controls.boxType.enabled = true;
     m_controls.Save.enabled = true;
     m_projectPath.clear();
+    m_projectStamp.reset();
     markUnmodified();
     emit changed();
     emit designStarted();

@@ -2,6 +2,8 @@
 #include "io/windows1252.h"
 #include "session/principal_session.h"
 
+#include <QFileInfo>
+
 namespace session {
 
 ActionResult PrincipalSession::fileFailure(const QString& description)
@@ -16,10 +18,28 @@ void PrincipalSession::showFileWarning(const io::Status& done)
         m_messages.show({applicationTitle(), done.warning(), MessageIcon::None});
 }
 
+bool PrincipalSession::mayOverwrite(const QString& path)
+{
+    if (!m_asksBeforeOverwritingChanges || !m_projectStamp || m_projectPath.isEmpty() ||
+        QFileInfo(path).absoluteFilePath() != QFileInfo(m_projectPath).absoluteFilePath())
+        return true;
+    // A file gone since is not overwritten: the save only puts it back.
+    const std::optional<io::FileStamp> now = io::stampFile(path);
+    if (!now || *now == *m_projectStamp)
+        return true;
+    const QString question = QStringLiteral("%1 has changed on disk since it was loaded or saved here. "
+                                            "Overwrite it with this design?")
+                                 .arg(QFileInfo(path).fileName());
+    return m_messages.confirm({applicationTitle(), question, MessageIcon::None},
+                              QStringLiteral("&Overwrite"));
+}
+
 ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
 {
     if (!path)
         return ActionResult::done();
+    if (!mayOverwrite(*path))
+        return ActionResult::refused(QStringLiteral("The project file changed on disk"));
     // Characters the file cannot hold are not turned into "?" behind the user's back: they choose.
     io::UnheldCharacters unheld = io::UnheldCharacters::Refuse;
     if (const QStringList outside = io::charactersProjectCannotHold(m_design, m_figures, m_locale);
@@ -41,6 +61,7 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
         return fileFailure(saved.description());
     showFileWarning(saved);
     m_projectPath = *path;
+    m_projectStamp = io::stampFile(*path);
     markUnmodified();
     emit documentChanged();
     return ActionResult::done();
@@ -56,15 +77,18 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
         return fileFailure(project.description());
     takeProject(project.value());
     m_projectPath = *path;
+    m_projectStamp = io::stampFile(*path);
     markUnmodified();
     emit changed();
     return ActionResult::done();
 }
 
-void PrincipalSession::restoreDesign(const io::ProjectContents& project, const QString& projectPath)
+void PrincipalSession::restoreDesign(const io::ProjectContents& project, const QString& projectPath,
+                                     const std::optional<io::FileStamp>& stamp)
 {
     takeProject(project);
     m_projectPath = projectPath;
+    m_projectStamp = stamp;
     markUnmodified();
     m_modifiedByRestore = true;
     emit changed();

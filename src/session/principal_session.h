@@ -3,6 +3,7 @@
 #include "draw/image_surface.h"
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
+#include "io/file_stamp.h"
 #include "io/project_file.h"
 #include "io/status.h"
 #include "model/design.h"
@@ -146,7 +147,15 @@ public:
     ActionResult menuLoad(const std::optional<QString>& path);
     // The design of a recovery copy, taken as Load takes a project, but marked modified and named after the
     // project file it was kept for (none: a design never saved), so that Save writes it there.
-    void restoreDesign(const io::ProjectContents& project, const QString& projectPath);
+    // stamp: the project file as the design's last Load or Save left it, as the copy kept it.
+    void restoreDesign(const io::ProjectContents& project, const QString& projectPath,
+                       const std::optional<io::FileStamp>& stamp = std::nullopt);
+    // On, a save over the project file asks first when the file changed on disk since it was loaded or
+    // saved here (size, modification time or content). Off by default: the batch tool, which keeps no
+    // earlier state of a file, saves as asked.
+    void setAsksBeforeOverwritingChanges(bool on) { m_asksBeforeOverwritingChanges = on; }
+    // The project file as the last Load or Save here left it; none for a design without a file.
+    const std::optional<io::FileStamp>& projectStamp() const { return m_projectStamp; }
     // Whether the window may close.
     bool acceptsClose(CloseSource source) const;
 
@@ -269,6 +278,9 @@ private:
     void markUnmodified();
     // A project's values put into the design and the controls opened, as Load does.
     void takeProject(const io::ProjectContents& project);
+    // Whether the save into the path may go ahead: asked when it would replace the project file changed by
+    // someone else since this session last read or wrote it.
+    bool mayOverwrite(const QString& path);
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
@@ -311,6 +323,8 @@ private:
     // A restored design holds changes no file has, whatever it is compared with, until the next New, Load
     // or Save.
     bool m_modifiedByRestore = false;
+    bool m_asksBeforeOverwritingChanges = false;
+    std::optional<io::FileStamp> m_projectStamp;
     // Where the pointer last moved over Picture44 (its user units); empty once it has moved over the side
     // view.
     std::optional<QPointF> m_pointerOverMap;

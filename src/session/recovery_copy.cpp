@@ -24,6 +24,7 @@ namespace {
 const QString fileKey = QStringLiteral("File");
 const QString projectTextKey = QStringLiteral("Text15");
 const QString customerTextKey = QStringLiteral("Text16");
+const QString stampKey = QStringLiteral("Stamp");
 
 const QRegularExpression& copyName()
 {
@@ -209,10 +210,12 @@ RecoveryState recoveryState(const PrincipalSession& session)
         {}, session.design(), session.figures(), session.locale(), io::UnheldCharacters::NearestLetters);
     if (!project || !io::readProject(project.value(), session.locale()))
         return state;
-    state.bytes = io::writeIniKeys(project.value(), recoverySection(),
-                                   {{fileKey, encoded(session.projectPath())},
-                                    {projectTextKey, encoded(session.design().projecte)},
-                                    {customerTextKey, encoded(session.design().client)}});
+    state.bytes =
+        io::writeIniKeys(project.value(), recoverySection(),
+                         {{fileKey, encoded(session.projectPath())},
+                          {projectTextKey, encoded(session.design().projecte)},
+                          {customerTextKey, encoded(session.design().client)},
+                          {stampKey, session.projectStamp() ? session.projectStamp()->text() : QString()}});
     return state;
 }
 
@@ -225,7 +228,7 @@ void followSession(RecoveryCopy& copy, PrincipalSession& session)
 
 io::Result<RecoveredDesign> readRecoveryCopy(const QByteArray& bytes, const QLocale& locale)
 {
-    const QStringList own = {fileKey, projectTextKey, customerTextKey};
+    const QStringList own = {fileKey, projectTextKey, customerTextKey, stampKey};
     if (!io::holdsAnyIniKey(bytes, recoverySection(), own) ||
         !io::holdsAnyIniKey(bytes, io::projectSection(), io::projectKeys()))
         return io::Status::failure(QStringLiteral("it is not a recovery copy of this program"));
@@ -233,7 +236,7 @@ io::Result<RecoveredDesign> readRecoveryCopy(const QByteArray& bytes, const QLoc
     if (!project)
         return project.status();
     const QStringList values = io::readIniKeys(bytes, recoverySection(), own);
-    RecoveredDesign design{project.value(), decoded(values.at(0))};
+    RecoveredDesign design{project.value(), decoded(values.at(0)), io::FileStamp::fromText(values.at(3))};
     design.project.texts(15) = decoded(values.at(1));
     design.project.texts(16) = decoded(values.at(2));
     return design;
@@ -291,7 +294,8 @@ bool offerRecovery(PrincipalSession& session, RecoveryCopy& copy)
             continue;
         }
         copy.adopt(bytes.value());
-        session.restoreDesign(recovered.value().project, recovered.value().projectPath);
+        session.restoreDesign(recovered.value().project, recovered.value().projectPath,
+                              recovered.value().stamp);
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/file_stamp.h"
 #include "io/project_file.h"
 #include "io/status.h"
 
@@ -100,6 +101,8 @@ struct RecoveredDesign
 {
     io::ProjectContents project;
     QString projectPath; // the file it was kept for; empty for a design never saved
+    // That file as the design's last Load or Save left it, for the question before a save replaces it.
+    std::optional<io::FileStamp> stamp;
 };
 
 io::Result<RecoveredDesign> readRecoveryCopy(const QByteArray& bytes, const QLocale& locale);

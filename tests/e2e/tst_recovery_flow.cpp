@@ -27,6 +27,7 @@ private slots:
     void killedProgramLeavesTheCopy();
     void nextStartOffersTheDesign();
     void savedRestoredDesignIsTheUsualSave();
+    void saveOverAChangedFileAsksFirst();
 
 private:
     // Starts the program on the file in the test's folder and waits for its window.
@@ -141,6 +142,38 @@ void TestRecoveryFlow::savedRestoredDesignIsTheUsualSave()
     QFile usual(m_folder.filePath(QStringLiteral("usual.ini")));
     QVERIFY(restored.open(QIODevice::ReadOnly) && usual.open(QIODevice::ReadOnly));
     QCOMPARE(restored.readAll(), usual.readAll());
+}
+
+void TestRecoveryFlow::saveOverAChangedFileAsksFirst()
+{
+    // Another program changes the file the window saved.
+    const QString path = m_folder.filePath(QStringLiteral("hall.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("Note=theirs\r\n") > 0);
+    file.close();
+    changeProjectName(QStringLiteral("hall.ini"));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+s")));
+    QString question = waitForWindow(QStringLiteral("SPL MAPPING"));
+    QVERIFY2(!question.isEmpty(), "Save did not ask before overwriting the changed file");
+    QVERIFY(m_display.focus(question));
+    QVERIFY(m_display.key(QStringLiteral("Escape")));
+    QVERIFY(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL MAPPING"))));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(!file.readAll().contains("North North"), "a cancelled save wrote the file");
+    file.close();
+    QVERIFY(!waitForWindow(QStringLiteral("*hall.ini") + dash + caption).isEmpty());
+
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+s")));
+    question = waitForWindow(QStringLiteral("SPL MAPPING"));
+    QVERIFY2(!question.isEmpty(), "Save did not ask again");
+    QVERIFY(m_display.focus(question));
+    QVERIFY(m_display.key(QStringLiteral("alt+o")));
+    QVERIFY2(!waitForWindow(QStringLiteral("hall.ini") + dash + caption).isEmpty(), "Overwrite did not save");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("North North"), "Overwrite did not write the design");
+    QVERIFY(m_display.focus(m_window));
     QVERIFY(m_display.key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program.waitForFinished(20000), "the program did not end");
     QCOMPARE(recoveryCopies(), QStringList());

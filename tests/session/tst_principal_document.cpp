@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +41,8 @@ private slots:
     void failedSaveKeepsTheQuestionsAction();
     void recentProjectsKeepTheLastFive();
     void missingRecentProjectIsTakenOff();
+    void saveOverAFileChangedOnDiskAsks_data();
+    void saveOverAFileChangedOnDiskAsks();
 };
 
 void TestPrincipalDocument::changesMarkTheDesignModified_data()
@@ -228,6 +233,98 @@ void TestPrincipalDocument::missingRecentProjectIsTakenOff()
     QCOMPARE(recent.paths(), QStringList{kept});
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown.first().text.contains(QDir::toNativeSeparators(gone)));
+}
+
+namespace {
+
+// Sets the file's modification time back to what it was, so that only its size or bytes tell a change.
+void setModified(const QString& path, const struct timespec& time)
+{
+    const struct timespec times[2] = {time, time};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct timespec modifiedTime(const QString& path)
+{
+    struct stat info
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mtim;
+}
+
+} // namespace
+
+void TestPrincipalDocument::saveOverAFileChangedOnDiskAsks_data()
+{
+    // What another program does to the project file after it was loaded or saved here, whether the window
+    // guards against it, whether the user goes ahead, and whether the save is then asked about and made.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("guarded");
+    QTest::addColumn<bool>("goAhead");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing changed") << "none" << true << false << false << true;
+    QTest::newRow("a value changed, same size and time") << "bytes" << true << false << true << false;
+    QTest::newRow("a line added") << "grown" << true << false << true << false;
+    QTest::newRow("only touched") << "touched" << true << false << true << false;
+    QTest::newRow("changed, and the user goes ahead") << "grown" << true << true << true << true;
+    QTest::newRow("removed") << "removed" << true << false << false << true;
+    QTest::newRow("saved under another name") << "elsewhere" << true << false << false << true;
+    QTest::newRow("not guarded, as in the batch tool") << "grown" << false << false << false << true;
+}
+
+void TestPrincipalDocument::saveOverAFileChangedOnDiskAsks()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, guarded);
+    QFETCH(bool, goAhead);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hall.ini"));
+    Fixture f;
+    f.session.setAsksBeforeOverwritingChanges(guarded);
+    f.openDesign();
+    QVERIFY(f.session.saveAs(path));
+    QVERIFY(f.session.enterField(1, QStringLiteral("3")).isDone());
+    const QByteArray theirs = readBytes(path);
+    const struct timespec time = modifiedTime(path);
+    QString target = path;
+    QByteArray left;
+    if (change == QLatin1String("bytes")) {
+        QByteArray changed = theirs;
+        const qsizetype at = changed.indexOf("Text13=10");
+        QVERIFY(at >= 0);
+        changed[at + 8] = '9';
+        writeBytes(path, changed);
+        setModified(path, time);
+        left = changed;
+    } else if (change == QLatin1String("grown") || change == QLatin1String("elsewhere")) {
+        left = theirs + "Note=theirs\r\n";
+        writeBytes(path, left);
+        if (change == QLatin1String("elsewhere"))
+            target = folder.filePath(QStringLiteral("other.ini"));
+    } else if (change == QLatin1String("touched")) {
+        left = theirs;
+        setModified(path, {time.tv_sec - 60, time.tv_nsec});
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(path));
+    }
+    f.messages.confirmations << goAhead;
+    QCOMPARE(f.session.saveAs(target), saved);
+    QCOMPARE(f.messages.asked.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(
+            f.messages.asked.first().text,
+            QStringLiteral("hall.ini has changed on disk since it was loaded or saved here. Overwrite it "
+                           "with this design?"));
+    QCOMPARE(f.session.isModified(), !saved);
+    if (!saved)
+        QCOMPARE(readBytes(path), left);
+    else
+        QVERIFY(QString::fromLatin1(readBytes(target)).contains(QStringLiteral("Text1=3\r\n")));
+    QCOMPARE(f.messages.shown.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPrincipalDocument)

@@ -72,6 +72,7 @@ private slots:
     void editALoadWouldRefuseKeepsTheEarlierCopy();
     void restoreGivesTheDesignBack_data();
     void restoreGivesTheDesignBack();
+    void restoredDesignAsksBeforeOverwritingAChangedFile();
     void declinedCopyIsRemoved();
     void unreadableCopyIsSetAside_data();
     void unreadableCopyIsSetAside();
@@ -221,6 +222,32 @@ void TestRecoveryCopy::restoreGivesTheDesignBack()
     QCOMPARE(readBytes(saved), readBytes(expectedPath));
     after.copy.waitForWrites();
     QVERIFY(!QFileInfo::exists(after.copy.path()));
+}
+
+void TestRecoveryCopy::restoredDesignAsksBeforeOverwritingAChangedFile()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("hall.ini"));
+    {
+        Window before(folder.path(), 1);
+        before.openDesign();
+        QVERIFY(before.session.saveAs(project));
+        QVERIFY(before.session.enterField(1, QStringLiteral("3")).isDone());
+        before.keepNow();
+        QVERIFY(!leaveBehind(before).isEmpty());
+    }
+    // Changed by someone else after the program that kept the copy saved it.
+    const QByteArray theirs = readBytes(project) + "Note=theirs\r\n";
+    writeBytes(project, theirs);
+    Window after(folder.path(), 1);
+    after.session.setAsksBeforeOverwritingChanges(true);
+    after.messages.confirmations << true << false;
+    QVERIFY(session::offerRecovery(after.session, after.copy));
+    QVERIFY(!after.session.saveToProjectFile());
+    QCOMPARE(after.messages.asked.size(), 2);
+    QVERIFY(after.messages.asked.last().text.startsWith(QStringLiteral("hall.ini has changed on disk")));
+    QCOMPARE(readBytes(project), theirs);
+    QVERIFY(after.session.isModified());
 }
 
 void TestRecoveryCopy::declinedCopyIsRemoved()
