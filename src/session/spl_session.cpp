@@ -40,6 +40,23 @@ constexpr std::array<Band, 21> bands = {
 
 constexpr float defaultResolution = 0.3f; // metres
 
+// The cells of the grids made ready for the first map: at the window's 0.3 m a grid has 1612 columns, and 100
+// rows reach a highest point of about 15.7 m. A larger grid is sized afresh, as every grid was.
+constexpr int firstGridColumns = 1612;
+constexpr int firstGridRows = 100;
+
+// Grids of firstGridRows x firstGridColumns cells, every page of them written once.
+spl::CalculatorState touchedGrids()
+{
+    spl::CalculatorState grids;
+    for (spl::Grid<float>* grid :
+         {&grids.matriuX, &grids.matriuY, &grids.matriuSPL, &grids.matriuangle, &grids.matriudB})
+        grid->resize(firstGridRows, firstGridColumns);
+    grids.matriuNField.resize(firstGridRows, firstGridColumns);
+    grids.matriuforaarray.resize(firstGridRows, firstGridColumns);
+    return grids;
+}
+
 QString problemText(spl::MapProblem problem)
 {
     switch (problem) {
@@ -86,6 +103,7 @@ SplSession::SplSession(model::Design& design, const model::DesignFigures& figure
     , m_locale(locale)
 {
     m_rowThreads.setExpiryTimeout(-1);
+    m_firstGrids = std::async(std::launch::async, touchedGrids);
     for (const Band& band : bands)
         m_controls.Combo4.items << QString::fromLatin1(band.text);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
@@ -249,10 +267,48 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
     render::RepintarAreas(request, areaLineEnds, pictures);
 }
 
+namespace {
+
+// Swaps the grids alone: the states' bands and figures stay.
+void swapGrids(spl::CalculatorState& a, spl::CalculatorState& b)
+{
+    std::swap(a.matriuX, b.matriuX);
+    std::swap(a.matriuY, b.matriuY);
+    std::swap(a.matriuSPL, b.matriuSPL);
+    std::swap(a.matriuangle, b.matriuangle);
+    std::swap(a.matriudB, b.matriudB);
+    std::swap(a.matriuNField, b.matriuNField);
+    std::swap(a.matriuforaarray, b.matriuforaarray);
+}
+
+} // namespace
+
+void SplSession::lendFirstGrids()
+{
+    if (m_firstGrids.valid())
+        m_readyGrids = m_firstGrids.get();
+    // A run sizes every grid before it writes a cell, and a grid sized smaller keeps its memory.
+    if (m_readyGrids)
+        swapGrids(m_state, *m_readyGrids);
+}
+
+void SplSession::keepFirstGrids(spl::MapProblem problem)
+{
+    if (!m_readyGrids)
+        return;
+    // A refusal comes before any grid is sized: the state's own grids come back as they were.
+    if (problem != spl::MapProblem::None)
+        swapGrids(m_state, *m_readyGrids);
+    else
+        m_readyGrids.reset();
+}
+
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
 {
+    lendFirstGrids();
     const spl::MapProblem problem =
         computeMapInto(m_state, request, m_sideView.areaLineEnds(), m_pictures, m_scale, m_mapFrame);
+    keepFirstGrids(problem);
     m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();
     if (problem == spl::MapProblem::None)
         emit mapComputed();

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -203,6 +204,10 @@ private:
     // The values of the fields that hold good ones into the options.
     void takeOptionFields();
     void warn(const QString& text);
+    // The grids made ready for the first map lent to the state before a run, and taken back from a run
+    // that computed no map, so that a refused map leaves the state as it was.
+    void lendFirstGrids();
+    void keepFirstGrids(spl::MapProblem problem);
 
     model::Design& m_design;
     const model::DesignFigures& m_figures;
@@ -220,6 +225,11 @@ private:
     // One thread per core, kept for the whole run of the program: starting them for each map would cost
     // more than computing the map's rows on them. Lending them to a run changes nothing shown.
     QThreadPool m_rowThreads;
+    // Grids for the first map, sized and touched on a thread of their own as the session is made: fresh
+    // memory costs the first map a page fault for every 4 KiB it writes, which no later map of the same size
+    // pays. Taken by the first run that computes a map; the future's destructor waits for the thread.
+    std::future<spl::CalculatorState> m_firstGrids;
+    std::optional<spl::CalculatorState> m_readyGrids;
     bool m_shown = false;
     bool m_liveMapOn = false;
     QString m_liveMapStatus;

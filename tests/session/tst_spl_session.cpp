@@ -46,6 +46,8 @@ private slots:
     void maximumTiltZeroLeavesTheMapUnturned();
     void refusedRunsComputeNothing_data();
     void refusedRunsComputeNothing();
+    void theFirstMapIsALaterMapBitForBit_data();
+    void theFirstMapIsALaterMapBitForBit();
     void disabledStartDoesNothing();
     void closingKeepsTheBand();
     void openedFromTheMainWindow();
@@ -256,6 +258,55 @@ void TestSplSession::refusedRunsComputeNothing()
     QCOMPARE(f.spl.state().numfiles, qint16(0));
     QCOMPARE(f.spl.state().matriudB.cells().size(), std::size_t(0));
     QCOMPARE(paintedShare(f.Picture44.image()), 0.0);
+}
+
+void TestSplSession::theFirstMapIsALaterMapBitForBit_data()
+{
+    QTest::addColumn<int>("levelModel");
+    QTest::addColumn<float>("alturamax");
+    QTest::addColumn<int>("tilt");
+    QTest::newRow("classic, tilted") << 0 << 6.0f << 4;
+    QTest::newRow("classic, a grid taller than the first grids") << 0 << 30.0f << 0;
+    QTest::newRow("box by box") << 1 << 6.0f << 4;
+}
+
+// The first run of a session writes into grids made ready for it, which must hold nothing of their own.
+void TestSplSession::theFirstMapIsALaterMapBitForBit()
+{
+    QFETCH(int, levelModel);
+    QFETCH(float, alturamax);
+    QFETCH(int, tilt);
+    SplFixture first;
+    SplFixture later;
+    for (SplFixture* f : {&first, &later}) {
+        f->design.angles(1) = entered(tilt);
+        f->figures.alturamax = alturamax;
+        f->spl.chooseBand(20);
+        f->spl.chooseLevelModel(levelModel);
+    }
+    // A map of another band first, so that the later map is computed in grids a map has used.
+    later.spl.chooseBand(3);
+    later.spl.open();
+    QVERIFY(later.spl.pressStart());
+    later.spl.chooseBand(20);
+    // Cleared as the side view's redraw before every run clears them.
+    for (draw::DrawingSurface* picture : {&later.Picture1, &later.Picture33, &later.Picture44})
+        picture->Cls();
+    for (SplFixture* f : {&first, &later}) {
+        f->spl.open();
+        QVERIFY(f->spl.pressStart());
+    }
+    const spl::CalculatorState& a = first.spl.state();
+    const spl::CalculatorState& b = later.spl.state();
+    QCOMPARE(a.numfiles, b.numfiles);
+    QVERIFY(a.matriudB == b.matriudB);
+    QVERIFY(a.matriuX == b.matriuX);
+    QVERIFY(a.matriuY == b.matriuY);
+    QVERIFY(a.matriuNField == b.matriuNField);
+    QVERIFY(a.matriuforaarray == b.matriuforaarray);
+    QVERIFY(a.matriuSPL == b.matriuSPL);
+    QVERIFY(a.matriuangle == b.matriuangle);
+    QCOMPARE(first.Picture44.image(), later.Picture44.image());
 }
 
 void TestSplSession::disabledStartDoesNothing()
