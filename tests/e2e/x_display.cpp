@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -28,28 +29,45 @@ XDisplay::~XDisplay()
 
 QString XDisplay::start()
 {
-    // -displayfd lets the server pick a free display number and tell it on the given descriptor (stdout).
+    // Each server takes a display number drawn from a wide range rather than the lowest free one: on a
+    // machine where many desktop tests start and end their servers at once, the lowest numbers change
+    // hands all the time, and a client could reach a server that was just ending, or none.
+    QString failure;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int number = QRandomGenerator::global()->bounded(1000, 30000);
+        failure = startOn(number);
+        if (failure.isEmpty())
+            return {};
+    }
+    return failure;
+}
+
+QString XDisplay::startOn(int number)
+{
     endWithThisProcess(m_server);
     m_server.setProgram(QStringLiteral("Xvfb"));
-    m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"),
+    m_server.setArguments({QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
                            QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     m_server.start();
     if (!m_server.waitForStarted(5000))
         return QStringLiteral("Xvfb did not start: ") + m_server.errorString();
-    QByteArray number;
+    m_name = QStringLiteral(":%1").arg(number);
+    // The server is ready once a client can ask it for its screen; one whose number is taken ends at once.
     const QDeadlineTimer deadline(15000);
-    while (!number.contains('\n') && !deadline.hasExpired()) {
-        m_server.waitForReadyRead(200);
-        number += m_server.readAllStandardOutput();
-        if (m_server.state() == QProcess::NotRunning)
+    while (!deadline.hasExpired()) {
+        if (m_server.state() == QProcess::NotRunning) {
+            m_name.clear();
             return QStringLiteral("Xvfb ended: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        }
+        if (run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, 2000))
+            return {};
+        QThread::msleep(50);
     }
-    if (!number.contains('\n'))
-        return QStringLiteral("Xvfb named no display");
-    m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return {};
+    m_server.kill();
+    m_server.waitForFinished(1000);
+    m_name.clear();
+    return QStringLiteral("Xvfb on %1 never answered").arg(number);
 }
 
 QProcessEnvironment XDisplay::environment() const

@@ -56,6 +56,8 @@ public:
     QImage screenshot() const;
 
 private:
+    // Starts the server on that display number; empty once a client reaches it, else what went wrong.
+    QString startOn(int number);
     // xwd's dump of the root ("-root") or of one window ("-id", window).
     std::optional<QByteArray> windowDump(const QString& which, const QString& window) const;
 
