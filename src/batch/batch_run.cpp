@@ -6,8 +6,8 @@
 #include "report/design_report.h"
 #include "report/picture_area.h"
 #include "session/band_list.h"
-#include "session/coverage_session.h"
 #include "session/box_type_library.h"
+#include "session/coverage_session.h"
 #include "session/csv_export.h"
 #include "session/principal_session.h"
 
@@ -81,19 +81,21 @@ session::ActionResult BatchRunner::enterFields(const BatchAction& action)
                           QStringLiteral("start a design with --new or --load"));
             !open)
             return open;
-        return m_principal.enterField(13, action.text);
+        return m_principal.setDistance(action.text);
     }
     // An area's fields in the order of the option: distance, length, Z1, Z2.
-    const int first = 4 * (action.number - 1);
-    const int fields[] = {first + 1, first + 4, first + 2, first + 3};
+    using Field = model::AreaField;
+    const Field fields[] = {Field::Distance, Field::Length, Field::ElevationZ1, Field::ElevationZ2};
     for (int i = 0; i < 4; ++i) {
-        const int field = fields[i];
-        if (const session::ActionResult open =
-                available(m_principal.controls().text(field).enabled,
-                          QStringLiteral("Area %1").arg(action.number), designFirst);
+        const Field field = fields[i];
+        if (const session::ActionResult open = available(
+                m_principal.controls().text(model::Design::numberFieldOf(action.number, field)).enabled,
+                QStringLiteral("Area %1").arg(action.number), designFirst);
             !open)
             return open;
-        if (const session::ActionResult entered = m_principal.enterField(field, action.parts.at(i)); !entered)
+        if (const session::ActionResult entered =
+                m_principal.setAreaField(action.number, field, action.parts.at(i));
+            !entered)
             return entered;
     }
     return session::ActionResult::done();
@@ -131,8 +133,8 @@ session::ActionResult BatchRunner::chooseAngle(const BatchAction& action)
         return open;
     // The C form the command line gives, in the list's own form.
     const double degrees = model::parseNumber(action.text, QLocale::c()).value_or(-1);
-    const int index = static_cast<int>(list.items.indexOf(model::angleText(degrees, m_principal.locale())));
-    if (index < 0) {
+    const QString text = model::angleText(degrees, m_principal.locale());
+    if (!list.items.contains(text)) {
         const model::BoxType& type = m_principal.design().box;
         const model::AngleRange& range = action.number == 1 ? type.tilts : type.splays;
         return refuse(
@@ -144,8 +146,7 @@ session::ActionResult BatchRunner::chooseAngle(const BatchAction& action)
                 .arg(action.number)
                 .arg(action.text));
     }
-    m_principal.chooseAngle(action.number, index);
-    return session::ActionResult::done();
+    return m_principal.pickAngle(action.number, text);
 }
 
 session::ActionResult BatchRunner::chooseBoxType(const QString& nameOrPath)
@@ -165,9 +166,11 @@ session::ActionResult BatchRunner::chooseBoxType(const QString& nameOrPath)
 
 session::ActionResult BatchRunner::typeText(const BatchAction& action)
 {
-    m_principal.typeText(action.kind == BatchAction::Kind::Project ? QStringLiteral("Text15")
-                                                                   : QStringLiteral("Text16"),
-                         action.text);
+    const model::Design& design = m_principal.design();
+    if (action.kind == BatchAction::Kind::Project)
+        m_principal.setNames(action.text, design.client);
+    else
+        m_principal.setNames(design.projecte, action.text);
     return session::ActionResult::done();
 }
 

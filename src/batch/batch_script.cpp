@@ -75,7 +75,8 @@ std::optional<QString> readAngle(BatchAction& action, const QString& value)
 {
     static const QRegularExpression degrees(QStringLiteral("^\\d{1,3}(\\.\\d{1,6})?$"));
     const QStringList sides = value.split(QLatin1Char('='));
-    const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
+    const std::optional<int> box =
+        sides.size() == 2 ? wholeNumber(sides[0], 1, model::mostBoxes) : std::nullopt;
     if (!box || !degrees.match(sides[1]).hasMatch())
         return QStringLiteral("--angle takes BOX=DEGREES, box 1..16, degrees such as 5 or 2.5, not %1")
             .arg(value);

@@ -132,6 +132,11 @@ const BoxType& classicBoxType()
     return builtInBoxTypes().front();
 }
 
+double stackHeight(const BoxType& type, int boxes)
+{
+    return boxes * static_cast<double>(type.alturacaixa);
+}
+
 const std::vector<BoxType>& builtInBoxTypes()
 {
     static const std::vector<BoxType> types = makeBuiltInTypes();

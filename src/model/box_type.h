@@ -130,6 +130,10 @@ struct BoxType
 // The box the program has always known, exactly: the default type.
 const BoxType& classicBoxType();
 
+// Metres: the height of `boxes` boxes of the type stacked front face on front face, as the clearance under
+// the stack has always been formed.
+double stackHeight(const BoxType& type, int boxes);
+
 // The types the program brings: the classic box first, then generic types from a compact 8-inch to a large
 // 12-inch line box.
 const std::vector<BoxType>& builtInBoxTypes();

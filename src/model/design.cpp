@@ -76,6 +76,11 @@ const EnteredNumber& Design::numberField(int n) const
     return arees((n - 1) / 4 + 1).field(order[(n - 1) % 4]);
 }
 
+int Design::numberFieldOf(int area, AreaField field)
+{
+    return 4 * (area - 1) + 1 + static_cast<int>(field);
+}
+
 int Design::areaCount() const
 {
     // seleccio is only ever set from the list's index or a checked project file; a damaged value still must

@@ -141,6 +141,8 @@ struct Design
     // distancia, elevacioz1, elevacioz2, llargada), then the distance to floor.
     EnteredNumber& numberField(int n);
     const EnteredNumber& numberField(int n) const;
+    // The number of area `area`'s field (area 1..mostAreas) in that numbering.
+    static int numberFieldOf(int area, AreaField field);
 
     int boxCount() const { return numcaixes + 1; }
     // The number of areas in use, 1..3.

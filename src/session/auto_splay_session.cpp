@@ -321,18 +321,8 @@ ActionResult AutoSplaySession::pressApply()
     if (!m_result || !m_result->best || m_worker)
         return ActionResult::refused(QStringLiteral("There is no proposal to apply"));
     const coverage::SplayAngles& angles = m_result->best->angles;
-    // A pick of the value a list shows already changes nothing, so only the others are picked.
-    auto pick = [this](int box, double degrees) {
-        const QString text = model::angleText(degrees, m_principal.locale());
-        if (m_principal.design().angles(box).text() == text)
-            return;
-        const QStringList& items = m_principal.controls().Combo3[static_cast<std::size_t>(box - 1)].items;
-        m_principal.chooseAngle(box, static_cast<int>(items.indexOf(text)));
-    };
-    if (!m_searched.keepTilt)
-        pick(1, angles.tilt);
-    for (std::size_t k = 0; k < angles.splays.size(); ++k)
-        pick(static_cast<int>(k) + 2, angles.splays[k]);
+    m_principal.applyAngles(m_searched.keepTilt ? std::nullopt : std::optional<double>(angles.tilt),
+                            angles.splays);
     m_controls.Apply.enabled = false;
     showCurrent();
     emit changed();

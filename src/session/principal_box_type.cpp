@@ -36,29 +36,19 @@ ActionResult PrincipalSession::chooseBoxType(int index)
     if (index == boxTypeIndex())
         return ActionResult::done();
     const model::BoxType type = m_boxTypes.at(static_cast<std::size_t>(index));
-    std::vector<double> angles;
-    for (int k = 1; k <= model::mostBoxes; ++k)
-        angles.push_back(m_design.angles(k).valueOr0());
-    const std::vector<model::AngleChange> changes = model::fitAngles(angles, type);
-    m_design.box = type;
-    offerTypeAngles();
-    // Each moved angle as if the user had picked it, so the inclinations below it follow; the user hears
-    // only of the boxes in use.
-    std::vector<model::AngleChange> shown;
-    for (const model::AngleChange& change : changes) {
-        m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(change.box - 1));
-        takeAngle(change.box, model::angleText(change.to, m_locale));
-        if (change.box <= m_design.boxCount())
-            shown.push_back(change);
-    }
-    DibuixarGeneral();
-    if (!shown.empty())
-        m_messages.show(
-            {applicationTitle(), model::angleChangesText(shown, type, m_locale), MessageIcon::None});
     // Before the distance to floor is given there is no clearance to check; its own check comes then.
+    const bool distanceGiven = m_controls.Combo2.enabled;
+    const document::EditOutcome edit = m_document.setBoxType(type, distanceGiven);
+    offerTypeAngles();
+    for (const model::AngleChange& change : edit.movedAngles)
+        m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(change.box - 1));
+    DibuixarGeneral();
+    if (!edit.movedAngles.empty())
+        m_messages.show({applicationTitle(), model::angleChangesText(edit.movedAngles, type, m_locale),
+                         MessageIcon::None});
     ActionResult result = ActionResult::done();
-    if (m_controls.Combo2.enabled)
-        result = clearanceCheck();
+    if (distanceGiven)
+        result = followClearance(edit);
     emit changed();
     return result;
 }

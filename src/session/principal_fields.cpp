@@ -17,14 +17,6 @@ bool guardsCalculator(int n)
     return (n >= 1 && n <= 5) || n == 13;
 }
 
-// Each field's own message: some carry a leading blank and some do not, and users have always seen them so.
-QString refusalMessage(int n)
-{
-    const bool leadingBlank = n == 1 || n == 3 || n == 4 || n == 5;
-    return leadingBlank ? QStringLiteral(" The value must be a number")
-                        : QStringLiteral("The value must be a number");
-}
-
 } // namespace
 
 bool PrincipalSession::fieldHoldsNumber(int n) const
@@ -36,7 +28,7 @@ bool PrincipalSession::validateField(int n)
 {
     if (!isNumberField(n) || fieldHoldsNumber(n))
         return true;
-    warn(refusalMessage(n));
+    warn(document::notANumberMessage(n));
     if (guardsCalculator(n)) {
         m_calculatorTakenByRefusal = m_calculatorTakenByRefusal || m_controls.Command2.enabled;
         m_controls.Command2.enabled = false;
@@ -48,8 +40,9 @@ bool PrincipalSession::validateField(int n)
 ActionResult PrincipalSession::leaveField(int n)
 {
     // Only a field that passed its check is left; a text that is not a number never reaches the redraw.
-    if (!fieldHoldsNumber(n))
-        return ActionResult::refused(refusalMessage(n));
+    const document::EditOutcome edit = m_document.acceptNumber(n);
+    if (edit.isRefused())
+        return ActionResult::refused(edit.refusal);
     if (n != 13) {
         DibuixarGeneral();
         if (guardsCalculator(n) && m_calculatorTakenByRefusal && stackClearance() > 0) {
@@ -59,7 +52,7 @@ ActionResult PrincipalSession::leaveField(int n)
         emit changed();
         return ActionResult::done();
     }
-    const ActionResult clearance = clearanceCheck();
+    const ActionResult clearance = followClearance(edit);
     if (!clearance) {
         emit changed();
         return clearance;
@@ -77,10 +70,29 @@ ActionResult PrincipalSession::leaveField(int n)
 
 ActionResult PrincipalSession::enterField(int n, const QString& text)
 {
-    typeText(QStringLiteral("Text%1").arg(n), text);
+    m_document.typeNumber(n, text);
+    emit changed();
     if (!validateField(n))
-        return ActionResult::refused(refusalMessage(n));
+        return ActionResult::refused(document::notANumberMessage(n));
     return leaveField(n);
+}
+
+ActionResult PrincipalSession::setDistance(const QString& text)
+{
+    return enterField(13, text);
+}
+
+ActionResult PrincipalSession::setAreaField(int area, model::AreaField field, const QString& text)
+{
+    if (area < 1 || area > model::mostAreas)
+        return ActionResult::refused(QStringLiteral("There is no area %1").arg(area));
+    return enterField(model::Design::numberFieldOf(area, field), text);
+}
+
+void PrincipalSession::setNames(const QString& project, const QString& client)
+{
+    m_document.setNames(project, client);
+    emit changed();
 }
 
 } // namespace session

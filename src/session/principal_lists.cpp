@@ -24,26 +24,28 @@ void PrincipalSession::leaveList(const QString& control)
     const QRegularExpressionMatch angle = angleList.match(control);
     const int box = angle.hasMatch() ? angle.captured(1).toInt() + 1 : 0;
     const ListState* list = nullptr;
-    QString* shown = nullptr;
+    QString typed;
     if (control == QLatin1String("Combo1")) {
         list = &m_controls.Combo1;
-        shown = &m_design.areaCountText;
+        typed = m_design.areaCountText;
     } else if (control == QLatin1String("Combo2")) {
         list = &m_controls.Combo2;
-        shown = &m_design.boxCountText;
+        typed = m_design.boxCountText;
     } else if (box >= 1 && box <= model::mostBoxes) {
         list = &m_controls.Combo3[static_cast<std::size_t>(box - 1)];
+        typed = m_design.angles(box).text();
     } else {
         return;
     }
 
-    const QString typed = shown ? *shown : m_design.angles(box).text();
     const int index = list->items.indexOf(typed.trimmed());
     if (index < 0) {
-        if (shown)
-            *shown = shownBefore;
+        if (control == QLatin1String("Combo1"))
+            m_document.typeAreaCountText(shownBefore);
+        else if (control == QLatin1String("Combo2"))
+            m_document.typeBoxCountText(shownBefore);
         else
-            m_design.angles(box) = model::EnteredNumber(shownBefore, m_locale);
+            m_document.typeAngleText(box, shownBefore);
         emit changed();
     } else if (control == QLatin1String("Combo1")) {
         chooseAreaCount(index);

@@ -20,8 +20,8 @@ void PrincipalSession::showFileWarning(const io::Status& done)
 
 bool PrincipalSession::mayOverwrite(const QString& path)
 {
-    if (!m_asksBeforeOverwritingChanges || !m_projectStamp || m_projectPath.isEmpty() ||
-        QFileInfo(path).absoluteFilePath() != QFileInfo(m_projectPath).absoluteFilePath())
+    if (!m_asksBeforeOverwritingChanges || !m_projectStamp || m_document.path().isEmpty() ||
+        QFileInfo(path).absoluteFilePath() != QFileInfo(m_document.path()).absoluteFilePath())
         return true;
     // A file gone since is not overwritten: the save only puts it back.
     const std::optional<io::FileStamp> now = io::stampFile(path);
@@ -60,9 +60,8 @@ ActionResult PrincipalSession::menuSave(const std::optional<QString>& path)
     if (!saved)
         return fileFailure(saved.description());
     showFileWarning(saved);
-    m_projectPath = *path;
+    m_document.saved(*path);
     m_projectStamp = io::stampFile(*path);
-    markUnmodified();
     emit documentChanged();
     return ActionResult::done();
 }
@@ -76,9 +75,8 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     if (!project)
         return fileFailure(project.description());
     takeProject(project.value());
-    m_projectPath = *path;
+    m_document.loaded(*path);
     m_projectStamp = io::stampFile(*path);
-    markUnmodified();
     emit changed();
     return ActionResult::done();
 }
@@ -87,16 +85,14 @@ void PrincipalSession::restoreDesign(const io::ProjectContents& project, const Q
                                      const std::optional<io::FileStamp>& stamp)
 {
     takeProject(project);
-    m_projectPath = projectPath;
+    m_document.restored(projectPath);
     m_projectStamp = stamp;
-    markUnmodified();
-    m_modifiedByRestore = true;
     emit changed();
 }
 
 void PrincipalSession::takeProject(const io::ProjectContents& project)
 {
-    project.applyTo(m_design, m_locale);
+    m_document.load(project);
     offerTypeAngles();
     m_controls.boxType.enabled = true;
     m_spl.setMapOptions(project.mapOptions);
@@ -108,7 +104,6 @@ void PrincipalSession::takeProject(const io::ProjectContents& project)
         m_controls.text(field).enabled = true;
     m_controls.Combo1.enabled = true;
     m_controls.Combo2.enabled = true;
-    m_design.numcaixes = static_cast<qint16>(n - 1);
     if (a == 1) {
         Area2EnabledFalse();
         Area3EnabledFalse();
@@ -119,7 +114,6 @@ void PrincipalSession::takeProject(const io::ProjectContents& project)
         Area2EnabledTrue();
         Area3EnabledTrue();
     }
-    m_design.seleccio = static_cast<float>(a - 1);
     DibuixarGeneral();
     m_controls.Command2.enabled = true;
     m_controls.Save.enabled = true;

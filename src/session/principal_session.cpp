@@ -23,11 +23,6 @@ constexpr QSize mapPixels{786, 488};
 constexpr QSizeF mapOuter{786, 487.8}; // 11790 x 7317 twips
 constexpr QSizeF mapScale{178, 212.4};
 
-QString tooLowMessage()
-{
-    return QStringLiteral(" Too low height of array. Enter new distance to floor");
-}
-
 QString noAudienceMessage()
 {
     return QStringLiteral("Audience area lenght is 0");
@@ -60,13 +55,15 @@ const QString& PrincipalSession::fieldText(int n) const
 }
 
 PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale)
-    : m_design(design)
+    : m_document(design, locale)
+    , m_design(m_document.design())
+    , m_figures(m_document.figures())
     , m_messages(messages)
     , m_locale(locale)
     , m_picture1(picture1Pixels, picture1Scale, picture1Outer)
     , m_picture33(mapPixels, mapScale, mapOuter)
     , m_picture44(mapPixels, mapScale, mapOuter)
-    , m_spl(design, m_figures, m_sideView, pictures(), messages, locale)
+    , m_spl(m_document, m_sideView, pictures(), messages, locale)
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
 {
@@ -81,17 +78,11 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
 void PrincipalSession::startUp()
 {
     // pi, IniciEixX and IniciEixY need no setting: they are constants of the model.
-    // Every box hangs straight until an angle is chosen; LastAngle is what the next choice is measured from.
-    for (int k = 1; k <= model::mostBoxes; ++k) {
-        m_design.anglescaixes(k) = 0.0;
-        m_design.LastAngle(k) = 0;
-    }
+    m_document.startUp();
     // One to three areas, one to 16 boxes, the splays and the tilt of box 1 the type allows.
     m_controls.Combo1.items = numberItems(1, model::mostAreas);
     m_controls.Combo2.items = numberItems(1, model::mostBoxes);
     offerTypeAngles();
-    for (int n = 1; n <= 13; ++n)
-        m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
     // The side view's area and ray flags need no clearing: a new draw::SideView starts with them cleared,
     // and the calculator's session sets up its own state (speed of sound, band).
     // Before New or Load nothing of a design can be edited: the menus, "VIEW", Text15 and Text16 stay.
@@ -116,9 +107,6 @@ void PrincipalSession::startUp()
     m_picture44.setAutoRedraw(false);
     // The maximum tilt is worked out by each redraw, never typed.
     m_controls.Text14.readOnly = true;
-    // One box (numcaixes counts the boxes less one) until a design says more.
-    m_design.numcaixes = 0;
-    markUnmodified();
 }
 
 void PrincipalSession::typeText(const QString& control, const QString& text)
@@ -128,22 +116,22 @@ void PrincipalSession::typeText(const QString& control, const QString& text)
     if (const QRegularExpressionMatch m = textField.match(control); m.hasMatch()) {
         const int n = m.captured(1).toInt();
         if (n >= 1 && n <= 13)
-            m_design.numberField(n) = model::EnteredNumber(text, m_locale);
+            m_document.typeNumber(n, text);
         else if (n == 15)
-            m_design.projecte = text;
+            m_document.setNames(text, m_design.client);
         else if (n == 16)
-            m_design.client = text;
+            m_document.setNames(m_design.projecte, text);
     } else if (control == QLatin1String("Combo1")) {
         rememberListText(control, m_design.areaCountText);
-        m_design.areaCountText = text;
+        m_document.typeAreaCountText(text);
     } else if (control == QLatin1String("Combo2")) {
         rememberListText(control, m_design.boxCountText);
-        m_design.boxCountText = text;
+        m_document.typeBoxCountText(text);
     } else if (const QRegularExpressionMatch m = angleList.match(control); m.hasMatch()) {
         const int index = m.captured(1).toInt();
         if (index >= 0 && index < model::mostBoxes) {
             rememberListText(control, m_design.angles(index + 1).text());
-            m_design.angles(index + 1) = model::EnteredNumber(text, m_locale);
+            m_document.typeAngleText(index + 1, text);
         }
     }
     emit changed();
@@ -154,8 +142,7 @@ void PrincipalSession::chooseAreaCount(int index)
     if (index < 0 || index >= m_controls.Combo1.items.size())
         return;
     m_listTextBeforeTyping.remove(QStringLiteral("Combo1"));
-    m_design.areaCountText = m_controls.Combo1.items.at(index);
-    m_design.seleccio = static_cast<float>(index);
+    m_document.setAreaCount(index + 1, m_controls.Combo1.items.at(index));
     setArea2Enabled(index >= 1);
     setArea3Enabled(index >= 2);
     DibuixarGeneral();
@@ -167,13 +154,12 @@ ActionResult PrincipalSession::chooseBoxCount(int index)
     if (index < 0 || index >= m_controls.Combo2.items.size())
         return ActionResult::refused(QStringLiteral("There is no such box count"));
     m_listTextBeforeTyping.remove(QStringLiteral("Combo2"));
-    m_design.boxCountText = m_controls.Combo2.items.at(index);
-    m_design.numcaixes = static_cast<qint16>(index);
+    const document::EditOutcome edit = m_document.setBoxCount(index + 1, m_controls.Combo2.items.at(index));
     const int n = model::parseInt16(m_design.boxCountText, m_locale).value_or(index + 1);
     for (int i = 1; i < model::mostBoxes; ++i)
         m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i <= n - 1;
     DibuixarGeneral();
-    const ActionResult clearance = clearanceCheck();
+    const ActionResult clearance = followClearance(edit);
     emit changed();
     return clearance;
 }
@@ -186,62 +172,54 @@ void PrincipalSession::chooseAngle(int box, int index)
     if (index < 0 || index >= items.size())
         return;
     m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
-    takeAngle(box, items.at(index));
+    m_document.pickAngle(box, items.at(index));
     DibuixarGeneral();
     emit changed();
 }
 
-void PrincipalSession::takeAngle(int box, const QString& chosen)
+ActionResult PrincipalSession::pickAngle(int box, const QString& text)
 {
-    m_design.angles(box) = model::EnteredNumber(chosen, m_locale);
-    const float v = m_design.angles(box).singleOr0();
-    const float old = m_design.LastAngle(box);
-    // An inclination held as a text that is not a number (only a damaged project file can hold one) counts
-    // as 0 here rather than stopping the program.
-    auto inclination = [this](int k) { return m_design.anglescaixes(k).number().value_or(0.0); };
-    if (v < old) {
-        const double change = static_cast<double>(old) - static_cast<double>(v);
-        for (int k = box; k <= model::mostBoxes; ++k)
-            m_design.anglescaixes(k) = inclination(k) - change;
-        if (box == 1)
-            m_design.anglescaixes(1) = m_design.angles(1);
-    } else if (box >= 2) {
-        const double change = static_cast<double>(v) - static_cast<double>(old);
-        for (int k = box; k <= model::mostBoxes; ++k)
-            m_design.anglescaixes(k) = inclination(k) + change;
-    } else {
-        const double change = static_cast<double>(v) - inclination(1);
-        for (int k = 2; k <= model::mostBoxes; ++k)
-            m_design.anglescaixes(k) = inclination(k) + change;
-        m_design.anglescaixes(1) = m_design.angles(1);
-    }
-    m_design.LastAngle(box) = v;
+    const int index =
+        box >= 1 && box <= model::mostBoxes
+            ? static_cast<int>(m_controls.Combo3[static_cast<std::size_t>(box - 1)].items.indexOf(text))
+            : -1;
+    if (index < 0)
+        return ActionResult::refused(
+            QStringLiteral("The \"Angle\" list of box %1 has no %2").arg(box).arg(text));
+    chooseAngle(box, index);
+    return ActionResult::done();
+}
+
+void PrincipalSession::applyAngles(const std::optional<double>& tilt, const std::vector<double>& splays)
+{
+    for (int box = 1; box <= model::mostBoxes; ++box)
+        m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
+    m_document.applyAngles(tilt, splays);
+    DibuixarGeneral();
+    emit changed();
 }
 
 float PrincipalSession::stackClearance() const
 {
-    const std::optional<double> distance = m_design.distanciaterra.value();
-    const double stack = (m_design.numcaixes + 1) * static_cast<double>(m_design.box.alturacaixa);
-    // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
-    return distance ? model::toSingle(*distance - stack) : 0.0f;
+    return m_document.stackClearance();
 }
 
-ActionResult PrincipalSession::clearanceCheck()
+ActionResult PrincipalSession::followClearance(const document::EditOutcome& edit)
 {
-    m_clearance = stackClearance();
-    if (m_clearance > 0) {
+    m_clearance = edit.stackClearance;
+    if (!edit.isTooLow()) {
         m_controls.Command2.enabled = true;
         m_calculatorTakenByRefusal = false;
         return ActionResult::done();
     }
     missatge();
     m_controls.Command2.enabled = false;
-    return ActionResult::refused(tooLowMessage());
+    return ActionResult::refused(document::tooLowMessage());
 }
 
 void PrincipalSession::missatge()
 {
-    warn(tooLowMessage());
+    warn(document::tooLowMessage());
 }
 
 void PrincipalSession::warn(const QString& text)
@@ -361,7 +339,7 @@ bool PrincipalSession::acceptsClose(CloseSource source) const
 void PrincipalSession::DibuixarGeneral()
 {
     ++m_redrawCount;
-    m_figures = model::designFigures(m_design, m_locale);
+    m_document.refreshFigures();
     m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document.h"
 #include "draw/image_surface.h"
 #include "draw/pointer_readout.h"
 #include "draw/side_view.h"
@@ -72,12 +73,15 @@ class PrincipalSession : public QObject
     Q_OBJECT
 
 public:
+    // The session edits the design held in `design` through its document.
     PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale);
 
     const PrincipalControls& controls() const { return m_controls; }
-    const model::Design& design() const { return m_design; }
+    const model::Design& design() const { return m_document.design(); }
     // What the last redraw worked out from the design: the largest height, the farthest end, Text14.
-    const model::DesignFigures& figures() const { return m_figures; }
+    const model::DesignFigures& figures() const { return m_document.figures(); }
+    // The design, its file and its saved state; every change of the design is one of its edits.
+    const document::Document& document() const { return m_document; }
     // The text field TextN shows, N = 1..16.
     const QString& fieldText(int n) const;
     const QLocale& locale() const { return m_locale; }
@@ -112,6 +116,10 @@ public:
     void chooseAreaCount(int index);
     ActionResult chooseBoxCount(int index);
     void chooseAngle(int box, int index);
+    // Box `box`'s angle list picked at the item that reads `text`; refused when the list offers none such.
+    ActionResult pickAngle(int box, const QString& text);
+    // An auto splay's angles applied as one change: box 1's tilt (none: kept) and the splays from box 2 on.
+    void applyAngles(const std::optional<double>& tilt, const std::vector<double>& splays);
 
     // The types "Box type:" (and the DATA window's list) offer, in its order: the built-in ones until the
     // program hands over its library's. The design's own type is offered after them when it is none of
@@ -160,7 +168,7 @@ public:
     bool acceptsClose(CloseSource source) const;
 
     // The project file the design was last loaded from or saved into; empty for a design never saved.
-    const QString& projectPath() const { return m_projectPath; }
+    const QString& projectPath() const { return m_document.path(); }
     // Whether the design differs from what the last New, Load or Save left: what Save would write now
     // is not what was written or read then.
     bool isModified() const;
@@ -204,6 +212,11 @@ public:
     // The whole user action on a number field: type the text, try to leave, leave. Refused with the
     // field's message when the text is kept, or with the clearance message.
     ActionResult enterField(int n, const QString& text);
+    // The distance to floor, or area `area`'s field, entered whole (typed and left).
+    ActionResult setDistance(const QString& text);
+    ActionResult setAreaField(int area, model::AreaField field, const QString& text);
+    // The project's and the customer's names (Text15, Text16) as the user typed them.
+    void setNames(const QString& project, const QString& client);
 
     // A new design: "&New" asks for the DATA window, whose "Ok" resets the design and whose "Close" keeps it.
     void menuNew();
@@ -262,10 +275,8 @@ private:
     void startUp();
     // The angle lists as the design's type offers them, and "Box type:" naming the types.
     void offerTypeAngles();
-    // Box `box`'s angle list text taken as its choice: the inclinations below follow it.
-    void takeAngle(int box, const QString& chosen);
-    // Enables "SPL CALCULATOR" when the stack fits under the distance to floor, else says why.
-    ActionResult clearanceCheck();
+    // Enables "SPL CALCULATOR" when the edit found the stack clear of the floor, else says why.
+    ActionResult followClearance(const document::EditOutcome& edit);
     void setArea2Enabled(bool on);
     void setArea3Enabled(bool on);
     void warn(const QString& text);
@@ -273,9 +284,6 @@ private:
     ActionResult fileFailure(const QString& description);
     // Shows what a file command that succeeded still has to say (a replaced file's lost owner), if anything.
     void showFileWarning(const io::Status& done);
-    // Takes the design as it is now as the one the last New, Load or Save left: the reference for
-    // isModified().
-    void markUnmodified();
     // A project's values put into the design and the controls opened, as Load does.
     void takeProject(const io::ProjectContents& project);
     // Whether the save into the path may go ahead: asked when it would replace the project file changed by
@@ -296,8 +304,10 @@ private:
     void drawMecanic();
     draw::Pictures pictures() { return {m_picture1, m_picture33, m_picture44}; }
 
-    model::Design& m_design;
-    model::DesignFigures m_figures;
+    document::Document m_document;
+    // The document's design and figures, read often enough to be named.
+    const model::Design& m_design;
+    const model::DesignFigures& m_figures;
     MessageSink& m_messages;
     QLocale m_locale;
     PrincipalControls m_controls;
@@ -317,12 +327,6 @@ private:
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;
     int m_redrawCount = 0;
-    QString m_projectPath;
-    model::Design m_savedDesign;
-    model::DesignFigures m_savedFigures;
-    // A restored design holds changes no file has, whatever it is compared with, until the next New, Load
-    // or Save.
-    bool m_modifiedByRestore = false;
     bool m_asksBeforeOverwritingChanges = false;
     std::optional<io::FileStamp> m_projectStamp;
     // Where the pointer last moved over Picture44 (its user units); empty once it has moved over the side

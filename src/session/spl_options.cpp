@@ -88,7 +88,7 @@ void SplSession::showOptions()
 
 void SplSession::setMapOptions(const model::MapOptions& options)
 {
-    m_design.options = options;
+    m_document.setMapOptions(options);
     showOptions();
     m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
     emit changed();
@@ -98,11 +98,13 @@ void SplSession::chooseMapStyle(int index)
 {
     if (index < 0 || index >= mapStyleItems.size())
         return;
-    m_design.options.style = mapStyles[index];
-    if (m_design.options.style == model::MapStyle::ClassBands) {
-        m_design.options.palette = model::MapPalette::Classes;
-        m_design.options.levels.reset();
+    model::MapOptions options = m_design.options;
+    options.style = mapStyles[index];
+    if (options.style == model::MapStyle::ClassBands) {
+        options.palette = model::MapPalette::Classes;
+        options.levels.reset();
     }
+    m_document.setMapOptions(options);
     showOptions();
     emit changed();
 }
@@ -111,9 +113,11 @@ void SplSession::choosePalette(int index)
 {
     if (index < 0 || index >= m_controls.options.palette.items.size())
         return;
-    m_design.options.palette = palettes[index];
-    if (m_design.options.palette == model::MapPalette::Classes)
-        m_design.options.levels.reset();
+    model::MapOptions options = m_design.options;
+    options.palette = palettes[index];
+    if (options.palette == model::MapPalette::Classes)
+        options.levels.reset();
+    m_document.setMapOptions(options);
     showOptions();
     emit changed();
 }
@@ -122,7 +126,9 @@ void SplSession::chooseLevelModel(int index)
 {
     if (index < 0 || index >= levelModelItems.size())
         return;
-    m_design.options.levelModel = levelModels[index];
+    model::MapOptions options = m_design.options;
+    options.levelModel = levelModels[index];
+    m_document.setMapOptions(options);
     MapOptionControls& c = m_controls.options;
     c.levelModelText = levelModelItems.at(index);
     // The count is the box-by-box model's alone; what was typed stays for when it comes back.
@@ -140,7 +146,9 @@ void SplSession::checkAirAbsorption(bool on)
     c.temperature.enabled = on;
     c.humidity.enabled = on;
     // The climate is taken when the fields hold one; the fields keep what was typed either way.
-    m_design.options.air = on;
+    model::MapOptions options = m_design.options;
+    options.air = on;
+    m_document.setMapOptions(options);
     emit changed();
 }
 
@@ -219,20 +227,20 @@ QString SplSession::firstOptionRefusal() const
 void SplSession::takeOptionFields()
 {
     const MapOptionControls& c = m_controls.options;
+    model::MapOptions options = m_design.options;
     if (c.lowestLevel.enabled)
-        m_design.options.levels =
+        options.levels =
             model::parseLevelRange(c.lowestLevel.text + QLatin1Char(':') + c.highestLevel.text, m_locale);
     if (c.airAbsorption) {
-        m_design.options.celsius =
-            model::parseSingle(c.temperature.text, m_locale).value_or(m_design.options.celsius);
-        m_design.options.humidity =
-            model::parseSingle(c.humidity.text, m_locale).value_or(m_design.options.humidity);
+        options.celsius = model::parseSingle(c.temperature.text, m_locale).value_or(options.celsius);
+        options.humidity = model::parseSingle(c.humidity.text, m_locale).value_or(options.humidity);
     }
-    m_design.options.earHeight =
-        model::parseEarHeight(c.earHeight.text, m_locale).value_or(m_design.options.earHeight);
+    options.earHeight = model::parseEarHeight(c.earHeight.text, m_locale).value_or(options.earHeight);
     if (c.frequencies.enabled)
-        m_design.options.frequencies =
-            model::parseFrequencies(c.frequencies.text, m_locale).value_or(m_design.options.frequencies);
+        options.frequencies =
+            model::parseFrequencies(c.frequencies.text, m_locale).value_or(options.frequencies);
+    if (!(options == m_design.options))
+        m_document.setMapOptions(options);
 }
 
 bool SplSession::validateOption(OptionField which)

@@ -92,11 +92,11 @@ std::optional<int> bandIndexOf(int hz)
     return std::nullopt;
 }
 
-SplSession::SplSession(model::Design& design, const model::DesignFigures& figures,
-                       const draw::SideView& sideView, draw::Pictures pictures, MessageSink& messages,
-                       const QLocale& locale)
-    : m_design(design)
-    , m_figures(figures)
+SplSession::SplSession(document::Document& document, const draw::SideView& sideView, draw::Pictures pictures,
+                       MessageSink& messages, const QLocale& locale)
+    : m_document(document)
+    , m_design(document.design())
+    , m_figures(document.figures())
     , m_sideView(sideView)
     , m_pictures(pictures)
     , m_messages(messages)
@@ -107,7 +107,7 @@ SplSession::SplSession(model::Design& design, const model::DesignFigures& figure
     for (const Band& band : bands)
         m_controls.Combo4.items << QString::fromLatin1(band.text);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
-    m_design.resolution = model::EnteredNumber(model::formatGeneral(defaultResolution, m_locale), m_locale);
+    m_document.typeResolution(model::formatGeneral(defaultResolution, m_locale));
     showOptions();
 }
 
@@ -133,7 +133,7 @@ void SplSession::chooseBand(int index)
 
 void SplSession::typeResolution(const QString& text)
 {
-    m_design.resolution = model::EnteredNumber(text, m_locale);
+    m_document.typeResolution(text);
     emit changed();
 }
 

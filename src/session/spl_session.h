@@ -3,6 +3,7 @@
 #include "coverage/audience.h"
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
+#include "document/document.h"
 #include "draw/area_line_ends.h"
 #include "draw/pictures.h"
 #include "render/map_colours.h"
@@ -74,8 +75,9 @@ public:
     // Keeps references to the design, its figures, the side view, the pictures and the sink, and reads none
     // of them before its first action, so they may still be under construction; it sets the design's
     // resolution to 0.3 m in the locale's own form as it is made.
-    SplSession(model::Design& design, const model::DesignFigures& figures, const draw::SideView& sideView,
-               draw::Pictures pictures, MessageSink& messages, const QLocale& locale);
+    // Reads the design and its figures from the document and edits its options and resolution there.
+    SplSession(document::Document& document, const draw::SideView& sideView, draw::Pictures pictures,
+               MessageSink& messages, const QLocale& locale);
 
     const SplControls& controls() const { return m_controls; }
     // The resolution field's text (Text1), metres: the rows' height.
@@ -209,7 +211,8 @@ private:
     void lendFirstGrids();
     void keepFirstGrids(spl::MapProblem problem);
 
-    model::Design& m_design;
+    document::Document& m_document;
+    const model::Design& m_design;
     const model::DesignFigures& m_figures;
     const draw::SideView& m_sideView;
     draw::Pictures m_pictures;

@@ -2,6 +2,7 @@
 
 #include "draw/image_surface.h"
 #include "draw/side_view.h"
+#include "document/document.h"
 #include "model/design.h"
 #include "session/busy_pointer.h"
 #include "session/spl_session.h"
@@ -46,7 +47,8 @@ inline model::DesignFigures eightBoxFigures()
 struct SplFixture : ImagePictures
 {
     explicit SplFixture(const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
-        : spl(design, figures, sideView, map(), messages, locale)
+        : document(design, figures, locale)
+        , spl(document, sideView, map(), messages, locale)
     {
         eightBoxDesign(design);
         figures = eightBoxFigures();
@@ -58,6 +60,8 @@ struct SplFixture : ImagePictures
 
     model::Design design;
     model::DesignFigures figures;
+    // Over the design and figures above, which the tests set as a main window's session and its redraw would.
+    document::Document document;
     draw::SideView sideView;
     RecordingMessageSink messages;
     RecordingPointer pointer;

@@ -1,0 +1,340 @@
+#include "document/document.h"
+
+#include "io/project_file.h"
+#include "model/numeric.h"
+
+namespace document {
+
+namespace {
+
+bool isNumberField(int n)
+{
+    return n >= 1 && n <= 13;
+}
+
+} // namespace
+
+EditOutcome EditOutcome::refused(const QString& reason)
+{
+    EditOutcome outcome;
+    outcome.refusal = reason;
+    return outcome;
+}
+
+QString tooLowMessage()
+{
+    return QStringLiteral(" Too low height of array. Enter new distance to floor");
+}
+
+QString notANumberMessage(int field)
+{
+    const bool leadingBlank = field == 1 || field == 3 || field == 4 || field == 5;
+    return leadingBlank ? QStringLiteral(" The value must be a number")
+                        : QStringLiteral("The value must be a number");
+}
+
+Document::Document(const QLocale& locale)
+    : Document(m_ownDesign, m_ownFigures, locale)
+{
+}
+
+Document::Document(model::Design& design, const QLocale& locale)
+    : Document(design, m_ownFigures, locale)
+{
+}
+
+Document::Document(model::Design& design, model::DesignFigures& figures, const QLocale& locale)
+    : m_design(design)
+    , m_figures(figures)
+    , m_locale(locale)
+{
+    markUnmodified();
+}
+
+bool Document::isModified() const
+{
+    return m_modifiedByRestore ||
+           !io::sameSavedForm(m_design, m_figures, m_savedDesign, m_savedFigures, m_locale);
+}
+
+void Document::markUnmodified()
+{
+    m_savedDesign = m_design;
+    m_savedFigures = m_figures;
+    m_modifiedByRestore = false;
+}
+
+void Document::startUp()
+{
+    // Every box hangs straight until an angle is chosen; LastAngle is what the next choice is measured from.
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        m_design.anglescaixes(k) = 0.0;
+        m_design.LastAngle(k) = 0;
+    }
+    for (int n = 1; n <= 13; ++n)
+        m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
+    // One box (numcaixes counts the boxes less one) until a design says more.
+    m_design.numcaixes = 0;
+    markUnmodified();
+    emit designChanged();
+}
+
+void Document::startNew()
+{
+    // One box with every angle and every length at 0, one area shown in the lists.
+    for (int n = 1; n <= 13; ++n)
+        m_design.numberField(n) = model::EnteredNumber(QStringLiteral("0"), m_locale);
+    m_figures.maximumTilt = 0;
+    m_figures.inclinaciomax = QStringLiteral("0");
+    m_design.numcaixes = 0;
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        m_design.angles(k) = model::EnteredNumber(QStringLiteral("0"), m_locale);
+        m_design.anglescaixes(k) = 0.0;
+        m_design.LastAngle(k) = 0;
+    }
+    m_design.areaCountText = QStringLiteral("1");
+    m_design.boxCountText = QStringLiteral("1");
+    // The list says one area: the next redraw draws what it shows rather than the areas of the design before.
+    m_design.seleccio = 0;
+    emit designChanged();
+}
+
+void Document::started(const QString& project, const QString& client,
+                       const std::optional<model::BoxType>& type)
+{
+    m_design.projecte = project;
+    m_design.client = client;
+    if (type)
+        m_design.box = *type;
+    m_path.clear();
+    markUnmodified();
+    emit designChanged();
+}
+
+void Document::load(const io::ProjectContents& project)
+{
+    project.applyTo(m_design, m_locale);
+    m_design.numcaixes = static_cast<qint16>(project.boxCount - 1);
+    m_design.seleccio = static_cast<float>(project.areaCount - 1);
+    emit designChanged();
+}
+
+void Document::loaded(const QString& path)
+{
+    saved(path);
+}
+
+void Document::saved(const QString& path)
+{
+    m_path = path;
+    markUnmodified();
+    emit designChanged();
+}
+
+void Document::restored(const QString& path)
+{
+    m_path = path;
+    markUnmodified();
+    m_modifiedByRestore = true;
+    emit designChanged();
+}
+
+void Document::typeNumber(int n, const QString& text)
+{
+    if (!isNumberField(n))
+        return;
+    m_design.numberField(n) = model::EnteredNumber(text, m_locale);
+    emit designChanged();
+}
+
+void Document::typeAreaCountText(const QString& text)
+{
+    m_design.areaCountText = text;
+    emit designChanged();
+}
+
+void Document::typeBoxCountText(const QString& text)
+{
+    m_design.boxCountText = text;
+    emit designChanged();
+}
+
+void Document::typeAngleText(int box, const QString& text)
+{
+    if (box < 1 || box > model::mostBoxes)
+        return;
+    m_design.angles(box) = model::EnteredNumber(text, m_locale);
+    emit designChanged();
+}
+
+void Document::typeResolution(const QString& text)
+{
+    m_design.resolution = model::EnteredNumber(text, m_locale);
+    emit designChanged();
+}
+
+EditOutcome Document::acceptNumber(int n)
+{
+    // A text that is not a number is never taken: the field keeps it, and the focus, until it is one.
+    if (!isNumberField(n) || !m_design.numberField(n).value())
+        return EditOutcome::refused(notANumberMessage(n));
+    EditOutcome outcome = n == 13 ? checkClearance() : EditOutcome();
+    accept();
+    return outcome;
+}
+
+EditOutcome Document::setDistance(const QString& text)
+{
+    typeNumber(13, text);
+    return acceptNumber(13);
+}
+
+EditOutcome Document::setAreaField(int area, model::AreaField field, const QString& text)
+{
+    if (area < 1 || area > model::mostAreas)
+        return EditOutcome::refused(QStringLiteral("There is no area %1").arg(area));
+    const int n = model::Design::numberFieldOf(area, field);
+    typeNumber(n, text);
+    return acceptNumber(n);
+}
+
+EditOutcome Document::pickAngle(int box, const QString& chosen)
+{
+    if (box < 1 || box > model::mostBoxes)
+        return EditOutcome::refused(QStringLiteral("There is no box %1").arg(box));
+    takeAngle(box, chosen);
+    accept();
+    return {};
+}
+
+void Document::takeAngle(int box, const QString& chosen)
+{
+    m_design.angles(box) = model::EnteredNumber(chosen, m_locale);
+    const float v = m_design.angles(box).singleOr0();
+    const float old = m_design.LastAngle(box);
+    // An inclination held as a text that is not a number (only a damaged project file can hold one) counts
+    // as 0 here rather than stopping the program.
+    auto inclination = [this](int k) { return m_design.anglescaixes(k).number().value_or(0.0); };
+    if (v < old) {
+        const double change = static_cast<double>(old) - static_cast<double>(v);
+        for (int k = box; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) - change;
+        if (box == 1)
+            m_design.anglescaixes(1) = m_design.angles(1);
+    } else if (box >= 2) {
+        const double change = static_cast<double>(v) - static_cast<double>(old);
+        for (int k = box; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) + change;
+    } else {
+        const double change = static_cast<double>(v) - inclination(1);
+        for (int k = 2; k <= model::mostBoxes; ++k)
+            m_design.anglescaixes(k) = inclination(k) + change;
+        m_design.anglescaixes(1) = m_design.angles(1);
+    }
+    m_design.LastAngle(box) = v;
+}
+
+EditOutcome Document::applyAngles(const std::optional<double>& tilt, const std::vector<double>& splays)
+{
+    // A pick of the value a list shows already changes nothing, and one the type does not offer is no pick.
+    auto pick = [this](int box, double degrees) {
+        const QString text = model::angleText(degrees, m_locale);
+        const model::AngleRange& range = box == 1 ? m_design.box.tilts : m_design.box.splays;
+        if (m_design.angles(box).text() != text && model::angleTexts(range, m_locale).contains(text))
+            takeAngle(box, text);
+    };
+    if (tilt)
+        pick(1, *tilt);
+    for (std::size_t k = 0; k < splays.size() && k + 2 <= model::mostBoxes; ++k)
+        pick(static_cast<int>(k) + 2, splays[k]);
+    accept();
+    return {};
+}
+
+EditOutcome Document::setBoxCount(int count, const QString& shown)
+{
+    if (count < 1 || count > model::mostBoxes)
+        return EditOutcome::refused(QStringLiteral("There is no such box count"));
+    m_design.boxCountText = shown;
+    m_design.numcaixes = static_cast<qint16>(count - 1);
+    EditOutcome outcome = checkClearance();
+    accept();
+    return outcome;
+}
+
+EditOutcome Document::setAreaCount(int count, const QString& shown)
+{
+    if (count < 1 || count > model::mostAreas)
+        return EditOutcome::refused(QStringLiteral("There is no such area count"));
+    m_design.areaCountText = shown;
+    m_design.seleccio = static_cast<float>(count - 1);
+    accept();
+    return {};
+}
+
+EditOutcome Document::setBoxType(const model::BoxType& type, bool clearanceToCheck)
+{
+    std::vector<double> angles;
+    for (int k = 1; k <= model::mostBoxes; ++k)
+        angles.push_back(m_design.angles(k).valueOr0());
+    const std::vector<model::AngleChange> changes = model::fitAngles(angles, type);
+    m_design.box = type;
+    // Each moved angle as if the user had picked it, so the inclinations below it follow; the user hears
+    // only of the boxes in use.
+    EditOutcome outcome;
+    for (const model::AngleChange& change : changes) {
+        takeAngle(change.box, model::angleText(change.to, m_locale));
+        if (change.box <= m_design.boxCount())
+            outcome.movedAngles.push_back(change);
+    }
+    if (clearanceToCheck) {
+        const EditOutcome clearance = checkClearance();
+        outcome.clearance = clearance.clearance;
+        outcome.stackClearance = clearance.stackClearance;
+    }
+    accept();
+    return outcome;
+}
+
+EditOutcome Document::setMapOptions(const model::MapOptions& options)
+{
+    m_design.options = options;
+    accept();
+    return {};
+}
+
+EditOutcome Document::setNames(const QString& project, const QString& client)
+{
+    m_design.projecte = project;
+    m_design.client = client;
+    accept();
+    return {};
+}
+
+float Document::stackClearance() const
+{
+    const std::optional<double> distance = m_design.distanciaterra.value();
+    const double stack = model::stackHeight(m_design.box, m_design.boxCount());
+    // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
+    return distance ? model::toSingle(*distance - stack) : 0.0f;
+}
+
+EditOutcome Document::checkClearance()
+{
+    EditOutcome outcome;
+    outcome.stackClearance = stackClearance();
+    outcome.clearance = outcome.stackClearance > 0 ? Clearance::Fits : Clearance::TooLow;
+    return outcome;
+}
+
+void Document::refreshFigures()
+{
+    m_figures = model::designFigures(m_design, m_locale);
+}
+
+void Document::accept()
+{
+    emit designChanged();
+}
+
+} // namespace document

@@ -1,0 +1,175 @@
+#include "document/document.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(document::Clearance)
+
+using Picks = QVector<QPair<int, QString>>;
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picksKeepTheRunningSum_data();
+    void picksKeepTheRunningSum();
+    void clearanceAtTheFloor_data();
+    void clearanceAtTheFloor();
+    void notANumberIsRefused_data();
+    void notANumberIsRefused();
+    void modifiedFollowsTheSavedState();
+    void autoSplayAnglesAreOneChange();
+    void aNewTypeMovesTheAnglesItLacks();
+};
+
+// Whatever the order of the picks, each box hangs at box 1's tilt plus the splays down to it, and LastAngle
+// holds each box's own choice.
+void TestDocument::picksKeepTheRunningSum_data()
+{
+    QTest::addColumn<Picks>("picks");
+    QTest::newRow("splays down the hang") << Picks{{2, "2"}, {3, "4"}, {4, "6"}};
+    QTest::newRow("a splay taken back") << Picks{{2, "5"}, {3, "3"}, {2, "1"}};
+    QTest::newRow("the tilt after the splays") << Picks{{2, "2"}, {3, "2"}, {1, "4"}};
+    QTest::newRow("the tilt lowered") << Picks{{1, "6"}, {2, "3"}, {1, "2"}};
+    QTest::newRow("the last box") << Picks{{16, "6"}, {1, "1"}, {16, "0"}};
+}
+
+void TestDocument::picksKeepTheRunningSum()
+{
+    QFETCH(Picks, picks);
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    for (const auto& [box, text] : picks)
+        QVERIFY(doc.pickAngle(box, text).isDone());
+    double sum = 0;
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        sum += doc.design().angles(k).valueOr0();
+        QVERIFY2(std::fabs(doc.design().anglescaixes(k).number().value_or(1e9) - sum) < 1e-9,
+                 qPrintable(QStringLiteral("box %1").arg(k)));
+        QCOMPARE(double(doc.design().LastAngle(k)), doc.design().angles(k).valueOr0());
+    }
+}
+
+// The stack reaching down to the floor, exactly or beyond, is too low; any room under it fits.
+void TestDocument::clearanceAtTheFloor_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<double>("room"); // metres between the stack's bottom and the floor
+    QTest::addColumn<document::Clearance>("expected");
+    QTest::newRow("one box, a metre clear") << 1 << 1.0 << document::Clearance::Fits;
+    QTest::newRow("eight boxes, 10 cm clear") << 8 << 0.1 << document::Clearance::Fits;
+    QTest::newRow("eight boxes on the floor") << 8 << 0.0 << document::Clearance::TooLow;
+    QTest::newRow("sixteen boxes through it") << 16 << -0.5 << document::Clearance::TooLow;
+}
+
+void TestDocument::clearanceAtTheFloor()
+{
+    QFETCH(int, boxes);
+    QFETCH(double, room);
+    QFETCH(document::Clearance, expected);
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    const double front = double(doc.design().box.alturacaixa);
+    const double distance = boxes * front + room;
+    QVERIFY(doc.setDistance(QString::number(distance + 20, 'g', 17)).isDone());
+    const document::EditOutcome counted = doc.setBoxCount(boxes, QString::number(boxes));
+    QVERIFY(!counted.isRefused());
+    QCOMPARE(counted.clearance, document::Clearance::Fits);
+    const document::EditOutcome lowered = doc.setDistance(QString::number(distance, 'g', 17));
+    QCOMPARE(lowered.clearance, expected);
+    QCOMPARE(lowered.isTooLow(), expected == document::Clearance::TooLow);
+    QVERIFY(std::fabs(double(lowered.stackClearance) - room) < 1e-5);
+    // The distance is taken either way: the calculator waits, the design holds what was entered.
+    QCOMPARE(doc.design().distanciaterra.value().value_or(-1), distance);
+}
+
+void TestDocument::notANumberIsRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("area 1 distance") << 1 << " The value must be a number";
+    QTest::newRow("area 1 Z1") << 2 << "The value must be a number";
+    QTest::newRow("area 2 distance") << 5 << " The value must be a number";
+    QTest::newRow("area 3 length") << 12 << "The value must be a number";
+    QTest::newRow("distance to floor") << 13 << "The value must be a number";
+}
+
+void TestDocument::notANumberIsRefused()
+{
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    doc.typeNumber(field, QStringLiteral("ten"));
+    const document::EditOutcome outcome = doc.acceptNumber(field);
+    QVERIFY(outcome.isRefused());
+    QCOMPARE(outcome.refusal, message);
+    QCOMPARE(doc.design().numberField(field).text(), QStringLiteral("ten"));
+    QVERIFY(!doc.design().numberField(field).value());
+}
+
+void TestDocument::modifiedFollowsTheSavedState()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    QSignalSpy changed(&doc, &document::Document::designChanged);
+    QVERIFY(!doc.isModified());
+    doc.setAreaField(2, model::AreaField::Length, QStringLiteral("12"));
+    QVERIFY(doc.isModified());
+    QVERIFY(!changed.isEmpty());
+    doc.setAreaField(2, model::AreaField::Length, QStringLiteral("0"));
+    QVERIFY(!doc.isModified());
+    doc.setNames(QStringLiteral("Hall"), QString());
+    QVERIFY(doc.isModified());
+    doc.saved(QStringLiteral("/tmp/hall.ini"));
+    QVERIFY(!doc.isModified());
+    QCOMPARE(doc.path(), QStringLiteral("/tmp/hall.ini"));
+}
+
+// Only angles the type offers are taken; the tilt may be kept.
+void TestDocument::autoSplayAnglesAreOneChange()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    doc.pickAngle(1, QStringLiteral("3"));
+    QSignalSpy changed(&doc, &document::Document::designChanged);
+    QVERIFY(doc.applyAngles(std::nullopt, {1, 2, 0.25, 4}).isDone());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(doc.design().angles(1).text(), QStringLiteral("3"));
+    QCOMPARE(doc.design().angles(2).text(), QStringLiteral("1"));
+    QCOMPARE(doc.design().angles(3).text(), QStringLiteral("2"));
+    QCOMPARE(doc.design().angles(4).text(), QStringLiteral("0")); // no quarter degrees on the classic box
+    QCOMPARE(doc.design().angles(5).text(), QStringLiteral("4"));
+    QCOMPARE(doc.design().anglescaixes(5).number(), std::optional<double>(10.0));
+}
+
+// Half degrees and splays past the classic box's 6 degrees move to its nearest; the boxes below follow, and
+// only the boxes in use are told of.
+void TestDocument::aNewTypeMovesTheAnglesItLacks()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    const model::BoxType* medium = nullptr;
+    for (const model::BoxType& type : model::builtInBoxTypes())
+        if (type.splays.step == 0.5)
+            medium = &type;
+    QVERIFY(medium);
+    QVERIFY(doc.setBoxType(*medium, false).movedAngles.empty());
+    doc.setBoxCount(2, QStringLiteral("2"));
+    doc.pickAngle(2, QStringLiteral("2.5"));
+    doc.pickAngle(3, QStringLiteral("8"));
+    const document::EditOutcome outcome = doc.setBoxType(model::classicBoxType(), false);
+    QCOMPARE(outcome.clearance, document::Clearance::Unchecked);
+    QCOMPARE(outcome.movedAngles.size(), std::size_t(1));
+    QCOMPARE(outcome.movedAngles.front().box, 2);
+    QCOMPARE(doc.design().angles(2).text(), QStringLiteral("2"));
+    QCOMPARE(doc.design().angles(3).text(), QStringLiteral("6"));
+    QCOMPARE(doc.design().anglescaixes(3).number(), std::optional<double>(8.0));
+    QCOMPARE(doc.design().box, model::classicBoxType());
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_document.moc"
