@@ -1,7 +1,10 @@
 #include "document/document.h"
 
 #include "io/project_file.h"
+#include "model/locale_number.h"
 #include "model/numeric.h"
+
+#include <cmath>
 
 namespace document {
 
@@ -308,6 +311,24 @@ EditOutcome Document::setNames(const QString& project, const QString& client)
     m_design.projecte = project;
     m_design.client = client;
     accept();
+    return {};
+}
+
+QString Document::inclinationDisagreement() const
+{
+    double choices = 0;
+    for (int k = 1; k <= m_design.boxCount() && k <= model::mostBoxes; ++k) {
+        choices += m_design.angles(k).valueOr0();
+        const std::optional<double> stored = m_design.anglescaixes(k).number();
+        if (stored && std::fabs(*stored - choices) <= 1e-6)
+            continue;
+        return QStringLiteral(
+                   "Box %1 is stored at an inclination of %2\u00b0 while its angle choices add up to "
+                   "%3\u00b0: the boxes are drawn at the stored inclinations, the rays and the map "
+                   "follow the angle choices")
+            .arg(k)
+            .arg(m_design.anglescaixes(k).text(m_locale), model::formatGeneral(choices, m_locale));
+    }
     return {};
 }
 

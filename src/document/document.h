@@ -124,6 +124,12 @@ public:
     // The project's and the customer's names (Text15, Text16).
     EditOutcome setNames(const QString& project, const QString& client);
 
+    // Where the stored inclinations of the boxes in use part from their angle choices: the first box (1 to
+    // the box count) whose stored inclination differs from box 1's tilt plus the splays down to it by more
+    // than 1e-6 degrees, named with what follows each; empty when they agree. Only a file written by hand
+    // or by another program holds such a design, and both accounts are kept as they are.
+    QString inclinationDisagreement() const;
+
     // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
     float stackClearance() const;
 

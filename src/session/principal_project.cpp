@@ -77,6 +77,8 @@ ActionResult PrincipalSession::menuLoad(const std::optional<QString>& path)
     takeProject(project.value());
     m_document.loaded(*path);
     m_projectStamp = io::stampFile(*path);
+    if (const QString disagreement = m_document.inclinationDisagreement(); !disagreement.isEmpty())
+        m_messages.show({applicationTitle(), disagreement, MessageIcon::None});
     emit changed();
     return ActionResult::done();
 }

@@ -4,11 +4,15 @@
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
+#include "support/file_bytes.h"
+#include "support/inclination_warning.h"
 #include "support/map_designs.h"
 #include "support/recording_message_sink.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -22,6 +26,8 @@ class TestExamples : public QObject
 private slots:
     void exampleLoadsAndEveryRayLands_data();
     void exampleLoadsAndEveryRayLands();
+    void storedInclinationsApartFromTheChoicesWarn_data();
+    void storedInclinationsApartFromTheChoicesWarn();
     void vectorLevelsFollowTheReference_data();
     void vectorLevelsFollowTheReference();
 };
@@ -59,6 +65,51 @@ void TestExamples::exampleLoadsAndEveryRayLands()
         misses.isEmpty(),
         qPrintable(
             QStringLiteral("the rays of boxes %1 miss the audience").arg(misses.join(QStringLiteral(", ")))));
+}
+
+// The club hangs five boxes at a tilt of 14 degrees and splays of 3, 4 and 5: stored inclinations 14, 17, 21
+// and 26 from box 4 on. Keys changed by hand load with one warning naming the first box in use that parts
+// from its choices, and a save writes the file back as it was.
+void TestExamples::storedInclinationsApartFromTheChoicesWarn_data()
+{
+    QTest::addColumn<QStringList>("keys"); // key=value lines put in place of the file's
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("as shipped") << QStringList() << QStringList();
+    QStringList flat;
+    for (int k = 2; k <= 16; ++k)
+        flat << QStringLiteral("box%1=14").arg(k);
+    QTest::newRow("box2 to box16 at 14") << flat << QStringList{inclinationWarning(2, "14", "17")};
+    QTest::newRow("box 4 two millionths off") << QStringList{QStringLiteral("box4=26.000002")}
+                                              << QStringList{inclinationWarning(4, "26.000002", "26")};
+    QTest::newRow("box 4 half a millionth off")
+        << QStringList{QStringLiteral("box4=26.0000005")} << QStringList();
+    QTest::newRow("a box beyond the count") << QStringList{QStringLiteral("box9=3")} << QStringList();
+}
+
+void TestExamples::storedInclinationsApartFromTheChoicesWarn()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, expected);
+    QByteArray bytes = readBytes(QStringLiteral(EXAMPLES_DIR "/club.ini"));
+    for (const QString& line : keys) {
+        const QByteArray key = line.section(QLatin1Char('='), 0, 0).toLatin1();
+        const QRegularExpression stored(QStringLiteral("(?m)^%1=[^\\r\\n]*").arg(QString::fromLatin1(key)));
+        QString text = QString::fromLatin1(bytes);
+        QVERIFY(text.contains(stored));
+        text.replace(stored, line);
+        bytes = text.toLatin1();
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("club.ini"));
+    writeBytes(path, bytes);
+    model::Design design;
+    RecordingMessageSink messages;
+    session::PrincipalSession session(design, messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(session.menuLoad(path).isDone());
+    QCOMPARE(messages.texts(), expected);
+    QVERIFY(!session.isModified());
+    QVERIFY(session.menuSave(path).isDone());
+    QCOMPARE(readBytes(path), bytes);
 }
 
 void TestExamples::vectorLevelsFollowTheReference_data()

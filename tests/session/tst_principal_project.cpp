@@ -2,6 +2,7 @@
 #include "model/locale_number.h"
 #include "session/principal_session.h"
 #include "support/file_bytes.h"
+#include "support/inclination_warning.h"
 #include "support/recording_message_sink.h"
 
 #include <QDir>
@@ -246,7 +247,8 @@ void TestPrincipalProject::loadEnablesTheStoredCounts()
     f.session.chooseBoxCount(15);
     QCOMPARE(f.messages.texts(), QStringList());
     f.session.menuLoad(path);
-    QCOMPARE(f.messages.texts(), QStringList());
+    // Each box is stored at its own angle choice, box 2 on apart from the sum of the choices down to it.
+    QCOMPARE(f.messages.texts(), boxes == 1 ? QStringList() : QStringList{inclinationWarning(2, "2", "3")});
     QCOMPARE(f.enabledControls(), expectedEnabled(boxes, areas));
     QCOMPARE(f.design.numcaixes, qint16(boxes - 1));
     QCOMPARE(f.design.seleccio, float(areas - 1));
@@ -457,7 +459,7 @@ void TestPrincipalProject::raisingBox1ShiftsTheOthersByItsInclination()
     writeBytes(path, content);
     Fixture f;
     f.session.menuLoad(path);
-    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.messages.texts(), QStringList{inclinationWarning(1, "3", "1")});
     QCOMPARE(f.design.LastAngle(1), 1.0f);
     f.session.chooseAngle(1, 8);
     QCOMPARE(f.design.anglescaixes(1).number(), std::optional<double>(8));

@@ -4,6 +4,7 @@
 #include "session/spl_session.h"
 #include "support/design_builders.h"
 #include "support/file_bytes.h"
+#include "support/inclination_warning.h"
 #include "support/window_fixture.h"
 #include "ui/file_chooser.h"
 #include "ui/principal.h"
@@ -89,7 +90,8 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
     f.chooser.answer = original;
     f.find<QAction>("Load")->trigger();
     QCOMPARE(f.chooser.requests, QStringList{"load"});
-    QCOMPARE(f.messages.texts(), QStringList());
+    // Box 3 is stored straight below box 2's 4 degrees.
+    QCOMPARE(f.messages.texts(), QStringList{inclinationWarning(3, "0", "4")});
     QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("8"));
     QCOMPARE(f.find<QLineEdit>("Text15")->text(), QStringLiteral("Sala Ñ"));
     QCOMPARE(f.find<QComboBox>("Combo2")->currentText(), QStringLiteral("3"));
@@ -107,7 +109,7 @@ void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
     f.chooser.answer = copy;
     f.find<QAction>("SaveAs")->trigger();
     QCOMPARE(f.chooser.requests, QStringList({"load", "save"}));
-    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.messages.texts(), QStringList{inclinationWarning(3, "0", "4")});
     QCOMPARE(readBytes(copy), readBytes(original));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("copy.ini \u2013 SPL MAPPING v.1.0"));
 
