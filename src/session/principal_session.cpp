@@ -72,6 +72,7 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     connect(&m_spl, &SplSession::mapCleared, this, &PrincipalSession::readPointerLevelAgain);
     connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::drawRaysOverMap);
     connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderRays = QImage(); });
+    connect(&m_spl, &SplSession::mapComputed, this, [this] { m_heldMap = QImage(); });
     startUp();
 }
 
@@ -336,9 +337,23 @@ bool PrincipalSession::acceptsClose(CloseSource source) const
     return source != CloseSource::WindowCommand;
 }
 
+const QImage& PrincipalSession::shownMap() const
+{
+    if (!m_heldMap.isNull() && m_spl.liveMapBusy())
+        return m_heldMap;
+    return m_picture44.image();
+}
+
 void PrincipalSession::DibuixarGeneral()
 {
     ++m_redrawCount;
+    // The map on show stays in the window until the live map of this change is complete; a change that
+    // comes while one is on its way keeps the map already held.
+    const bool holding = !m_heldMap.isNull() && m_spl.liveMapBusy();
+    if (m_spl.liveMap() && m_spl.mapFrame() && !holding)
+        m_heldMap = m_picture44.image();
+    else if (!holding)
+        m_heldMap = QImage();
     m_document.refreshFigures();
     m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });

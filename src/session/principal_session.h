@@ -90,6 +90,9 @@ public:
     draw::ImageSurface& Picture1() { return m_picture1; }
     draw::ImageSurface& Picture33() { return m_picture33; }
     draw::ImageSurface& Picture44() { return m_picture44; }
+    // The map picture as the window shows it: Picture44, but while a live map is on its way after a change
+    // the last complete map, so that a map is never seen half painted nor flickers off between changes.
+    const QImage& shownMap() const;
     // The calculator window's session, created once with this one.
     SplSession& spl() { return m_spl; }
     const SplSession& spl() const { return m_spl; }
@@ -340,6 +343,8 @@ private:
     bool m_raysOverMap = false;
     // The shown map as it was painted, before the rays were drawn over it; null when they are not.
     QImage m_mapUnderRays;
+    // The last complete map, held while the live map of a change is on its way (see shownMap).
+    QImage m_heldMap;
 };
 
 } // namespace session

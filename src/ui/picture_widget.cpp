@@ -28,7 +28,7 @@ void PictureWidget::paintEvent(QPaintEvent*)
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     }
-    painter.drawImage(m_border, m_border, m_surface.image());
+    painter.drawImage(m_border, m_border, m_shownImage ? m_shownImage() : m_surface.image());
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* event)

@@ -3,6 +3,11 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
+class QImage;
+
 namespace draw {
 class ImageSurface;
 }
@@ -18,6 +23,9 @@ class PictureWidget final : public QWidget
 public:
     PictureWidget(draw::ImageSurface& surface, int border, QWidget* parent);
 
+    // The image shown in place of the surface's own, which still maps the pointer; none: the surface's.
+    void setShownImage(std::function<const QImage&()> image) { m_shownImage = std::move(image); }
+
 signals:
     void pointerMoved(QPointF userPoint);
 
@@ -28,6 +36,7 @@ protected:
 private:
     draw::ImageSurface& m_surface;
     int m_border;
+    std::function<const QImage&()> m_shownImage;
 };
 
 } // namespace ui

@@ -245,6 +245,7 @@ void Principal::buildPictures(QWidget* central)
     Picture33->setGeometry(twipsToPixels(3360), -216, 786, 488);
     Picture44 = new PictureWidget(m_session.Picture44(), 0, central);
     Picture44->setObjectName(QStringLiteral("Picture44"));
+    Picture44->setShownImage([this]() -> const QImage& { return m_session.shownMap(); });
     Picture44->setGeometry(twipsToPixels(3360), -216, 786, 488);
     connect(Picture44, &PictureWidget::pointerMoved, &m_session,
             &session::PrincipalSession::pointerOverPicture44);

@@ -59,6 +59,7 @@ private slots:
     void eachChangeIsFollowedByTheStartedMap_data();
     void eachChangeIsFollowedByTheStartedMap();
     void aBurstOfChangesEndsWithTheLastDesignsMap();
+    void theWindowShowsTheLastCompleteMapMeanwhile();
     void aRefusedDesignShowsWhyInTheStatus();
     void switchingOffDropsTheMapOnItsWay();
     void aCancelledComputationStopsAtARow();
@@ -134,6 +135,40 @@ void TestLiveMap::aBurstOfChangesEndsWithTheLastDesignsMap()
     f.session.chooseAngle(1, 1);
     QVERIFY(f.waitForLiveMap(painted));
     QVERIFY(f.session.Picture44().image() != live);
+}
+
+void TestLiveMap::theWindowShowsTheLastCompleteMapMeanwhile()
+{
+    LiveFixture f;
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    f.session.chooseAngle(1, 3);
+    QVERIFY(f.waitForLiveMap(painted));
+    const QImage complete = f.session.Picture44().image();
+    QCOMPARE(f.session.shownMap(), complete);
+    // A change redraws the side view over the map; its map is delivered on this thread's events alone, so
+    // until they run it is on its way, and the window keeps showing the map before it.
+    f.session.chooseAngle(1, 6);
+    QVERIFY(f.spl().liveMapBusy());
+    QVERIFY(f.session.Picture44().image() != complete);
+    QCOMPARE(f.session.shownMap(), complete);
+    // A change while that map is on its way gives it up and still shows the last complete map.
+    f.session.chooseAngle(1, 7);
+    QCOMPARE(f.session.shownMap(), complete);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCOMPARE(f.session.shownMap(), f.session.Picture44().image());
+    QCOMPARE(f.session.shownMap(), f.startedMap());
+    // A change whose map cannot be computed shows the side view as it is redrawn, with no map.
+    f.spl().typeResolution(QStringLiteral("a lot"));
+    f.session.chooseAngle(1, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.spl().liveMapBusy(), 30000);
+    QCOMPARE(f.session.shownMap(), f.session.Picture44().image());
+    // With Live map off the window shows the side view's redraw at once.
+    f.spl().setLiveMap(false);
+    f.spl().typeResolution(QStringLiteral("0.3"));
+    f.session.pressSplCalculator();
+    f.spl().pressStart();
+    f.session.chooseAngle(1, 4);
+    QCOMPARE(f.session.shownMap(), f.session.Picture44().image());
 }
 
 void TestLiveMap::aRefusedDesignShowsWhyInTheStatus()
