@@ -1,6 +1,8 @@
 #include "ui/file_chooser.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QStringList>
 
 namespace ui {
@@ -38,18 +40,15 @@ void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
     openAndAnswer(dialog, std::move(done));
 }
 
-} // namespace
-
-FileChooser::~FileChooser() = default;
-
-void FileChooser::chooseFileToExport(QWidget* parent, const QStringList& filters, FileChosen done)
+// The save dialog of an export with these name filters; the suffix added to a bare name follows the filter
+// the user picks.
+QFileDialog* exportDialog(QWidget* parent, const QStringList& filters)
 {
     auto* dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(filters);
-    // The suffix follows the filter the user picks.
     auto suffixOf = [](const QString& filter) {
         const qsizetype star = filter.indexOf(QLatin1String("*."));
         return star < 0
@@ -61,7 +60,36 @@ void FileChooser::chooseFileToExport(QWidget* parent, const QStringList& filters
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, suffixOf](const QString& filter) {
         dialog->setDefaultSuffix(suffixOf(filter));
     });
-    openAndAnswer(dialog, std::move(done));
+    return dialog;
+}
+
+} // namespace
+
+FileChooser::~FileChooser() = default;
+
+void FileChooser::chooseFileToExport(QWidget* parent, const QStringList& filters, FileChosen done)
+{
+    openAndAnswer(exportDialog(parent, filters), std::move(done));
+}
+
+void FileChooser::chooseFileToExportPicture(QWidget* parent, const QStringList& filters,
+                                            PictureFileChosen done)
+{
+    QFileDialog* dialog = exportDialog(parent, filters);
+    // The platform's own dialog takes no widget of ours, so the check needs Qt's.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto* legend = new QCheckBox(QStringLiteral("&Legend"), dialog);
+    legend->setObjectName(QStringLiteral("Legend"));
+    legend->setChecked(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->addWidget(legend, grid->rowCount(), 0, 1, grid->columnCount());
+    // Tab from the file's name goes to the check, the one thing asked besides the name.
+    if (auto* name = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+        QWidget::setTabOrder(name, legend);
+    // The check is read while the dialog, its parent, still exists: finished() comes before the deletion.
+    openAndAnswer(dialog, [legend, done = std::move(done)](const std::optional<QString>& path) {
+        done(PictureFileChoice{path, legend->isChecked()});
+    });
 }
 
 QString projectFileFilter()

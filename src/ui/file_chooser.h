@@ -12,6 +12,14 @@ namespace ui {
 // Called once with the chosen file's path, or with nothing when the user cancelled.
 using FileChosen = std::function<void(const std::optional<QString>& path)>;
 
+// What the picture export's dialog answers: the file (nothing on a cancel) and its "Legend" check.
+struct PictureFileChoice
+{
+    std::optional<QString> path;
+    bool legend = true;
+};
+using PictureFileChosen = std::function<void(const PictureFileChoice& choice)>;
+
 // Asks the user for a project file. The program shows the standard file dialogs; a test hands the window a
 // chooser that answers at once with a prepared path or a cancel.
 class FileChooser
@@ -23,6 +31,9 @@ public:
     // A file to export into: the standard save dialog with these name filters, the first one's suffix added
     // to a name typed without one ("Report (*.pdf)" adds ".pdf").
     virtual void chooseFileToExport(QWidget* parent, const QStringList& filters, FileChosen done);
+    // The same dialog for a picture, with a "Legend" check below the file list, on when it opens.
+    virtual void chooseFileToExportPicture(QWidget* parent, const QStringList& filters,
+                                           PictureFileChosen done);
 };
 
 // The standard open and save dialogs, shown window-modal over their parent with the project files' filter.

@@ -39,11 +39,13 @@ void Principal::connectFileCommands()
             });
     });
     connect(m_exportPicture, &QAction::triggered, this, [this] {
-        m_fileChooser->chooseFileToExport(
+        m_fileChooser->chooseFileToExportPicture(
             this, {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)")},
-            [this](const std::optional<QString>& path) {
-                m_session.menuExport(path, [this](const QString& file) {
-                    return report::writePictureArea(m_session, file, report::pictureFormatFor(file));
+            [this](const PictureFileChoice& choice) {
+                const report::PictureLegend legend =
+                    choice.legend ? report::PictureLegend::Beside : report::PictureLegend::None;
+                m_session.menuExport(choice.path, [this, legend](const QString& file) {
+                    return report::writePictureArea(m_session, file, report::pictureFormatFor(file), legend);
                 });
             });
     });

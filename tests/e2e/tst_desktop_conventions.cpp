@@ -103,19 +103,32 @@ void TestDesktopConventions::calculatorMapThenReportAndPicture()
     QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("Save As"))));
     QVERIFY2(waitForFile(report).startsWith("%PDF"), "no report was written");
 
-    // File > Export Picture...: a name typed without an extension becomes a PNG image.
-    QVERIFY(m_display.focus(m_window));
-    QVERIFY(m_display.key(QStringLiteral("alt+f i")));
-    dialog = waitForWindow(QStringLiteral("Save As"));
-    QVERIFY2(!dialog.isEmpty(), "Export Picture asked for no file");
-    QVERIFY(m_display.focus(dialog));
-    QVERIFY(m_display.type(m_folder.filePath(QStringLiteral("hall"))));
-    QVERIFY(m_display.key(QStringLiteral("Return")));
-    QVERIFY(m_display.waitForNoWindow(exactName(QStringLiteral("Save As"))));
-    const QImage picture =
-        QImage::fromData(waitForFile(m_folder.filePath(QStringLiteral("hall.png"))), "png");
+    // File > Export Picture...: a name typed without an extension becomes a PNG image, with the legend
+    // beside the picture while the dialog's "Legend" check is on, as it is when the dialog opens.
+    const auto exportPicture = [this](const QString& name, const QString& keysBeforeSaving) {
+        if (!m_display.focus(m_window) || !m_display.key(QStringLiteral("alt+f i")))
+            return QImage();
+        const QString asked = waitForWindow(QStringLiteral("Save As"));
+        if (asked.isEmpty() || !m_display.focus(asked) || !m_display.type(m_folder.filePath(name)))
+            return QImage();
+        if (!keysBeforeSaving.isEmpty() && !m_display.key(keysBeforeSaving))
+            return QImage();
+        if (!m_display.key(QStringLiteral("Return")) ||
+            !m_display.waitForNoWindow(exactName(QStringLiteral("Save As"))))
+            return QImage();
+        return QImage::fromData(waitForFile(m_folder.filePath(name + QStringLiteral(".png"))), "png");
+    };
+    const QImage picture = exportPicture(QStringLiteral("hall"), QString());
     QVERIFY2(!picture.isNull(), "no picture was written");
     QVERIFY(picture.width() > 600 && picture.height() > 250);
+    // Tab from the name to the check and Space take it off: the picture area alone, the same pixels left of
+    // the legend's strip.
+    const QImage plain = exportPicture(QStringLiteral("hall-plain"), QStringLiteral("Tab space"));
+    QVERIFY2(!plain.isNull(), "no picture without the legend was written");
+    QCOMPARE(plain.height(), picture.height());
+    QVERIFY(plain.width() < picture.width());
+    QCOMPARE(picture.copy(plain.rect()).convertToFormat(QImage::Format_RGB32),
+             plain.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestDesktopConventions::changeMarksTheTitle()

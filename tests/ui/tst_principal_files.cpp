@@ -1,5 +1,7 @@
 #include "io/project_file.h"
 #include "model/design.h"
+#include "report/picture_area.h"
+#include "session/map_option_controls.h"
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 #include "support/design_builders.h"
@@ -10,12 +12,14 @@
 #include "ui/principal.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,8 +45,14 @@ struct PreparedChooser final : ui::FileChooser
         requests << QStringLiteral("export ") + filters.join(QStringLiteral(";"));
         done(answer);
     }
+    void chooseFileToExportPicture(QWidget*, const QStringList& filters, ui::PictureFileChosen done) override
+    {
+        requests << QStringLiteral("export ") + filters.join(QStringLiteral(";"));
+        done({answer, legend});
+    }
 
     std::optional<QString> answer;
+    bool legend = true; // the picture dialog's "Legend" check, on as the dialog opens
     QStringList requests;
 };
 
@@ -65,6 +75,9 @@ private slots:
     void cancelInTheDialogsChangesNothing();
     void dialogsOfferProjectFiles();
     void exportsWriteTheReportAndThePicture();
+    void pictureDialogAsksForTheLegend();
+    void exportedPictureFollowsTheLegendCheck_data();
+    void exportedPictureFollowsTheLegendCheck();
 };
 
 void TestPrincipalFiles::loadAndSaveGoThroughTheChooser()
@@ -227,6 +240,99 @@ void TestPrincipalFiles::exportsWriteTheReportAndThePicture()
     report->trigger();
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.shown.first().text.startsWith(dir.path()));
+}
+
+void TestPrincipalFiles::pictureDialogAsksForTheLegend()
+{
+    const QTemporaryDir dir;
+    QWidget owner;
+    owner.show();
+    ui::FileDialogChooser chooser;
+    QList<ui::PictureFileChoice> answers;
+    auto record = [&answers](const ui::PictureFileChoice& chosen) { answers << chosen; };
+    const QStringList filters{"PNG image (*.png)", "SVG drawing (*.svg)"};
+
+    chooser.chooseFileToExportPicture(&owner, filters, record);
+    QFileDialog* dialog = owner.findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->nameFilters(), filters);
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("png"));
+    auto* legend = dialog->findChild<QCheckBox*>(QStringLiteral("Legend"));
+    QVERIFY(legend);
+    QTRY_VERIFY(legend->isVisible());
+    QCOMPARE(legend->text(), QStringLiteral("&Legend"));
+    QVERIFY(legend->isChecked());
+    legend->click();
+    QVERIFY(!legend->isChecked());
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(dir.filePath(QStringLiteral("plain.png")));
+    static_cast<QDialog*>(dialog)->accept();
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.at(0).path, std::optional<QString>(dir.filePath(QStringLiteral("plain.png"))));
+    QVERIFY(!answers.at(0).legend);
+    QTRY_VERIFY(!owner.findChild<QFileDialog*>());
+
+    // Each export asks afresh, the check on again; a cancel chooses no file.
+    chooser.chooseFileToExportPicture(&owner, filters, record);
+    dialog = owner.findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    legend = dialog->findChild<QCheckBox*>(QStringLiteral("Legend"));
+    QVERIFY(legend);
+    QVERIFY(legend->isChecked());
+    dialog->reject();
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.at(1).path, std::optional<QString>());
+}
+
+void TestPrincipalFiles::exportedPictureFollowsTheLegendCheck_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("legend");
+    QTest::newRow("png with the legend") << "club.png" << true;
+    QTest::newRow("png without the legend") << "club.png" << false;
+    QTest::newRow("svg with the legend") << "club.svg" << true;
+    QTest::newRow("svg without the legend") << "club.svg" << false;
+}
+
+void TestPrincipalFiles::exportedPictureFollowsTheLegendCheck()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, legend);
+    const QTemporaryDir dir;
+    Fixture f;
+    QVERIFY(f.showExposed());
+    f.chooser.answer = QStringLiteral(EXAMPLES_DIR "/club.ini");
+    f.find<QAction>("Load")->trigger();
+    QVERIFY(f.session.pressSplCalculator().isDone());
+    QVERIFY(f.session.spl().pressStart().isDone());
+    const QImage plain = report::renderPictureArea(f.session);
+
+    f.chooser.answer = dir.filePath(name);
+    f.chooser.legend = legend;
+    f.find<QAction>("ExportPicture")->trigger();
+    QCOMPARE(f.messages.texts(), QStringList());
+    const QByteArray bytes = readBytes(dir.filePath(name));
+    const int width = plain.width() + (legend ? 140 : 0);
+    if (name.endsWith(QLatin1String(".svg"))) {
+        QVERIFY(bytes.contains("<svg"));
+        QVERIFY(
+            bytes.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(width).arg(plain.height()).toUtf8()));
+        return;
+    }
+    const QImage written = QImage::fromData(bytes, "png").convertToFormat(plain.format());
+    // Without the legend the picture area's pixels as they always were; with it, the same pixels and the
+    // level classes' swatches in a strip at their right.
+    QCOMPARE(written.size(), QSize(width, plain.height()));
+    QCOMPARE(written.copy(plain.rect()), plain);
+    QSet<QRgb> swatches;
+    for (const session::LegendSwatch& swatch : session::levelClassSwatches())
+        swatches.insert(swatch.colour | 0xff000000);
+    QSet<QRgb> found;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = plain.width(); x < written.width(); ++x)
+            if (swatches.contains(written.pixel(x, y)))
+                found.insert(written.pixel(x, y));
+    QCOMPARE(found.size(), legend ? swatches.size() : 0);
 }
 
 QTEST_MAIN(TestPrincipalFiles)
