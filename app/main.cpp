@@ -1,5 +1,6 @@
 #include "model/design.h"
 #include "session/box_type_library.h"
+#include "session/length_unit_setting.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
     messages.setOwner(&window);
     session::RecentProjects recent(&settings);
     window.setRecentProjects(recent);
+    session::LengthUnitSetting lengthUnit(&settings);
+    window.setLengthUnitSetting(lengthUnit);
     // This process's only window is window 1; other instances keep theirs under their own process number.
     session::RecoveryCopy recovery(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), 1,

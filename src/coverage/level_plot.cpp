@@ -193,9 +193,11 @@ void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
     painter.setPen(QPen(Qt::black, 0));
     painter.drawLine(frame.bottomLeft(), frame.bottomRight());
     painter.drawLine(frame.bottomLeft(), frame.topLeft());
-    const double xStep = tickStep(plot.xMax - plot.xMin, 8);
-    for (double x = plot.xMin; x <= plot.xMax + xStep * 1e-9; x += xStep) {
-        const QPointF at = toDevice({x, plot.dbMin});
+    const double shownFirst = model::toShownLength(plot.xMin, plot.unit);
+    const double shownLast = model::toShownLength(plot.xMax, plot.unit);
+    const double xStep = tickStep(shownLast - shownFirst, 8);
+    for (double x = shownFirst; x <= shownLast + xStep * 1e-9; x += xStep) {
+        const QPointF at = toDevice({model::toMetres(x, plot.unit), plot.dbMin});
         painter.drawLine(at, at + QPointF(0, line / 3));
         const QString text = locale.toString(x, 'g', 6);
         painter.drawText(QRectF(at.x() - 2 * line, at.y() + line / 3, 4 * line, line), Qt::AlignCenter, text);
@@ -207,7 +209,7 @@ void drawLevelPlot(QPainter& painter, const QRectF& rect, const LevelPlot& plot)
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(db, 'f', 0));
     }
     painter.drawText(QRectF(frame.left(), frame.bottom() + 1.4 * line, frame.width(), line), Qt::AlignCenter,
-                     QStringLiteral("Distance from the array (m)"));
+                     QStringLiteral("Distance from the array (%1)").arg(model::lengthUnitSymbol(plot.unit)));
     painter.save();
     painter.translate(rect.left() + line / 2, frame.center().y());
     painter.rotate(-90);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coverage/band_average.h"
+#include "model/length_unit.h"
 
 #include <QColor>
 #include <QPointF>
@@ -31,6 +32,8 @@ struct LevelPlot
     std::vector<PlotCurve> curves;
     double xMin = 0, xMax = 1;      // metres
     double dbMin = 90, dbMax = 125; // dB, whole multiples of 5
+    // The unit the distance axis is marked and captioned in; the curves stay in metres.
+    model::LengthUnit unit = model::LengthUnit::Metres;
 
     bool empty() const { return curves.empty(); }
 };

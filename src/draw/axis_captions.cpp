@@ -17,11 +17,18 @@ double shown(const QString& caption, const QLocale& locale)
 
 // The divisions are multiples of the first step as shown, rounded to two decimals, not of the exact fifth:
 // that is why each group reads its first caption back before writing the others.
-void updateAxisCaptions(AxisCaptions& captions, float offsetmax, float alturamax, const QLocale& locale)
+void updateAxisCaptions(AxisCaptions& captions, float offsetmax, float alturamax, const QLocale& locale,
+                        model::LengthUnit unit)
 {
     using model::formatFixed2;
-    captions.Label35 = model::formatGeneral(offsetmax, locale);
-    captions.Label36 = formatFixed2(static_cast<double>(alturamax) + 1, locale);
+    const double top = static_cast<double>(alturamax) + 1;
+    if (unit == model::LengthUnit::Metres) {
+        captions.Label35 = model::formatGeneral(offsetmax, locale);
+        captions.Label36 = formatFixed2(top, locale);
+    } else {
+        captions.Label35 = model::formatFeet(static_cast<double>(offsetmax), locale);
+        captions.Label36 = model::formatFeet(top, locale);
+    }
     captions.Label37 = formatFixed2(shown(captions.Label35, locale) / 5, locale);
     const double stepX = shown(captions.Label37, locale);
     captions.Label38 = formatFixed2(stepX * 2, locale);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/length_unit.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -21,7 +23,9 @@ struct AxisCaptions
     QString Label36 = QStringLiteral("5");
 };
 
-// Rewrites the ten captions that follow the scale (Label34 keeps "(0,0)"). offsetmax and alturamax in metres.
-void updateAxisCaptions(AxisCaptions& captions, float offsetmax, float alturamax, const QLocale& locale);
+// Rewrites the ten captions that follow the scale (Label34 keeps "(0,0)"). offsetmax and alturamax in metres;
+// the captions in the unit, feet with two decimals.
+void updateAxisCaptions(AxisCaptions& captions, float offsetmax, float alturamax, const QLocale& locale,
+                        model::LengthUnit unit = model::LengthUnit::Metres);
 
 } // namespace draw

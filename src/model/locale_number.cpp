@@ -128,6 +128,11 @@ QString formatGeneral(double value, const QLocale& locale)
     return generalForm(value, 15, locale);
 }
 
+QString formatSignificant(double value, int digits, const QLocale& locale)
+{
+    return generalForm(value, digits, locale);
+}
+
 std::optional<QString> readStoredNumber(const QString& text, const QLocale& locale)
 {
     if (parseNumber(text, locale))

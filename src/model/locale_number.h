@@ -43,6 +43,9 @@ QString formatGeneral(float value, const QLocale& locale);
 // General form of a double: up to 15 significant digits, otherwise as above.
 QString formatGeneral(double value, const QLocale& locale);
 
+// A double to that many significant digits, otherwise as the general form.
+QString formatSignificant(double value, int digits, const QLocale& locale);
+
 // The pattern "#,##0.00": group separators, at least one digit before the decimal separator, two decimals.
 QString formatFixed2(double value, const QLocale& locale);
 

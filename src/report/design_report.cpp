@@ -4,10 +4,11 @@
 #include "draw/drawing_surface.h"
 #include "draw/image_surface.h"
 #include "draw/mechanical_view.h"
-#include "draw/rigging_view.h"
 #include "draw/painter_surface.h"
+#include "draw/rigging_view.h"
 #include "draw/side_view.h"
 #include "io/output_file.h"
+#include "model/length_unit.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
 #include "report/map_legend.h"
@@ -106,9 +107,11 @@ private:
     int m_y = margin;
 };
 
-QString metres(double value, const QLocale& locale)
+// A length in metres as the window reads it, with its unit's name.
+QString length(double metres, const QLocale& locale, model::LengthUnit unit)
 {
-    return locale.toString(value, 'f', 2) + QStringLiteral(" m");
+    return locale.toString(model::toShownLength(metres, unit), 'f', 2) + QLatin1Char(' ') +
+           model::lengthUnitSymbol(unit);
 }
 
 QString decibels(double value, const QLocale& locale)
@@ -195,7 +198,9 @@ void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& 
         bandNames << QStringLiteral("%1 Hz").arg(band.hz);
     page.text(bands.size() > 1 ? QStringLiteral("Bands: %1 (and their average)").arg(bandNames.join(", "))
                                : QStringLiteral("Band: %1").arg(spl.controls().Combo4Text));
-    page.text(QStringLiteral("Resolution: %1 m").arg(spl.resolutionText()));
+    const model::LengthUnit unit = spl.lengthUnit();
+    page.text(
+        QStringLiteral("Resolution: %1 %2").arg(spl.shownResolutionText(), model::lengthUnitSymbol(unit)));
     const model::MapOptions& options = spl.mapOptions();
     page.text(styleName(options));
     if (options.levels && options.palette != model::MapPalette::Classes)
@@ -206,7 +211,10 @@ void designPage(QPainter& painter, PageWriter& page, session::PrincipalSession& 
                                 .arg(model::formatGeneral(options.celsius, locale),
                                      model::formatGeneral(options.humidity, locale))
                           : QStringLiteral("Air absorption: off"));
-    page.text(QStringLiteral("Ear height: %1 m").arg(model::formatGeneral(options.earHeight, locale)));
+    page.text(QStringLiteral("Ear height: %1 %2")
+                  .arg(unit == model::LengthUnit::Metres ? model::formatGeneral(options.earHeight, locale)
+                                                         : model::formatFeet(options.earHeight, locale),
+                       model::lengthUnitSymbol(unit)));
     if (options.levelModel == model::MapModel::BoxByBox)
         page.text(QStringLiteral("Model: Box by box, %1 frequencies per band")
                       .arg(model::formatWhole(options.frequencies, locale)));
@@ -250,6 +258,8 @@ void coveragePage(QPainter& painter, PageWriter& page, session::PrincipalSession
 void boxPage(PageWriter& page, const session::PrincipalSession& principal)
 {
     const QLocale& locale = principal.locale();
+    const model::LengthUnit unit = principal.lengthUnit();
+    const auto metres = [&locale, unit](double value) { return length(value, locale, unit); };
     page.heading(QStringLiteral("Boxes"));
     page.text(QStringLiteral("Heights above the floor of each box's front corners; where its ray lands."));
     page.skip(20);
@@ -258,11 +268,9 @@ void boxPage(PageWriter& page, const session::PrincipalSession& principal)
               QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Ray")},
              columns, true);
     for (const ReportBox& box : reportBoxes(principal))
-        page.row({QString::number(box.box), box.splay, box.inclination, metres(box.top, locale),
-                  metres(box.bottom, locale),
-                  box.area == 0
-                      ? QStringLiteral("misses the audience")
-                      : QStringLiteral("area %1 at %2").arg(box.area).arg(metres(box.landing, locale))},
+        page.row({QString::number(box.box), box.splay, box.inclination, metres(box.top), metres(box.bottom),
+                  box.area == 0 ? QStringLiteral("misses the audience")
+                                : QStringLiteral("area %1 at %2").arg(box.area).arg(metres(box.landing))},
                  columns);
 }
 

@@ -138,6 +138,13 @@ void CoverageSession::choosePlot(int index)
 
 coverage::LevelPlot CoverageSession::plot() const
 {
+    coverage::LevelPlot shown = chosenPlot();
+    shown.unit = m_spl.lengthUnit();
+    return shown;
+}
+
+coverage::LevelPlot CoverageSession::chosenPlot() const
+{
     if (plotChoices().value(m_plotChoice) == comparisonChoice())
         return m_comparison;
     if (m_average.empty() || m_plotChoice == 0)

@@ -57,7 +57,7 @@ public:
     QStringList plotChoices() const;
     int plotChoice() const { return m_plotChoice; }
     void choosePlot(int index);
-    // The plot of the chosen entry.
+    // The plot of the chosen entry, its distances marked in the calculator's length unit.
     coverage::LevelPlot plot() const;
 
     // Shows a sweep whose bands were run one by one on this thread (the batch tool's way): each band's
@@ -88,6 +88,7 @@ signals:
     void workerSwept();
 
 private:
+    coverage::LevelPlot chosenPlot() const;
     void showMap();
     void clear();
     void finishSweep();

@@ -43,6 +43,8 @@ ActionResult PrincipalSession::leaveField(int n)
     const document::EditOutcome edit = m_document.acceptNumber(n);
     if (edit.isRefused())
         return ActionResult::refused(edit.refusal);
+    // Accepted: from now on the field shows the design's length in the unit's own form.
+    m_typedLengths.remove(n);
     if (n != 13) {
         DibuixarGeneral();
         if (guardsCalculator(n) && m_calculatorTakenByRefusal && stackClearance() > 0) {

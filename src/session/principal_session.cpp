@@ -44,10 +44,10 @@ const ControlState& PrincipalControls::text(int n) const
     return *fields[static_cast<std::size_t>(n - 1)];
 }
 
-const QString& PrincipalSession::fieldText(int n) const
+QString PrincipalSession::fieldText(int n) const
 {
     if (n >= 1 && n <= 13)
-        return m_design.numberField(n).text();
+        return shownLength(n);
     if (n == 14)
         return m_figures.inclinaciomax;
     Q_ASSERT(n == 15 || n == 16);
@@ -117,7 +117,7 @@ void PrincipalSession::typeText(const QString& control, const QString& text)
     if (const QRegularExpressionMatch m = textField.match(control); m.hasMatch()) {
         const int n = m.captured(1).toInt();
         if (n >= 1 && n <= 13)
-            m_document.typeNumber(n, text);
+            m_document.typeNumber(n, acceptTypedLength(n, text));
         else if (n == 15)
             m_document.setNames(text, m_design.client);
         else if (n == 16)
@@ -231,15 +231,17 @@ void PrincipalSession::warn(const QString& text)
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
     m_pointerOverMap.reset();
+    m_lastPointer = PointerPlace{false, point};
     m_controls.pointerLevel = QStringLiteral("\u2013");
-    showReadout(draw::readPointerOverPicture1(point, m_figures, m_picture1, m_locale));
+    showReadout(draw::readPointerOverPicture1(point, m_figures, m_picture1, m_locale, m_lengthUnit));
 }
 
 void PrincipalSession::pointerOverPicture44(QPointF point)
 {
     m_pointerOverMap = point;
+    m_lastPointer = PointerPlace{true, point};
     showPointerLevel();
-    showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale));
+    showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale, m_lengthUnit));
 }
 
 void PrincipalSession::showPointerLevel()
@@ -357,6 +359,9 @@ void PrincipalSession::DibuixarGeneral()
     m_document.refreshFigures();
     m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
+    if (m_lengthUnit != model::LengthUnit::Metres)
+        draw::updateAxisCaptions(m_controls.captions, m_figures.offsetmax, m_figures.alturamax, m_locale,
+                                 m_lengthUnit);
     for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
         render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_figures, m_design.options.earHeight,
                                    *picture);

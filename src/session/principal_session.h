@@ -8,6 +8,7 @@
 #include "io/project_file.h"
 #include "io/status.h"
 #include "model/design.h"
+#include "model/length_unit.h"
 #include "session/action_result.h"
 #include "session/auto_splay_session.h"
 #include "session/control_state.h"
@@ -34,17 +35,18 @@ struct PrincipalControls
 {
     ControlState Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8;
     ControlState Text9, Text10, Text11, Text12, Text13, Text14, Text15, Text16;
-    ListState Combo1;                                // "Number of areas"
-    ListState Combo2;                                // "Num. of Boxes"
-    std::array<ListState, model::mostBoxes> Combo3;  // the angle lists, Combo3[0] is box 1's
-    ListState boxType;                               // "Box type:", the names of the types offered
-    ControlState Frame3;                             // the "Area 2" frame and its four captions
-    ControlState Frame4;                             // the "Area 3" frame and its four captions
-    ControlState Command1;                           // "VIEW"
-    ControlState Command2;                           // "SPL CALCULATOR"
-    ControlState New, Load, Save, Exit, Info;        // menu entries
-    QString Label46 = QStringLiteral("0");           // pointer readout X, metres
-    QString Label47 = QStringLiteral("0");           // pointer readout Y, metres
+    ListState Combo1;                               // "Number of areas"
+    ListState Combo2;                               // "Num. of Boxes"
+    std::array<ListState, model::mostBoxes> Combo3; // the angle lists, Combo3[0] is box 1's
+    ListState boxType;                              // "Box type:", the names of the types offered
+    ControlState Frame3;                            // the "Area 2" frame and its four captions
+    ControlState Frame4;                            // the "Area 3" frame and its four captions
+    ControlState Command1;                          // "VIEW"
+    ControlState Command2;                          // "SPL CALCULATOR"
+    ControlState New, Load, Save, Exit, Info;       // menu entries
+    QString Label46 = QStringLiteral("0");          // pointer readout X, in the shown length unit
+    QString Label47 = QStringLiteral("0");          // pointer readout Y, in the shown length unit
+    QString coordinatesTitle = QStringLiteral("Coordinates (m)"); // the readout's frame, naming the unit
     QString pointerLevel = QStringLiteral("\u2013"); // the shown map's level at the pointer, "–" off the map
     draw::AxisCaptions captions;
 
@@ -82,8 +84,8 @@ public:
     const model::DesignFigures& figures() const { return m_document.figures(); }
     // The design, its file and its saved state; every change of the design is one of its edits.
     const document::Document& document() const { return m_document; }
-    // The text field TextN shows, N = 1..16.
-    const QString& fieldText(int n) const;
+    // The text field TextN shows, N = 1..16: for the lengths Text1..Text13 in the shown length unit.
+    QString fieldText(int n) const;
     const QLocale& locale() const { return m_locale; }
     MessageSink& messages() { return m_messages; }
     const draw::SideView& sideView() const { return m_sideView; }
@@ -149,6 +151,11 @@ public:
     // boxes' rays and their landing dots among them, as the report draws them; off, the map alone again.
     void setRaysOverMap(bool on);
     bool raysOverMap() const { return m_raysOverMap; }
+    // View > Units: the unit every length is typed and read in. The design keeps metres whatever the unit,
+    // so a change of unit changes what is shown and nothing that is saved; a text typed and not yet
+    // accepted is shown again in the new unit.
+    void setLengthUnit(model::LengthUnit unit);
+    model::LengthUnit lengthUnit() const { return m_lengthUnit; }
     void menuInfo();
     void menuExit();
     // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
@@ -295,6 +302,12 @@ private:
     // What a list showed when the user began to type into it, kept until the list is left.
     void rememberListText(const QString& control, const QString& shown);
     void showReadout(const draw::PointerReadout& readout);
+    // The pointer readout and the axis captions in the shown unit, from the last pointer place and the
+    // last redraw's scale.
+    void showLengths();
+    // The text the design holds for a length field's typed text, and the shown text of a length field.
+    QString acceptTypedLength(int n, const QString& typed);
+    QString shownLength(int n) const;
     // The level under the pointer's last place over the map, "–" when it is elsewhere or no map is shown.
     void showPointerLevel();
     // The shown map changed or went: the level at the pointer, read again, and shown when it differs.
@@ -335,6 +348,22 @@ private:
     // Where the pointer last moved over Picture44 (its user units); empty once it has moved over the side
     // view.
     std::optional<QPointF> m_pointerOverMap;
+    // Where the pointer last moved over either picture, in that picture's user units; empty before it moved.
+    struct PointerPlace
+    {
+        bool overMap = false;
+        QPointF point;
+    };
+    std::optional<PointerPlace> m_lastPointer;
+    model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
+    // What the user typed into a length field in feet, shown until the field is left, with the text it put
+    // into the design: once the design holds another text (a load, a new design), the design's is shown.
+    struct TypedLength
+    {
+        QString typed;
+        QString stored;
+    };
+    QHash<int, TypedLength> m_typedLengths;
     QHash<QString, QString> m_listTextBeforeTyping;
     std::vector<model::BoxType> m_boxTypes = model::builtInBoxTypes();
     // "SPL CALCULATOR" was on until a refused number took it away: correcting that field brings it back

@@ -79,7 +79,9 @@ void SplSession::showOptions()
     c.airAbsorption = m_design.options.air;
     c.temperature = {model::formatGeneral(m_design.options.celsius, m_locale), m_design.options.air};
     c.humidity = {model::formatGeneral(m_design.options.humidity, m_locale), m_design.options.air};
-    c.earHeight = {model::formatGeneral(m_design.options.earHeight, m_locale), true};
+    m_shownEarHeight = model::shownLengthText(model::formatGeneral(m_design.options.earHeight, m_locale),
+                                              m_lengthUnit, m_locale);
+    c.earHeight = {m_shownEarHeight, true};
     c.levelModel.items = levelModelItems;
     const bool boxByBox = m_design.options.levelModel == model::MapModel::BoxByBox;
     c.levelModelText = levelModelItems.at(boxByBox ? 1 : 0);
@@ -197,8 +199,11 @@ QString SplSession::optionRefusal(OptionField which) const
     case OptionField::EarHeight:
         break;
     }
-    if (!model::parseEarHeight(field.text, m_locale))
-        return QStringLiteral("The ear height must be a number from 0 to 3 m");
+    if (!model::parseEarHeight(model::storedLengthText(field.text, m_lengthUnit, m_locale), m_locale))
+        return m_lengthUnit == model::LengthUnit::Metres
+                   ? QStringLiteral("The ear height must be a number from 0 to 3 m")
+                   : QStringLiteral("The ear height must be a number from 0 to %1 ft")
+                         .arg(model::formatFeet(3, m_locale));
     return {};
 }
 
@@ -235,7 +240,11 @@ void SplSession::takeOptionFields()
         options.celsius = model::parseSingle(c.temperature.text, m_locale).value_or(options.celsius);
         options.humidity = model::parseSingle(c.humidity.text, m_locale).value_or(options.humidity);
     }
-    options.earHeight = model::parseEarHeight(c.earHeight.text, m_locale).value_or(options.earHeight);
+    // In feet the shown text is rounded: taken back unedited it would move the height.
+    if (m_lengthUnit == model::LengthUnit::Metres || c.earHeight.text != m_shownEarHeight)
+        options.earHeight =
+            model::parseEarHeight(model::storedLengthText(c.earHeight.text, m_lengthUnit, m_locale), m_locale)
+                .value_or(options.earHeight);
     if (c.frequencies.enabled)
         options.frequencies =
             model::parseFrequencies(c.frequencies.text, m_locale).value_or(options.frequencies);

@@ -137,6 +137,20 @@ void SplSession::typeResolution(const QString& text)
     emit changed();
 }
 
+QString SplSession::shownResolutionText() const
+{
+    return model::shownLengthText(resolutionText(), m_lengthUnit, m_locale, 3);
+}
+
+void SplSession::setLengthUnit(model::LengthUnit unit)
+{
+    if (unit == m_lengthUnit)
+        return;
+    m_lengthUnit = unit;
+    showOptions();
+    emit changed();
+}
+
 QString SplSession::resolutionRefusal() const
 {
     const std::optional<double> value = m_design.resolution.value();

@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "draw/area_line_ends.h"
 #include "draw/pictures.h"
+#include "model/length_unit.h"
 #include "render/map_colours.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
@@ -82,6 +83,11 @@ public:
     const SplControls& controls() const { return m_controls; }
     // The resolution field's text (Text1), metres: the rows' height.
     const QString& resolutionText() const { return m_design.resolution.text(); }
+    // The resolution as the field shows it: the design's text in metres, or feet with three decimals.
+    QString shownResolutionText() const;
+    // The unit lengths are shown in, which the main window's View > Units sets.
+    void setLengthUnit(model::LengthUnit unit);
+    model::LengthUnit lengthUnit() const { return m_lengthUnit; }
     const spl::CalculatorState& state() const { return m_state; }
     // The main window's pictures the run paints into.
     const draw::Pictures& pictures() const { return m_pictures; }
@@ -218,6 +224,9 @@ private:
     draw::Pictures m_pictures;
     MessageSink& m_messages;
     QLocale m_locale;
+    model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
+    // The ear height's text as the options last showed it, in the shown unit.
+    QString m_shownEarHeight;
     BusyPointer* m_pointer = nullptr;
     SplControls m_controls;
     spl::CalculatorState m_state;

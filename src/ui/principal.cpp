@@ -1,6 +1,7 @@
 #include "ui/principal.h"
 
 #include "session/coverage_session.h"
+#include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "ui/auto_splay_window.h"
 #include "ui/coverage_window.h"
@@ -14,6 +15,7 @@
 #include "ui/window_look.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -319,6 +321,7 @@ void Principal::buildRightColumn(QWidget* central)
 {
     QGroupBox* coordinates =
         makeFrame(QStringLiteral("Coordinates (m)"), central, twipsRect(8280, 5160, 1455, 975));
+    m_coordinates = coordinates;
     makeLabel(QStringLiteral("X:"), coordinates, twipsRect(120, 300, 300, 255));
     Label46 = makeLabel(QString(), coordinates, twipsRect(420, 300, 960, 255));
     Label46->setObjectName(QStringLiteral("Label46"));
@@ -405,6 +408,24 @@ void Principal::buildMenus()
     m_raysOverMap->setObjectName(QStringLiteral("RaysOverMap"));
     m_raysOverMap->setCheckable(true);
     connect(m_raysOverMap, &QAction::toggled, &m_session, &session::PrincipalSession::setRaysOverMap);
+    QMenu* units = view->addMenu(QStringLiteral("&Units"));
+    units->setObjectName(QStringLiteral("Units"));
+    auto* unitGroup = new QActionGroup(units);
+    m_metres = units->addAction(QStringLiteral("&Metres"));
+    m_metres->setObjectName(QStringLiteral("UnitsMetres"));
+    m_feet = units->addAction(QStringLiteral("&Feet"));
+    m_feet->setObjectName(QStringLiteral("UnitsFeet"));
+    for (QAction* unit : {m_metres, m_feet}) {
+        unit->setCheckable(true);
+        unitGroup->addAction(unit);
+    }
+    m_metres->setChecked(true);
+    connect(unitGroup, &QActionGroup::triggered, this, [this](QAction* chosen) {
+        const model::LengthUnit unit = chosen == m_feet ? model::LengthUnit::Feet : model::LengthUnit::Metres;
+        if (m_lengthUnitSetting)
+            m_lengthUnitSetting->setUnit(unit);
+        m_session.setLengthUnit(unit);
+    });
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));
     Info->setObjectName(QStringLiteral("Info"));
@@ -452,6 +473,10 @@ void Principal::showState()
     Exit->setEnabled(controls.Exit.enabled);
     Info->setEnabled(controls.Info.enabled);
     m_autoSplayAction->setEnabled(controls.Combo2.enabled);
+    m_coordinates->setTitle(controls.coordinatesTitle);
+    if (QAction* unit = m_session.lengthUnit() == model::LengthUnit::Feet ? m_feet : m_metres;
+        !unit->isChecked())
+        unit->setChecked(true);
     Label46->setText(controls.Label46);
     Label47->setText(controls.Label47);
     m_pointerLevel->setText(controls.pointerLevel);

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace session {
+class LengthUnitSetting;
 class PrincipalSession;
 class RecentProjects;
 } // namespace session
@@ -52,6 +53,9 @@ public:
     void setFileChooser(FileChooser& chooser);
     // Where File > Recent keeps its list; none unless set. The list must outlive the window.
     void setRecentProjects(session::RecentProjects& recent);
+    // Where View > Units keeps the user's unit; the session takes the unit it holds. Metres, kept for this
+    // run only, unless set. The setting must outlive the window.
+    void setLengthUnitSetting(session::LengthUnitSetting& setting);
 
     // Opens a project as File > Load does with that file, asking first about unsaved changes.
     void openProject(const QString& path);
@@ -119,10 +123,14 @@ private:
     AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
     QAction* m_liveMap = nullptr;           // "Live map" in the View menu
     QAction* m_raysOverMap = nullptr;       // "Rays over the map" in the View menu
-    QLabel* m_liveMapStatus = nullptr;      // why the live map was refused
-    QAction* m_coverageAction = nullptr;    // Tools > "Coverage…"
-    QLabel* m_pointerLevel = nullptr;       // the level at the pointer, below the coordinates
-    CoverageWindow* m_coverage = nullptr;   // created with this window, then only hidden
+    QAction* m_metres = nullptr;            // View > Units > "Metres", one of two checked in turn
+    QAction* m_feet = nullptr;              // View > Units > "Feet"
+    QGroupBox* m_coordinates = nullptr;     // "Coordinates (m)", titled with the shown unit
+    session::LengthUnitSetting* m_lengthUnitSetting = nullptr;
+    QLabel* m_liveMapStatus = nullptr;    // why the live map was refused
+    QAction* m_coverageAction = nullptr;  // Tools > "Coverage…"
+    QLabel* m_pointerLevel = nullptr;     // the level at the pointer, below the coordinates
+    CoverageWindow* m_coverage = nullptr; // created with this window, then only hidden
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
     session::RecentProjects* m_recent = nullptr;

@@ -1,5 +1,6 @@
 // The main window's document conventions: the question before unsaved changes are lost, opening a project
 // from the command line, a drop or the recent list, closing by the window system, and fitting the screen.
+#include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "session/recent_projects.h"
 #include "ui/principal.h"
@@ -38,6 +39,13 @@ void Principal::setRecentProjects(session::RecentProjects& recent)
 {
     m_recent = &recent;
     showRecentProjects();
+}
+
+void Principal::setLengthUnitSetting(session::LengthUnitSetting& setting)
+{
+    m_lengthUnitSetting = &setting;
+    m_session.setLengthUnit(setting.unit());
+    showState();
 }
 
 void Principal::whenChangesAreSafe(const std::function<void()>& action)

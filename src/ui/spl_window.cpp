@@ -181,8 +181,8 @@ void SplWindow::showState()
         const QSignalBlocker blocker(Combo4);
         Combo4->setCurrentIndex(shown);
     }
-    if (Text1->text() != m_session.resolutionText())
-        Text1->setText(m_session.resolutionText());
+    if (const QString shown = m_session.shownResolutionText(); Text1->text() != shown)
+        Text1->setText(shown);
     if (Text2->text() != controls.Text2)
         Text2->setText(controls.Text2);
     Command1->setEnabled(controls.Command1.enabled);

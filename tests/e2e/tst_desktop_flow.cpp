@@ -38,6 +38,7 @@ private slots:
     void raysOverTheMapComeAndGo();
     void saveWritesTheProject();
     void loadBringsTheProjectBack();
+    void feetRewriteTheAxesAndTheFields();
     void mechanicalViewShowsTheBoxes();
     void versionWindowOpensAndCloses();
     void newDesignClearsThePictures();
@@ -102,6 +103,9 @@ constexpr int floorLineY = 2 + 110 * 289 / 118;
 // width); and the strip left of the axis, where the boxes hang.
 const QRect plotRegion(verticalAxisX + 2, 2, 745 - verticalAxisX - 2, floorLineY - 3 - 2);
 const QRect boxStrip(128 + 2, 2, verticalAxisX - 128 - 2, 289);
+// The axes' captions in the side view: the distances below the floor line, the heights left of the axis.
+const QRect distanceCaptions(128, floorLineY + 1, 745 - 128, 293 - floorLineY - 1);
+const QRect heightCaptions(128, 0, verticalAxisX - 128, floorLineY);
 
 const QRgb white = qRgb(255, 255, 255);
 const QRgb red = qRgb(255, 0, 0);
@@ -651,6 +655,45 @@ void TestDesktopFlow::loadBringsTheProjectBack()
     const int rows = 6 * m_oneBoxRows;
     waitForCentral([rows](const QImage& image) { return boxesDrawn(image, 8, rows); },
                    QStringLiteral("eight boxes after Load"));
+}
+
+void TestDesktopFlow::feetRewriteTheAxesAndTheFields()
+{
+    // View > Units > Feet: both axes' captions are written anew, the drawing between them stays.
+    const QImage metres = centralArea();
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("alt+w u f")));
+    waitForCentral(
+        [metres](const QImage& image) {
+            if (image.copy(distanceCaptions) == metres.copy(distanceCaptions) ||
+                image.copy(heightCaptions) == metres.copy(heightCaptions))
+                return QStringLiteral("the axes' captions as they were in metres");
+            return sameAs(image, metres);
+        },
+        QStringLiteral("the axes in feet"));
+    // The distance to floor, 6 m, reads in feet: what the user selects and copies is 19.69.
+    clickAt(distanceField);
+    QVERIFY(m_display.key(QStringLiteral("ctrl+a ctrl+c")));
+    QString copied;
+    for (const QDeadlineTimer deadline(20000); copied != QLatin1String("19.69") && !deadline.hasExpired();
+         QTest::qWait(100))
+        copied = clipboardText();
+    QCOMPARE(copied, QStringLiteral("19.69"));
+    // Back in metres, the window shows what it showed before.
+    QVERIFY(m_display.key(QStringLiteral("alt+w u m")));
+    waitForCentral(
+        [metres](const QImage& image) {
+            if (image.copy(distanceCaptions) != metres.copy(distanceCaptions) ||
+                image.copy(heightCaptions) != metres.copy(heightCaptions))
+                return QStringLiteral("the axes' captions not as they were in metres");
+            return sameAs(image, metres);
+        },
+        QStringLiteral("the axes in metres again"));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+a ctrl+c")));
+    for (const QDeadlineTimer deadline(20000); copied != QLatin1String("6") && !deadline.hasExpired();
+         QTest::qWait(100))
+        copied = clipboardText();
+    QCOMPARE(copied, QStringLiteral("6"));
 }
 
 void TestDesktopFlow::mechanicalViewShowsTheBoxes()

@@ -1,15 +1,19 @@
 #include "model/design.h"
+#include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "support/window_fixture.h"
 #include "ui/principal.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +37,7 @@ private slots:
     void programCloseGoesAhead();
     void exitEndsTheEventLoop();
     void pointerMoveShowsTheReadout();
+    void unitsMenuShowsFeetAndIsRemembered();
 };
 
 void TestPrincipal::startsWithDesignInputsDisabled()
@@ -181,6 +186,44 @@ void TestPrincipal::pointerMoveShowsTheReadout()
     QCOMPARE(f.find<QLabel>("Label46")->text(), f.session.controls().Label46);
     QCOMPARE(f.find<QLabel>("Label47")->text(), f.session.controls().Label47);
     QCOMPARE(f.find<QLabel>("Label47")->text(), QStringLiteral("1.00"));
+}
+
+void TestPrincipal::unitsMenuShowsFeetAndIsRemembered()
+{
+    const QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    {
+        Fixture f;
+        session::LengthUnitSetting unit(&settings);
+        f.window.setLengthUnitSetting(unit);
+        QVERIFY(f.showExposed());
+        QAction* metres = f.find<QAction>("UnitsMetres");
+        QAction* feet = f.find<QAction>("UnitsFeet");
+        QVERIFY(metres->isChecked());
+        QVERIFY(!feet->isChecked());
+        f.openDesign(QStringLiteral("10"));
+        feet->trigger();
+        QVERIFY(feet->isChecked());
+        QVERIFY(!metres->isChecked());
+        QCOMPARE(f.session.lengthUnit(), model::LengthUnit::Feet);
+        QCOMPARE(f.find<QLineEdit>("Text13")->text(), QStringLiteral("32.81"));
+        bool titled = false;
+        for (const QGroupBox* frame : f.window.findChildren<QGroupBox*>())
+            titled = titled || frame->title() == QLatin1String("Coordinates (ft)");
+        QVERIFY(titled);
+        // The design keeps its metres.
+        QCOMPARE(f.design.distanciaterra.text(), QStringLiteral("10"));
+    }
+    settings.sync();
+    // The next run opens in feet.
+    Fixture again;
+    session::LengthUnitSetting unit(&settings);
+    again.window.setLengthUnitSetting(unit);
+    QVERIFY(again.find<QAction>("UnitsFeet")->isChecked());
+    QCOMPARE(again.session.lengthUnit(), model::LengthUnit::Feet);
+    again.find<QAction>("UnitsMetres")->trigger();
+    QCOMPARE(again.session.lengthUnit(), model::LengthUnit::Metres);
+    QCOMPARE(session::LengthUnitSetting(&settings).unit(), model::LengthUnit::Metres);
 }
 
 QTEST_MAIN(TestPrincipal)
