@@ -73,7 +73,7 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
         for (const QString& problem : boxTypes.folderProblems())
             err << "splmap: " << problem << Qt::endl;
         for (const model::BoxType& type : boxTypes.types())
-            out << model::boxTypeLine(type) << Qt::endl;
+            out << model::boxTypeLine(type, command.lengthUnit) << Qt::endl;
         return 0;
     }
 
@@ -82,6 +82,7 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     session::PrincipalSession principal(design, messages, QLocale::system());
     principal.offerBoxTypes(boxTypes.types());
     batch::BatchRunner runner(principal, boxTypes, out, err);
+    runner.setLengthUnit(command.lengthUnit);
     return runner.run(command.actions);
 }
 

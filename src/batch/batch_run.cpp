@@ -404,7 +404,8 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::Band:
         return chooseBand(action.number);
     case Kind::Resolution:
-        return m_principal.spl().enterResolution(action.text);
+        return m_principal.spl().enterResolution(
+            model::storedLengthText(action.text, m_lengthUnit, m_principal.locale()));
     case Kind::Map:
         return map();
     case Kind::Png:
@@ -447,6 +448,12 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         return printRigging();
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
+}
+
+void BatchRunner::setLengthUnit(model::LengthUnit unit)
+{
+    m_lengthUnit = unit;
+    m_principal.setLengthUnit(unit);
 }
 
 session::ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)

@@ -49,6 +49,9 @@ public:
                 QTextStream& err);
 
     int run(const std::vector<BatchAction>& actions);
+    // The unit of the lengths the actions give and the figures printed (--units), as View > Units sets
+    // it in the window; metres unless set.
+    void setLengthUnit(model::LengthUnit unit);
 
 private:
     session::ActionResult apply(const BatchAction& action);
@@ -85,9 +88,10 @@ private:
     // What the auto splays search with, as the options before them set it.
     bool m_keepTilt = false;
     bool m_legend = false; // the pictures carry the map's legend
-    int m_maxSplay = 6;  // degrees
-    double m_target = 0; // dB per doubling
+    int m_maxSplay = 6;    // degrees
+    double m_target = 0;   // dB per doubling
     bool m_allowMisses = false;
+    model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
 };
 
 } // namespace batch

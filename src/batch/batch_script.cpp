@@ -2,6 +2,7 @@
 
 #include "model/box_type.h"
 #include "model/design.h"
+#include "model/length_unit.h"
 #include "model/locale_number.h"
 #include "model/map_options.h"
 #include "session/band_list.h"
@@ -270,8 +271,43 @@ const OptionForm* findOption(const QString& name)
     return nullptr;
 }
 
+// The unit the command line's last --units names, looked for before the options are read, since the ear
+// height before it is read in it too; empty when a --units names no unit (the options' reading says so).
+std::optional<model::LengthUnit> lengthUnitOf(const QStringList& arguments)
+{
+    model::LengthUnit unit = model::LengthUnit::Metres;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) != QLatin1String("--units"))
+            continue;
+        const QString& name = arguments.at(++i);
+        if (name == QLatin1String("ft"))
+            unit = model::LengthUnit::Feet;
+        else if (name == QLatin1String("m"))
+            unit = model::LengthUnit::Metres;
+        else
+            return std::nullopt;
+    }
+    return unit;
+}
+
+// An ear height given in feet: checked against the range in feet, and taken on as its metres in the C form,
+// as the calculator's field takes it.
+std::optional<QString> readEarInFeet(BatchAction& action, const QString& value)
+{
+    const std::optional<double> feet = model::parseNumber(value, QLocale::c());
+    const QString metres =
+        feet ? model::formatGeneral(model::toMetres(*feet, model::LengthUnit::Feet), QLocale::c())
+             : QString();
+    if (!feet || !model::parseEarHeight(metres, QLocale::c()))
+        return QStringLiteral("--ear takes an ear height from 0 to %1 ft, not %2")
+            .arg(model::formatFeet(3, QLocale::c()), value);
+    action.text = metres;
+    return std::nullopt;
+}
+
 // Reads the option at arguments[i] and its value, if it takes one (moving i past it), into an action.
-std::optional<QString> readOption(const QStringList& arguments, int& i, BatchAction& action)
+std::optional<QString> readOption(const QStringList& arguments, int& i, BatchAction& action,
+                                  model::LengthUnit unit)
 {
     const OptionForm* form = findOption(action.option);
     if (!form)
@@ -285,6 +321,8 @@ std::optional<QString> readOption(const QStringList& arguments, int& i, BatchAct
     if (hasLineBreak(action.text))
         return QStringLiteral("%1: a value cannot hold a line break, it could not be typed")
             .arg(action.option);
+    if (form->kind == BatchAction::Kind::Ear && unit == model::LengthUnit::Feet)
+        return readEarInFeet(action, action.text);
     return form->value(action, action.text);
 }
 
@@ -293,6 +331,8 @@ std::optional<QString> readOption(const QStringList& arguments, int& i, BatchAct
 BatchCommand parseBatchArguments(const QStringList& arguments)
 {
     BatchCommand command;
+    const std::optional<model::LengthUnit> unit = lengthUnitOf(arguments);
+    command.lengthUnit = unit.value_or(model::LengthUnit::Metres);
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -307,11 +347,25 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
             command.boxTypes = true;
             continue;
         }
+        if (argument == QLatin1String("--units")) {
+            if (i + 1 >= arguments.size()) {
+                command.usageError = QStringLiteral("--units needs a value");
+                command.actions.clear();
+                return command;
+            }
+            const QString& name = arguments.at(++i);
+            if (name != QLatin1String("m") && name != QLatin1String("ft")) {
+                command.usageError = QStringLiteral("--units takes m or ft, not %1").arg(name);
+                command.actions.clear();
+                return command;
+            }
+            continue;
+        }
         BatchAction action{BatchAction::Kind::Load, argument, 0, {}, argument, {}, {}};
         // A bare argument is a project file to load.
         if (argument.startsWith(QLatin1String("--"))) {
             action.text.clear();
-            if (const std::optional<QString> error = readOption(arguments, i, action)) {
+            if (const std::optional<QString> error = readOption(arguments, i, action, command.lengthUnit)) {
                 command.usageError = *error;
                 command.actions.clear();
                 return command;
@@ -381,6 +435,9 @@ QString batchHelp()
         "                           1..31                                 --frequencies 7\n"
         "  --rigging                the hang's weight, centre of gravity,\n"
         "                           pick points, loads and margins        --rigging\n"
+        "  --units m|ft             the lengths of every option and of\n"
+        "                           what is printed in metres or feet;\n"
+        "                           files stay in metres                  --units ft\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/length_unit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +65,10 @@ struct BatchCommand
     bool help = false;
     bool version = false;
     bool boxTypes = false; // --box-types: list the box types and do nothing else
-    QString usageError;    // empty when the command line is sound
+    // --units: the unit of every length read from the options and printed, metres unless "ft" is given;
+    // files stay in metres.
+    model::LengthUnit lengthUnit = model::LengthUnit::Metres;
+    QString usageError; // empty when the command line is sound
 };
 
 // Reads the arguments (without the program name). Only the form is checked here; whether a value is

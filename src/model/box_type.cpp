@@ -180,12 +180,14 @@ QString angleChangesText(const std::vector<AngleChange>& changes, const BoxType&
     return lines.join(QLatin1Char('\n'));
 }
 
-QString boxTypeLine(const BoxType& type)
+QString boxTypeLine(const BoxType& type, LengthUnit unit)
 {
     const QLocale c = QLocale::c();
-    return QStringLiteral("%1: front %2 m, splays %3, tilt %4, %5 dB at 1 m")
-        .arg(type.name, c.toString(static_cast<double>(type.alturacaixa), 'g', 7), type.splays.colonForm(),
-             type.tilts.colonForm(), c.toString(type.levelAt1m(), 'f', 1));
+    const double front = static_cast<double>(type.alturacaixa);
+    return QStringLiteral("%1: front %2 %3, splays %4, tilt %5, %6 dB at 1 m")
+        .arg(type.name, unit == LengthUnit::Metres ? c.toString(front, 'g', 7) : formatFeet(front, c),
+             lengthUnitSymbol(unit), type.splays.colonForm(), type.tilts.colonForm(),
+             c.toString(type.levelAt1m(), 'f', 1));
 }
 
 } // namespace model

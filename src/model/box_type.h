@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/length_unit.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -159,7 +161,7 @@ std::vector<AngleChange> fitAngles(std::vector<double>& angles, const BoxType& t
 QString angleChangesText(const std::vector<AngleChange>& changes, const BoxType& type, const QLocale& locale);
 
 // One line of the batch tool's list of types: "NAME: front 0.32 m, splays 0:1:6, tilt 0:1:20, 127.0 dB at
-// 1 m", numbers in the C form.
-QString boxTypeLine(const BoxType& type);
+// 1 m", numbers in the C form; in feet the front height with two decimals ("front 1.05 ft").
+QString boxTypeLine(const BoxType& type, LengthUnit unit = LengthUnit::Metres);
 
 } // namespace model

@@ -178,6 +178,9 @@ private slots:
     void repeatedBandsAreComputedOnce();
     void signalDuringAWriteLeavesEveryOutputWhole_data();
     void signalDuringAWriteLeavesEveryOutputWhole();
+    void lengthsInFeetGiveTheDesignInMetres_data();
+    void lengthsInFeetGiveTheDesignInMetres();
+    void boxTypesListedInFeet();
 };
 
 void TestSplmap::usageErrors_data()
@@ -218,6 +221,10 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("no frequencies") << QStringList{"--model", "box", "--frequencies", "0"};
     QTest::newRow("more frequencies than 31") << QStringList{"--model", "box", "--frequencies", "32"};
     QTest::newRow("a fraction of a frequency") << QStringList{"--model", "box", "--frequencies", "2.5"};
+    QTest::newRow("units unknown") << QStringList{"--units", "yd", "--new"};
+    QTest::newRow("units without a value") << QStringList{"--new", "--units"};
+    QTest::newRow("ear too high in feet") << QStringList{"--ear", "9.9", "--units", "ft"};
+    QTest::newRow("ear in feet not a number") << QStringList{"--units", "ft", "--ear", "tall"};
 }
 
 void TestSplmap::usageErrors()
@@ -257,7 +264,7 @@ void TestSplmap::helpListsEveryAction()
          {"--new",   "--load",        "--distance", "--boxes",        "--angle",      "--areas",
           "--area",  "--project",     "--customer", "--band",         "--resolution", "--map",
           "--save",  "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
-          "--model", "--frequencies", "--rigging", "--legend"})
+          "--model", "--frequencies", "--rigging",  "--legend"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -1393,6 +1400,72 @@ void TestSplmap::boxTypeByNameOrFile()
         QCOMPARE(splmap({project, "--save", again}).status, 0);
         QCOMPARE(readBytes(again), bytes);
     }
+}
+
+void TestSplmap::lengthsInFeetGiveTheDesignInMetres_data()
+{
+    QTest::addColumn<QStringList>("inMetres");
+    QTest::addColumn<QStringList>("inFeet");
+    QTest::newRow("distance and area") << smallDesign
+                                       << QStringList{"--units",
+                                                      "ft",
+                                                      "--new",
+                                                      "--distance",
+                                                      "19.68504",
+                                                      "--boxes",
+                                                      "8",
+                                                      "--angle",
+                                                      "1=5",
+                                                      "--area",
+                                                      "1=16.4042:65.6168:0:6.56168"};
+    QTest::newRow("units given last")
+        << smallDesign << QStringList{"--new",   "--distance", "19.68504",
+                                      "--boxes", "8",          "--angle",
+                                      "1=5",     "--area",     "1=16.4042:65.6168:0:6.56168",
+                                      "--units", "ft"};
+    QTest::newRow("resolution and map")
+        << mapped(smallDesign + QStringList{"--resolution", "0.5"})
+        << mapped(QStringList{"--units", "ft", "--new", "--distance", "19.68504", "--boxes", "8", "--angle",
+                              "1=5", "--area", "1=16.4042:65.6168:0:6.56168", "--resolution", "1.640420"});
+    QTest::newRow("metres named") << smallDesign << QStringList{"--units", "m"} + smallDesign;
+}
+
+// The same design given in feet prints the same figures and saves the same bytes: files stay in metres.
+void TestSplmap::lengthsInFeetGiveTheDesignInMetres()
+{
+    QFETCH(QStringList, inMetres);
+    QFETCH(QStringList, inFeet);
+    QTemporaryDir folder;
+    const QString metresFile = folder.filePath(QStringLiteral("metres.ini"));
+    const QString feetFile = folder.filePath(QStringLiteral("feet.ini"));
+    const Outcome metres = splmap(inMetres + QStringList{"--save", metresFile});
+    const Outcome feet = splmap(inFeet + QStringList{"--save", feetFile});
+    QCOMPARE(metres.status, 0);
+    QCOMPARE(feet.status, 0);
+    QCOMPARE(feet.err, metres.err);
+    QCOMPARE(feet.out, metres.out);
+    QVERIFY(readBytes(metresFile).contains("Text13=6"));
+    QCOMPARE(readBytes(feetFile), readBytes(metresFile));
+}
+
+void TestSplmap::boxTypesListedInFeet()
+{
+    const QTemporaryDir home;
+    const Outcome outcome =
+        splmap({"--units", "ft", "--box-types"}, QString(), [&](QProcess&, QProcessEnvironment& env) {
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        });
+    QCOMPARE(outcome.status, 0);
+    // 0.32 m and 0.24 m in feet, with two decimals.
+    QVERIFY2(outcome.out.startsWith(
+                 QStringLiteral("Classic 0.32 m: front 1.05 ft, splays 0:1:6, tilt 0:1:20, 127.0 dB at 1 m\n"
+                                "Compact 8-inch line box: front 0.79 ft,")),
+             qPrintable(outcome.out));
+    // An ear height in feet is taken within its range in feet.
+    const Outcome ear =
+        splmap(mapped({"--units", "ft", "--ear", "9.8", "--new", "--distance", "19.68504", "--boxes", "8",
+                       "--angle", "1=5", "--area", "1=16.4042:65.6168:0:6.56168"}));
+    QVERIFY2(ear.status == 0, qPrintable(ear.err));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)
