@@ -226,7 +226,8 @@ session::ActionResult BatchRunner::printRigging()
     if (!rigging || !choice)
         return refuse(QString::fromLatin1(model::noRiggingData));
     // In the C form, as the tool's other figures, so that a script reads them alike on every machine.
-    for (const QString& line : model::riggingFigures(*rigging, *choice, QLocale::c(), QStringLiteral(" deg")))
+    for (const QString& line :
+         model::riggingFigures(*rigging, *choice, QLocale::c(), QStringLiteral(" deg"), m_lengthUnit))
         m_out << line << '\n';
     m_out.flush();
     return session::ActionResult::done();

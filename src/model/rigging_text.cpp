@@ -1,5 +1,7 @@
 #include "model/rigging_text.h"
 
+#include "model/length_unit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,14 +18,21 @@ QString fixed(double value, int decimals, const QLocale& locale)
     return locale.toString(value, 'f', decimals);
 }
 
-QString kilograms(double value, const QLocale& locale)
+// A mass in kilograms, written in kilograms beside metres and in pounds beside feet.
+QString kilograms(double value, const QLocale& locale, LengthUnit unit)
 {
-    return fixed(value, 1, locale) + QStringLiteral(" kg");
+    return fixed(toShownWeight(value, unit), 1, locale) + QLatin1Char(' ') + weightUnitSymbol(unit);
 }
 
-QString metres(double value, const QLocale& locale)
+// A length in metres as a bare number in the unit: three decimals of a metre, two of a foot.
+QString lengthNumber(double value, const QLocale& locale, LengthUnit unit)
 {
-    return fixed(value, 3, locale) + QStringLiteral(" m");
+    return fixed(toShownLength(value, unit), unit == LengthUnit::Metres ? 3 : 2, locale);
+}
+
+QString metres(double value, const QLocale& locale, LengthUnit unit)
+{
+    return lengthNumber(value, locale, unit) + QLatin1Char(' ') + lengthUnitSymbol(unit);
 }
 
 QString percent(double value, const QLocale& locale)
@@ -36,17 +45,17 @@ const PickPoint& pickPoint(const Rigging& rigging, int point)
     return rigging.frame().pickPoints.at(static_cast<std::size_t>(point - 1));
 }
 
-QStringList commonFigures(const Rigging& rigging, const QLocale& locale)
+QStringList commonFigures(const Rigging& rigging, const QLocale& locale, LengthUnit unit)
 {
-    return {QStringLiteral("Total weight: ") + kilograms(rigging.totalWeight(), locale),
+    return {QStringLiteral("Total weight: ") + kilograms(rigging.totalWeight(), locale, unit),
             QStringLiteral("Centre of gravity: x %1, y %2")
-                .arg(metres(rigging.centre().x(), locale), metres(rigging.centre().y(), locale))};
+                .arg(metres(rigging.centre().x(), locale, unit), metres(rigging.centre().y(), locale, unit))};
 }
 
-QString designPickFigure(const Rigging& rigging, const QLocale& locale)
+QString designPickFigure(const Rigging& rigging, const QLocale& locale, LengthUnit unit)
 {
     return QStringLiteral("One point: pick at %1 from the frame's front")
-        .arg(metres(rigging.pickForDesignTilt(), locale));
+        .arg(metres(rigging.pickForDesignTilt(), locale, unit));
 }
 
 // "4.5°, 0.5° more than designed"
@@ -67,7 +76,8 @@ QString safetyFigure(double factor, double minimum, const QLocale& locale)
         .arg(fixed(factor, 1, locale), fixed(minimum, 1, locale));
 }
 
-QStringList twoPointLoadFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList twoPointLoadFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                                LengthUnit unit)
 {
     const std::optional<TwoPointHang> hang = rigging.twoPoints(choice.front, choice.rear);
     if (!hang)
@@ -76,7 +86,7 @@ QStringList twoPointLoadFigures(const Rigging& rigging, const RiggingChoice& cho
                     : QStringLiteral("Two points: the front pick must lie ahead of the rear pick")};
     QStringList lines{
         QStringLiteral("Two points: front %1, rear %2")
-            .arg(kilograms(hang->front.load, locale), kilograms(hang->rear.load, locale)),
+            .arg(kilograms(hang->front.load, locale, unit), kilograms(hang->rear.load, locale, unit)),
         QStringLiteral("Utilisation: front %1, rear %2 of WLL")
             .arg(percent(hang->front.utilisation, locale), percent(hang->rear.utilisation, locale))};
     std::optional<double> lowest;
@@ -99,19 +109,20 @@ QStringList boxCountWarnings(const Rigging& rigging, const QLocale& locale)
 // A pick's overload and its shortfall against breaking; who names the pick ("pick point 3", "the front pick
 // (pick point 1)").
 QStringList ratingWarnings(const Rigging& rigging, const PickLoad& pick, const QString& who,
-                           double minimumSafetyFactor, const QLocale& locale)
+                           double minimumSafetyFactor, const QLocale& locale, LengthUnit unit)
 {
     QStringList warnings;
     const PickPoint& point = pickPoint(rigging, pick.point);
     if (pick.utilisation > 100)
         warnings << QStringLiteral("%1 carries %2, %3 of its working load limit of %4")
-                        .arg(who, kilograms(pick.load, locale), percent(pick.utilisation, locale),
-                             kilograms(point.workingLoadLimit, locale));
+                        .arg(who, kilograms(pick.load, locale, unit), percent(pick.utilisation, locale),
+                             kilograms(point.workingLoadLimit, locale, unit));
     if (pick.safetyFactor && *pick.safetyFactor < minimumSafetyFactor)
         warnings << QStringLiteral(
                         "%1 has a safety factor of %2, below the minimum %3 (breaking load %4, load %5)")
                         .arg(who, fixed(*pick.safetyFactor, 1, locale), fixed(minimumSafetyFactor, 1, locale),
-                             kilograms(*point.minimumBreakingLoad, locale), kilograms(pick.load, locale));
+                             kilograms(*point.minimumBreakingLoad, locale, unit),
+                             kilograms(pick.load, locale, unit));
     return warnings;
 }
 
@@ -141,30 +152,31 @@ RiggingChoice defaultRiggingChoice(const Rigging& rigging)
 }
 
 QStringList riggingFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
-                           const QString& degreeUnit)
+                           const QString& degreeUnit, LengthUnit unit)
 {
     RiggingChoice proposed = choice;
     proposed.pick = rigging.proposedPickPoint();
     const OnePointHang one = rigging.onePoint(proposed.pick);
-    QStringList lines = commonFigures(rigging, locale);
-    lines << designPickFigure(rigging, locale) +
+    QStringList lines = commonFigures(rigging, locale, unit);
+    lines << designPickFigure(rigging, locale, unit) +
                  QStringLiteral("; nearest pick point %1 at %2 gives tilt %3%4")
                      .arg(locale.toString(proposed.pick),
-                          metres(pickPoint(rigging, proposed.pick).position, locale),
+                          metres(pickPoint(rigging, proposed.pick).position, locale, unit),
                           fixed(one.tilt, 1, locale), degreeUnit);
-    lines << twoPointLoadFigures(rigging, choice, locale);
-    QStringList warnings = onePointWarnings(rigging, proposed, locale);
-    for (const QString& warning : twoPointWarnings(rigging, choice, locale))
+    lines << twoPointLoadFigures(rigging, choice, locale, unit);
+    QStringList warnings = onePointWarnings(rigging, proposed, locale, unit);
+    for (const QString& warning : twoPointWarnings(rigging, choice, locale, unit))
         if (!warnings.contains(warning))
             warnings << warning;
     return lines << prefixed(warnings);
 }
 
-QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                            LengthUnit unit)
 {
     const int proposed = rigging.proposedPickPoint();
-    QStringList lines = commonFigures(rigging, locale);
-    lines << designPickFigure(rigging, locale);
+    QStringList lines = commonFigures(rigging, locale, unit);
+    lines << designPickFigure(rigging, locale, unit);
     lines << QStringLiteral("Use pick point %1: tilt %2")
                  .arg(locale.toString(proposed),
                       tiltAgainstDesign(rigging.onePoint(proposed).tilt, rigging.designTilt(), locale));
@@ -176,22 +188,25 @@ QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice,
     lines << QStringLiteral("Utilisation: %1 of WLL").arg(percent(chosen.pick.utilisation, locale));
     if (chosen.pick.safetyFactor)
         lines << safetyFigure(*chosen.pick.safetyFactor, choice.minimumSafetyFactor, locale);
-    return lines << prefixed(onePointWarnings(rigging, choice, locale));
+    return lines << prefixed(onePointWarnings(rigging, choice, locale, unit));
 }
 
-QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                            LengthUnit unit)
 {
-    return commonFigures(rigging, locale) << twoPointLoadFigures(rigging, choice, locale)
-                                          << prefixed(twoPointWarnings(rigging, choice, locale));
+    return commonFigures(rigging, locale, unit) << twoPointLoadFigures(rigging, choice, locale, unit)
+                                                << prefixed(twoPointWarnings(rigging, choice, locale, unit));
 }
 
-QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                          LengthUnit unit)
 {
-    return choice.mode == PickMode::OnePoint ? onePointFigures(rigging, choice, locale)
-                                             : twoPointFigures(rigging, choice, locale);
+    return choice.mode == PickMode::OnePoint ? onePointFigures(rigging, choice, locale, unit)
+                                             : twoPointFigures(rigging, choice, locale, unit);
 }
 
-QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                             LengthUnit unit)
 {
     QStringList warnings = boxCountWarnings(rigging, locale);
     const std::vector<PickPoint>& points = rigging.frame().pickPoints;
@@ -203,14 +218,15 @@ QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice
         warnings << QStringLiteral(
                         "the design's tilt needs a pick at %1 from the frame's front, beyond its pick "
                         "points (%2 to %3)")
-                        .arg(metres(needed, locale), fixed(first->position, 3, locale),
-                             metres(last->position, locale));
+                        .arg(metres(needed, locale, unit), lengthNumber(first->position, locale, unit),
+                             metres(last->position, locale, unit));
     warnings << ratingWarnings(rigging, rigging.onePoint(choice.pick).pick,
-                               pickPointName(choice.pick, locale), choice.minimumSafetyFactor, locale);
+                               pickPointName(choice.pick, locale), choice.minimumSafetyFactor, locale, unit);
     return warnings;
 }
 
-QStringList twoPointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale)
+QStringList twoPointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                             LengthUnit unit)
 {
     QStringList warnings = boxCountWarnings(rigging, locale);
     const std::optional<TwoPointHang> hang = rigging.twoPoints(choice.front, choice.rear);
@@ -220,19 +236,21 @@ QStringList twoPointWarnings(const Rigging& rigging, const RiggingChoice& choice
         warnings << QStringLiteral(
                         "the front motor carries nothing: the centre of gravity lies behind the rear "
                         "pick (by %1; front %2)")
-                        .arg(metres(-hang->centreFromRear, locale), kilograms(hang->front.load, locale));
+                        .arg(metres(-hang->centreFromRear, locale, unit),
+                             kilograms(hang->front.load, locale, unit));
     if (hang->rear.load <= 0)
         warnings << QStringLiteral(
                         "the rear motor carries nothing: the centre of gravity lies in front of the "
                         "front pick (by %1; rear %2)")
-                        .arg(metres(hang->centreFromFront, locale), kilograms(hang->rear.load, locale));
+                        .arg(metres(hang->centreFromFront, locale, unit),
+                             kilograms(hang->rear.load, locale, unit));
     const auto name = [&locale](const QString& which, int point) {
         return QStringLiteral("the %1 pick (%2)").arg(which, pickPointName(point, locale));
     };
     warnings << ratingWarnings(rigging, hang->front, name(QStringLiteral("front"), choice.front),
-                               choice.minimumSafetyFactor, locale);
+                               choice.minimumSafetyFactor, locale, unit);
     warnings << ratingWarnings(rigging, hang->rear, name(QStringLiteral("rear"), choice.rear),
-                               choice.minimumSafetyFactor, locale);
+                               choice.minimumSafetyFactor, locale, unit);
     return warnings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/length_unit.h"
 #include "model/rigging.h"
 
 #include <QLocale>
@@ -42,19 +43,25 @@ RiggingChoice defaultRiggingChoice(const Rigging& rigging);
 // frame's front; nearest pick point 7 at 0.360 m gives tilt 4.5 deg" (the proposed point, whatever
 // choice.pick), "Two points: front 512.3 kg, rear 299.7 kg", "Utilisation: front 51 %, rear 30 % of WLL",
 // "Safety factor: 5.2 (minimum 4.0)" (the lower of the two picks', only where a breaking load is given),
-// then every warning of either way as "Warning: ...". degreeUnit follows a tilt (" deg", or "°").
+// then every warning of either way as "Warning: ...". degreeUnit follows a tilt (" deg", or "°"). With feet
+// every length is in feet (two decimals) and every weight in pounds ("Total weight: 1790.2 lb").
 QStringList riggingFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
-                           const QString& degreeUnit);
+                           const QString& degreeUnit, LengthUnit unit = LengthUnit::Metres);
 
 // The figures of one way of hanging, as the mechanical view lists them beside its picture, warnings last.
-QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
-QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
+QStringList onePointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                            LengthUnit unit = LengthUnit::Metres);
+QStringList twoPointFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                            LengthUnit unit = LengthUnit::Metres);
 // Those of the way the choice hangs the array.
-QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
+QStringList chosenFigures(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                          LengthUnit unit = LengthUnit::Metres);
 
 // The shortfalls of each way of hanging in words with their figures, each without the "Warning: " the
 // lists put before it. The box count against the frame's limit is among both.
-QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
-QStringList twoPointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale);
+QStringList onePointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                             LengthUnit unit = LengthUnit::Metres);
+QStringList twoPointWarnings(const Rigging& rigging, const RiggingChoice& choice, const QLocale& locale,
+                             LengthUnit unit = LengthUnit::Metres);
 
 } // namespace model

@@ -281,7 +281,8 @@ void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSe
 {
     const QLocale& locale = principal.locale();
     page.heading(QStringLiteral("Rigging"));
-    for (const QString& line : model::riggingFigures(rigging, choice, locale, QStringLiteral("\u00b0")))
+    for (const QString& line :
+         model::riggingFigures(rigging, choice, locale, QStringLiteral("\u00b0"), principal.lengthUnit()))
         page.paragraph(line);
     page.subheading(choice.mode == model::PickMode::OnePoint ? QStringLiteral("Hung from one point")
                                                              : QStringLiteral("Hung from two points"));

@@ -71,15 +71,35 @@ void MecanicSession::showRigging(const std::optional<model::Rigging>& rigging, c
     m_choice = choice;
     m_rigging.shown = true;
     m_rigging.message.clear();
-    m_rigging.pickPoints.clear();
-    for (std::size_t i = 0; i < rigging->frame().pickPoints.size(); ++i)
-        m_rigging.pickPoints << QStringLiteral("%1: %2 m")
-                                    .arg(model::formatWhole(static_cast<qint64>(i) + 1, locale),
-                                         locale.toString(rigging->frame().pickPoints[i].position, 'f', 3));
+    showPickPoints();
     m_rigging.minimumSafetyFactor = model::formatGeneral(m_choice.minimumSafetyFactor, locale);
     // The boxes become the background, so that each choice redraws only the rigging over them.
     m_surface.setAutoRedraw(false);
     showChoice();
+}
+
+void MecanicSession::setLengthUnit(model::LengthUnit unit)
+{
+    m_lengthUnit = unit;
+    if (!m_mechanics)
+        return;
+    showPickPoints();
+    showChoice();
+}
+
+void MecanicSession::showPickPoints()
+{
+    m_rigging.pickPoints.clear();
+    const std::vector<model::PickPoint>& points = m_mechanics->frame().pickPoints;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double position = points[i].position;
+        m_rigging.pickPoints << QStringLiteral("%1: %2 %3")
+                                    .arg(model::formatWhole(static_cast<qint64>(i) + 1, m_locale),
+                                         m_lengthUnit == model::LengthUnit::Metres
+                                             ? m_locale.toString(position, 'f', 3)
+                                             : model::formatFeet(position, m_locale),
+                                         model::lengthUnitSymbol(m_lengthUnit));
+    }
 }
 
 void MecanicSession::chooseRiggingMode(model::PickMode mode)
@@ -129,7 +149,7 @@ void MecanicSession::showChoice()
     m_rigging.front = m_choice.front - 1;
     m_rigging.rear = m_choice.rear - 1;
     m_rigging.minimumSafetyFactor = model::formatGeneral(m_choice.minimumSafetyFactor, m_locale);
-    m_rigging.figures = model::chosenFigures(*m_mechanics, m_choice, m_locale);
+    m_rigging.figures = model::chosenFigures(*m_mechanics, m_choice, m_locale, m_lengthUnit);
 }
 
 } // namespace session

@@ -80,6 +80,9 @@ public:
     // the minimum safety factor stay as the user chose them while the frame stays the same, and the one
     // point's pick follows the proposal.
     void showRigging(const std::optional<model::Rigging>& rigging, const QLocale& locale);
+    // The unit the pick points' places and the figures are shown in: feet with pounds, or metres with
+    // kilograms.
+    void setLengthUnit(model::LengthUnit unit);
     // The user's choices in the panel; list indexes 0... Each redraws the rigging over the same boxes.
     void chooseRiggingMode(model::PickMode mode);
     void choosePick(PickList list, int index);
@@ -89,12 +92,14 @@ public:
 
 private:
     void showChoice();
+    void showPickPoints();
 
     MecanicControls m_controls;
     RiggingControls m_rigging;
     std::optional<model::Rigging> m_mechanics;
     model::RiggingChoice m_choice;
     QLocale m_locale = QLocale::c();
+    model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
     draw::ImageSurface m_surface;
 };
 

@@ -8,6 +8,7 @@ namespace session {
 void PrincipalSession::createMecanic()
 {
     m_mecanic.emplace();
+    m_mecanic->setLengthUnit(m_lengthUnit);
     drawMecanic();
 }
 

@@ -21,6 +21,8 @@ void PrincipalSession::setLengthUnit(model::LengthUnit unit)
     m_typedLengths.clear();
     m_controls.coordinatesTitle = QStringLiteral("Coordinates (%1)").arg(model::lengthUnitSymbol(unit));
     m_spl.setLengthUnit(unit);
+    if (m_mecanic)
+        m_mecanic->setLengthUnit(unit);
     showLengths();
     emit changed();
 }

@@ -40,6 +40,7 @@ private slots:
     void warnings();
     void batchFigures();
     void viewFigures();
+    void figuresInFeetAndPounds();
 };
 
 void TestRigging::onlyWithMassAndFrame()
@@ -321,6 +322,35 @@ void TestRigging::viewFigures()
     choice.rear = 1;
     QCOMPARE(model::twoPointFigures(rig, choice, german).at(2),
              QStringLiteral("Two points: the front pick must lie ahead of the rear pick"));
+}
+
+// The batch figures of the rig above with feet: 210 kg is 463.0 lb (0.45359237 kg each), the loads
+// 159.0989 and 50.9011 kg 350.8 and 112.2 lb, the places two decimals of a foot (0.3048 m each).
+void TestRigging::figuresInFeetAndPounds()
+{
+    const model::Rigging rig = riggingOf(riggedBox(500, 3000, 3), straightAt10);
+    const QStringList expected{
+        QStringLiteral("Total weight: 463.0 lb"),
+        QStringLiteral("Centre of gravity: x -0.95 ft, y 31.38 ft"),
+        QStringLiteral(
+            "One point: pick at 0.96 ft from the frame's front; nearest pick point 3 at 0.98 ft gives "
+            "tilt 10.7 deg"),
+        QStringLiteral("Two points: front 350.8 lb, rear 112.2 lb"),
+        QStringLiteral("Utilisation: front 32 %, rear 10 % of WLL"),
+        QStringLiteral("Safety factor: 18.9 (minimum 5.0)"),
+        QStringLiteral("Warning: the frame carries 4 boxes, more than the 3 it is rated for"),
+    };
+    QCOMPARE(model::riggingFigures(rig, model::defaultRiggingChoice(rig), QLocale::c(),
+                                   QStringLiteral(" deg"), model::LengthUnit::Feet),
+             expected);
+    // The view's lists take the same unit; metres stay as they were.
+    QCOMPARE(
+        model::twoPointFigures(rig, model::defaultRiggingChoice(rig), QLocale::c(), model::LengthUnit::Feet)
+            .at(2),
+        expected.at(3));
+    QCOMPARE(model::twoPointFigures(rig, model::defaultRiggingChoice(rig), QLocale::c(),
+                                    model::LengthUnit::Metres),
+             model::twoPointFigures(rig, model::defaultRiggingChoice(rig), QLocale::c()));
 }
 
 QTEST_GUILESS_MAIN(TestRigging)

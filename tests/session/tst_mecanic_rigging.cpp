@@ -51,6 +51,7 @@ private slots:
     void raisedMinimumWarnsWithTheBreakingLoad();
     void choicesOutliveARedrawOfTheSameFrame();
     void anotherFrameStartsAgain();
+    void feetShowPoundsAndFeet();
 };
 
 void TestMecanicRigging::classicTypeShowsOnlyTheMessage()
@@ -291,6 +292,27 @@ void TestMecanicRigging::anotherFrameStartsAgain()
     r.view.showRigging(std::nullopt, english);
     QVERIFY(!r.view.rigging().shown);
     QCOMPARE(r.view.rigging().message, QStringLiteral("The box type has no rigging data"));
+}
+
+// View > Units reaches the open view: 210 kg is 463.0 lb, pick point 2 at 0.2 m lies 0.66 ft along the frame.
+void TestMecanicRigging::feetShowPoundsAndFeet()
+{
+    SessionFixture f;
+    f.openDesign();
+    f.design.box = riggedBox();
+    f.session.chooseBoxCount(3);
+    f.session.pressView();
+    const session::MecanicSession* view = f.session.mecanic();
+    QVERIFY(view && view->rigging().shown);
+    const QStringList metres = view->rigging().figures;
+    const QString secondPick = view->rigging().pickPoints.value(1);
+    QCOMPARE(secondPick, QStringLiteral("2: 0.200 m"));
+    f.session.setLengthUnit(model::LengthUnit::Feet);
+    QCOMPARE(view->rigging().figures.value(0), QStringLiteral("Total weight: 463.0 lb"));
+    QCOMPARE(view->rigging().pickPoints.value(1), QStringLiteral("2: 0.66 ft"));
+    f.session.setLengthUnit(model::LengthUnit::Metres);
+    QCOMPARE(view->rigging().figures, metres);
+    QCOMPARE(view->rigging().pickPoints.value(1), secondPick);
 }
 
 QTEST_GUILESS_MAIN(TestMecanicRigging)
