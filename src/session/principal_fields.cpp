@@ -72,7 +72,7 @@ ActionResult PrincipalSession::leaveField(int n)
 
 ActionResult PrincipalSession::enterField(int n, const QString& text)
 {
-    m_document.typeNumber(n, text);
+    m_document.typeNumber(n, acceptTypedLength(n, text));
     emit changed();
     if (!validateField(n))
         return ActionResult::refused(document::notANumberMessage(n));
