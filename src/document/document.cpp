@@ -5,10 +5,73 @@
 #include "model/numeric.h"
 
 #include <cmath>
+#include <utility>
 
 namespace document {
 
+// One accepted change: the design before and after it.
+class DesignStep : public QUndoCommand
+{
+public:
+    DesignStep(Document& document, const Document::Snapshot& before, const Document::Snapshot& after,
+               const QString& text, int mergeKind)
+        : QUndoCommand(text)
+        , m_document(document)
+        , m_before(before)
+        , m_after(after)
+        , m_mergeKind(mergeKind)
+    {
+    }
+
+    void undo() override { m_document.restore(m_before); }
+    // The first redo is the push: the change is already made.
+    void redo() override
+    {
+        if (m_pushed)
+            m_document.restore(m_after);
+        m_pushed = true;
+    }
+    int id() const override { return m_mergeKind; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        m_after = static_cast<const DesignStep*>(other)->m_after;
+        return true;
+    }
+
+private:
+    Document& m_document;
+    Document::Snapshot m_before;
+    Document::Snapshot m_after;
+    int m_mergeKind;
+    bool m_pushed = false;
+};
+
 namespace {
+
+// The merge kinds of the steps that are one while they follow each other.
+constexpr int projectNameKind = 1;
+constexpr int customerNameKind = 2;
+
+QString areaFieldName(model::AreaField field)
+{
+    switch (field) {
+    case model::AreaField::Distance:
+        return QStringLiteral("distance");
+    case model::AreaField::ElevationZ1:
+        return QStringLiteral("Z1");
+    case model::AreaField::ElevationZ2:
+        return QStringLiteral("Z2");
+    case model::AreaField::Length:
+        break;
+    }
+    return QStringLiteral("length");
+}
+
+// What undoing a change from `before` to `after` is called: "Box 5 angle 3 \u2192 4".
+QString changeText(const QString& what, const QString& before, const QString& after)
+{
+    return QStringLiteral("%1 %2 \u2192 %3").arg(what, before, after);
+}
 
 bool isNumberField(int n)
 {
@@ -52,6 +115,7 @@ Document::Document(model::Design& design, model::DesignFigures& figures, const Q
     , m_locale(locale)
 {
     markUnmodified();
+    startHistory();
 }
 
 bool Document::isModified() const
@@ -79,6 +143,7 @@ void Document::startUp()
     // One box (numcaixes counts the boxes less one) until a design says more.
     m_design.numcaixes = 0;
     markUnmodified();
+    startHistory();
     emit designChanged();
 }
 
@@ -111,6 +176,7 @@ void Document::started(const QString& project, const QString& client,
         m_design.box = *type;
     m_path.clear();
     markUnmodified();
+    startHistory();
     emit designChanged();
 }
 
@@ -124,7 +190,10 @@ void Document::load(const io::ProjectContents& project)
 
 void Document::loaded(const QString& path)
 {
-    saved(path);
+    m_path = path;
+    markUnmodified();
+    startHistory();
+    emit designChanged();
 }
 
 void Document::saved(const QString& path)
@@ -139,6 +208,7 @@ void Document::restored(const QString& path)
     m_path = path;
     markUnmodified();
     m_modifiedByRestore = true;
+    startHistory();
     emit designChanged();
 }
 
@@ -182,7 +252,11 @@ EditOutcome Document::acceptNumber(int n)
     if (!isNumberField(n) || !m_design.numberField(n).value())
         return EditOutcome::refused(notANumberMessage(n));
     EditOutcome outcome = n == 13 ? checkClearance() : EditOutcome();
-    accept();
+    const QString what = n == 13 ? QStringLiteral("Distance to floor")
+                                 : QStringLiteral("Area %1 %2")
+                                       .arg((n - 1) / 4 + 1)
+                                       .arg(areaFieldName(static_cast<model::AreaField>((n - 1) % 4)));
+    accept(changeText(what, m_accepted.numberField(n).text(), m_design.numberField(n).text()));
     return outcome;
 }
 
@@ -205,8 +279,9 @@ EditOutcome Document::pickAngle(int box, const QString& chosen)
 {
     if (box < 1 || box > model::mostBoxes)
         return EditOutcome::refused(QStringLiteral("There is no box %1").arg(box));
+    const QString before = m_accepted.angles(box).text();
     takeAngle(box, chosen);
-    accept();
+    accept(changeText(QStringLiteral("Box %1 angle").arg(box), before, chosen));
     return {};
 }
 
@@ -250,7 +325,7 @@ EditOutcome Document::applyAngles(const std::optional<double>& tilt, const std::
         pick(1, *tilt);
     for (std::size_t k = 0; k < splays.size() && k + 2 <= model::mostBoxes; ++k)
         pick(static_cast<int>(k) + 2, splays[k]);
-    accept();
+    accept(QStringLiteral("Auto Splay"));
     return {};
 }
 
@@ -261,7 +336,7 @@ EditOutcome Document::setBoxCount(int count, const QString& shown)
     m_design.boxCountText = shown;
     m_design.numcaixes = static_cast<qint16>(count - 1);
     EditOutcome outcome = checkClearance();
-    accept();
+    accept(changeText(QStringLiteral("Num. of Boxes"), m_accepted.boxCountText, shown));
     return outcome;
 }
 
@@ -271,7 +346,7 @@ EditOutcome Document::setAreaCount(int count, const QString& shown)
         return EditOutcome::refused(QStringLiteral("There is no such area count"));
     m_design.areaCountText = shown;
     m_design.seleccio = static_cast<float>(count - 1);
-    accept();
+    accept(changeText(QStringLiteral("Number of areas"), m_accepted.areaCountText, shown));
     return {};
 }
 
@@ -295,22 +370,24 @@ EditOutcome Document::setBoxType(const model::BoxType& type, bool clearanceToChe
         outcome.clearance = clearance.clearance;
         outcome.stackClearance = clearance.stackClearance;
     }
-    accept();
+    accept(changeText(QStringLiteral("Box type"), m_accepted.box.name, type.name));
     return outcome;
 }
 
 EditOutcome Document::setMapOptions(const model::MapOptions& options)
 {
     m_design.options = options;
-    accept();
+    accept(QStringLiteral("Map options"));
     return {};
 }
 
 EditOutcome Document::setNames(const QString& project, const QString& client)
 {
+    const bool projectChanged = project != m_design.projecte;
     m_design.projecte = project;
     m_design.client = client;
-    accept();
+    accept(projectChanged ? QStringLiteral("Project name") : QStringLiteral("Customer name"),
+           projectChanged ? projectNameKind : customerNameKind);
     return {};
 }
 
@@ -340,7 +417,7 @@ float Document::stackClearance() const
     return distance ? model::toSingle(*distance - stack) : 0.0f;
 }
 
-EditOutcome Document::checkClearance()
+EditOutcome Document::checkClearance() const
 {
     EditOutcome outcome;
     outcome.stackClearance = stackClearance();
@@ -353,9 +430,31 @@ void Document::refreshFigures()
     m_figures = model::designFigures(m_design, m_locale);
 }
 
-void Document::accept()
+void Document::accept(const QString& step, int mergeKind)
 {
+    if (m_design != m_accepted) {
+        const Snapshot before{std::exchange(m_accepted, m_design),
+                              std::exchange(m_acceptedFigures, m_figures)};
+        m_history.push(new DesignStep(*this, before, {m_design, m_figures}, step, mergeKind));
+    }
     emit designChanged();
+}
+
+void Document::restore(const Snapshot& snapshot)
+{
+    m_design = snapshot.design;
+    m_accepted = snapshot.design;
+    m_figures = snapshot.figures;
+    m_acceptedFigures = snapshot.figures;
+    emit designChanged();
+    emit restoredFromHistory();
+}
+
+void Document::startHistory()
+{
+    m_accepted = m_design;
+    m_acceptedFigures = m_figures;
+    m_history.clear();
 }
 
 } // namespace document

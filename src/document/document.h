@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 #include <optional>
 #include <vector>
@@ -55,7 +56,9 @@ QString notANumberMessage(int field);
 // and redraws. The figures beside the design are written by refreshFigures() alone, which the redraw calls.
 //
 // A new edit is a method here that changes m_design through the rules of its change and ends in
-// accept(), which makes it one step of the design's history and tells designChanged().
+// accept(text), which makes it one step of the design's history named by the text (the Edit menu's "Undo
+// text") and tells designChanged(). A step holds the design as it was before and after: undo and redo put
+// it back whole, so no edit needs a reverse of its own.
 class Document : public QObject
 {
     Q_OBJECT
@@ -136,16 +139,38 @@ public:
     // The redraw's own: the largest height, the farthest end and the maximum tilt worked out again.
     void refreshFigures();
 
+    // The design's history of accepted changes. New and Load (and a restored copy) start it afresh; Save
+    // leaves it.
+    QUndoStack& history() { return m_history; }
+    // The design as the last accepted change (or New, or Load) left it, without what is typed since.
+    const model::Design& accepted() const { return m_accepted; }
+    // The clearance check on the design as it stands, as an edit of the distance would make it.
+    EditOutcome checkClearance() const;
+
 signals:
     // The design, its figures, its file or its saved state changed.
     void designChanged();
+    // An undo or a redo put the design back as a step had it: what shows it is to redraw and check it again.
+    void restoredFromHistory();
 
 private:
     // The rules of a pick: LastAngle and the inclinations from the box down.
     void takeAngle(int box, const QString& chosen);
-    EditOutcome checkClearance();
-    // An edit taken: one step of the design's history.
-    void accept();
+    // An edit taken: one step of the design's history, named by `step`, when the design changed. Steps of the
+    // same merge kind in a row (typing into a name) are one.
+    void accept(const QString& step, int mergeKind = -1);
+    // A step's end: the design, and the figures the redraw had left when it was taken (a distance too low
+    // for the stack is taken without a redraw, and so is put back).
+    struct Snapshot
+    {
+        model::Design design;
+        model::DesignFigures figures;
+    };
+    // A design from the history taken as the design.
+    void restore(const Snapshot& snapshot);
+    // The history starts again from the design as it stands.
+    void startHistory();
+    friend class DesignStep;
     void markUnmodified();
 
     model::Design m_ownDesign;
@@ -157,6 +182,10 @@ private:
     model::Design m_savedDesign;
     model::DesignFigures m_savedFigures;
     bool m_modifiedByRestore = false;
+    // The design as the last accepted change (or New, or Load) left it: what a step goes back to.
+    model::Design m_accepted;
+    model::DesignFigures m_acceptedFigures;
+    QUndoStack m_history;
 };
 
 } // namespace document

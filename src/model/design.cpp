@@ -76,6 +76,15 @@ const EnteredNumber& Design::numberField(int n) const
     return arees((n - 1) / 4 + 1).field(order[(n - 1) % 4]);
 }
 
+bool operator==(const Design& a, const Design& b)
+{
+    return a.numcaixes == b.numcaixes && a.seleccio == b.seleccio && a.distanciaterra == b.distanciaterra &&
+           a.arees == b.arees && a.projecte == b.projecte && a.client == b.client &&
+           a.boxCountText == b.boxCountText && a.areaCountText == b.areaCountText && a.angles == b.angles &&
+           a.anglescaixes == b.anglescaixes && a.LastAngle == b.LastAngle && a.options == b.options &&
+           a.resolution == b.resolution && a.box == b.box;
+}
+
 int Design::numberFieldOf(int area, AreaField field)
 {
     return 4 * (area - 1) + 1 + static_cast<int>(field);

@@ -145,6 +145,10 @@ struct Design
     static int numberFieldOf(int area, AreaField field);
 
     int boxCount() const { return numcaixes + 1; }
+
+    // Every member compared: a member added to the design joins here, or an undo would not see it change.
+    friend bool operator==(const Design& a, const Design& b);
+    friend bool operator!=(const Design& a, const Design& b) { return !(a == b); }
     // The number of areas in use, 1..3.
     int areaCount() const;
 };

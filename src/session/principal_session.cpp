@@ -73,6 +73,7 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::drawRaysOverMap);
     connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderRays = QImage(); });
     connect(&m_spl, &SplSession::mapComputed, this, [this] { m_heldMap = QImage(); });
+    connect(&m_document, &document::Document::restoredFromHistory, this, &PrincipalSession::followHistory);
     startUp();
 }
 
@@ -197,6 +198,24 @@ void PrincipalSession::applyAngles(const std::optional<double>& tilt, const std:
         m_listTextBeforeTyping.remove(QStringLiteral("Combo3(%1)").arg(box - 1));
     m_document.applyAngles(tilt, splays);
     DibuixarGeneral();
+    emit changed();
+}
+
+void PrincipalSession::followHistory()
+{
+    m_listTextBeforeTyping.clear();
+    offerTypeAngles();
+    // Before the distance to floor is given the lists stay closed, and there is no clearance to check.
+    const bool distanceGiven = m_controls.Combo2.enabled;
+    if (distanceGiven)
+        for (int i = 0; i < model::mostBoxes; ++i)
+            m_controls.Combo3[static_cast<std::size_t>(i)].enabled = i < m_design.boxCount();
+    setArea2Enabled(m_design.areaCount() >= 2);
+    setArea3Enabled(m_design.areaCount() >= 3);
+    m_spl.showMapOptions();
+    // As after an entered distance: a stack too low for it is told of, and not redrawn.
+    if (!distanceGiven || followClearance(m_document.checkClearance()))
+        DibuixarGeneral();
     emit changed();
 }
 

@@ -84,6 +84,8 @@ public:
     const model::DesignFigures& figures() const { return m_document.figures(); }
     // The design, its file and its saved state; every change of the design is one of its edits.
     const document::Document& document() const { return m_document; }
+    // The design's history, which the Edit menu's Undo and Redo walk.
+    QUndoStack& history() { return m_document.history(); }
     // The text field TextN shows, N = 1..16: for the lengths Text1..Text13 in the shown length unit.
     QString fieldText(int n) const;
     const QLocale& locale() const { return m_locale; }
@@ -294,6 +296,9 @@ private:
     ActionResult fileFailure(const QString& description);
     // Shows what a file command that succeeded still has to say (a replaced file's lost owner), if anything.
     void showFileWarning(const io::Status& done);
+    // The design put back by an undo or a redo: the lists and groups follow it, then the redraw, the
+    // clearance check and the live map as after the change itself.
+    void followHistory();
     // A project's values put into the design and the controls opened, as Load does.
     void takeProject(const io::ProjectContents& project);
     // Whether the save into the path may go ahead: asked when it would replace the project file changed by

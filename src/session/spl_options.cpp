@@ -91,6 +91,11 @@ void SplSession::showOptions()
 void SplSession::setMapOptions(const model::MapOptions& options)
 {
     m_document.setMapOptions(options);
+    showMapOptions();
+}
+
+void SplSession::showMapOptions()
+{
     showOptions();
     m_controls.Command1.enabled = resolutionRefusal().isEmpty() && optionFieldsAccepted();
     emit changed();

@@ -137,6 +137,8 @@ public:
 
     // The map's style, palette, air and ear height as the design holds them.
     const model::MapOptions& mapOptions() const { return m_design.options; }
+    // The option fields showing the design's options again, after an undo or a redo.
+    void showMapOptions();
     // The palette and level range of the map last painted: the classes until a map is painted.
     const render::ColourScale& mapScale() const { return m_scale; }
     // The main window's legend for the map last painted.

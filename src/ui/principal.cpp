@@ -12,6 +12,7 @@
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
 #include "ui/spl_window.h"
+#include "ui/undo_keys.h"
 #include "ui/window_look.h"
 
 #include <QAction>
@@ -98,6 +99,18 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     buildPictures(central);
     buildMenus();
     connectFileCommands();
+    // A number field holds typing of its own while it shows other than its accepted text; a list's field, or
+    // a name, while it has typing to take back.
+    auto* undoKeys = new UndoKeys(
+        [this](const QLineEdit& edit) {
+            for (int n = 1; n <= 13; ++n)
+                if (&edit == m_texts[static_cast<std::size_t>(n - 1)])
+                    return edit.text() != m_session.document().accepted().numberField(n).text();
+            return edit.isUndoAvailable();
+        },
+        this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        undoKeys->watch(edit);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setAcceptDrops(true);
 
@@ -390,6 +403,15 @@ void Principal::buildMenus()
     Exit->setObjectName(QStringLiteral("Exit"));
     Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Exit, &QAction::triggered, this, &Principal::exitProgram);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = m_session.history().createUndoAction(edit);
+    undo->setObjectName(QStringLiteral("Undo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    edit->addAction(undo);
+    QAction* redo = m_session.history().createRedoAction(edit);
+    redo->setObjectName(QStringLiteral("Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(redo);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
     m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));

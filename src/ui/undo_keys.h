@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace ui {
+
+// Lets the undo and redo keys (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y) reach the Edit menu's Undo and Redo while a
+// line edit holds no typing of its own to take back: a line edit takes them for itself whenever it has the
+// focus. With typing not yet accepted they undo that typing, as a line edit does.
+class UndoKeys final : public QObject
+{
+public:
+    using HoldsTyping = std::function<bool(const QLineEdit&)>;
+    UndoKeys(HoldsTyping holdsTyping, QObject* parent);
+
+    void watch(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HoldsTyping m_holdsTyping;
+};
+
+} // namespace ui
