@@ -23,15 +23,11 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
     if (const spl::MapProblem problem = spl::checkDesignTexts(request); problem != spl::MapProblem::None)
         return problem;
     const model::Design& design = request.design;
-    std::vector<double> angles;
-    for (int k = 1; k <= design.boxCount(); ++k)
-        angles.push_back(*design.angles(k).value());
-    const double hangingHeight = *design.distanciaterra.value();
     // The resolution as the grid layout holds it, so that the lookup's columns are the grid's own.
     const float resolution = *design.resolution.single();
+    // The map follows the boxes at the running sums of their angle choices (the hang's aimed chain).
+    const model::HangGeometry hang = model::hangGeometryOf(design);
     const model::BoxType& type = design.box;
-    // The stored inclinations place only the drawn stack; the map follows the angle choices.
-    const model::HangGeometry hang(type, hangingHeight, angles, angles);
 
     field::BandOptions band;
     band.centre = state.frequencia;

@@ -412,7 +412,8 @@ QString Document::inclinationDisagreement() const
 float Document::stackClearance() const
 {
     const std::optional<double> distance = m_design.distanciaterra.value();
-    const double stack = model::stackHeight(m_design.box, m_design.boxCount());
+    // The hang the check is to accept or refuse, not the last redraw's.
+    const double stack = model::hangGeometryOf(m_design).stackLength();
     // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
     return distance ? model::toSingle(*distance - stack) : 0.0f;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw/design_values.h"
 #include "draw/side_view_scale.h"
+#include "model/hang_geometry.h"
 #include "model/numeric.h"
 
 #include <QPointF>
@@ -10,19 +10,19 @@ namespace draw {
 
 class DrawingSurface;
 
-// The box stack of the side view: each box's front face placed by its absolute inclination, the boxes
-// joined end to end from the hanging point down, drawn into Picture1. Owned by the side view; its arrays
-// hold the last redraw's placement of all sixteen positions.
+// The box stack of the side view: each box's front face where the hang's geometry places it at its stored
+// inclination, drawn into Picture1. Owned by the side view; its arrays hold the last redraw's placement of
+// the boxes it drew.
 class BoxStack
 {
 public:
-    // Places all sixteen boxes and draws the first numcaixes + 1, odd boxes red first, then even boxes blue.
-    // The caller casts the rays next, as the last step of the stack's drawing.
-    void PintarCaixa(const qint16& numcaixes, const DesignValues& values, const SideViewScale& scale,
-                     DrawingSurface& Picture1);
+    // Draws the boxes of the hang, odd boxes red first, then even boxes blue. The caller casts the rays next,
+    // as the last step of the stack's drawing.
+    void PintarCaixa(const model::HangGeometry& hang, const SideViewScale& scale, DrawingSurface& Picture1);
 
-    // Box k's front face at the last redraw (k = 1..16), metres: x from the hanging point toward the
-    // audience, y above the floor; its top end is the bottom end of the box above, box 1's the hanging point.
+    // Box k's front face at the last redraw that drew it (k = 1..16), metres: x from the hanging point toward
+    // the audience, y above the floor; its top end is the bottom end of the box above, box 1's the hanging
+    // point.
     QPointF frontTop(int k, float hangingHeight) const
     {
         return k == 1 ? QPointF(0, static_cast<double>(hangingHeight)) : frontBottom(k - 1);

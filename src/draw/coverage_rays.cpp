@@ -2,6 +2,7 @@
 
 #include "draw/drawing_surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace draw {
@@ -34,8 +35,8 @@ double wide(float value)
 
 // Expressions are evaluated in double precision and every stored value is rounded to single. Metres have x
 // from the hanging point toward the audience and y above the floor; the map frame is the map pictures'.
-void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry,
-                              const SideViewScale& scale, Pictures pictures)
+void CoverageRays::PintarRaig(const DesignValues& values, const model::HangGeometry& hang,
+                              const AreaGeometry& areaGeometry, const SideViewScale& scale, Pictures pictures)
 {
     const auto& areas = values.areas;
     model::IndexedFrom1<float, 3> E; // far end of each area, metres
@@ -46,7 +47,7 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
     for (int k = 1; k <= model::mostBoxes; ++k)
         m_landings(k) = {};
     RayMetres metres;
-    aimRays(values, scale, metres);
+    aimRays(hang, scale, metres);
 
     // With every area on the floor, area 1 takes no part in the landing and box 1's ray is drawn as it is.
     const double zSum = wide(areas(1).Z2) + wide(areas(1).Z1) + wide(areas(2).Z1) + wide(areas(2).Z2) +
@@ -57,60 +58,54 @@ void CoverageRays::PintarRaig(const DesignValues& values, const AreaGeometry& ar
 
     const bool noExtent = E(1) == 0 || toSingle(wide(E(2)) + wide(E(1))) == 0 ||
                           toSingle(wide(E(2)) + wide(E(1)) + wide(E(3))) == 0;
-    for (int k = s; k <= values.boxCount; ++k) {
+    const int boxes = std::min(hang.boxCount(), model::mostBoxes);
+    for (int k = s; k <= boxes; ++k) {
         landRay(k, s, values, E, metres.x1(k), areaGeometry, scale);
         drawLandedRay(k, noExtent, scale, pictures);
     }
 }
 
-void CoverageRays::aimRays(const DesignValues& values, const SideViewScale& scale, RayMetres& metres)
+void CoverageRays::aimRays(const model::HangGeometry& hang, const SideViewScale& scale, RayMetres& metres)
 {
-    const double H = values.H;
-    const double halfFace = values.alturacaixa / 2;
+    const double H = hang.hangingHeight();
     const double offsetmax = wide(scale.offsetmax);
-    double Sx = 0; // running offsets from the hanging point down the front faces, metres
-    double Sy = 0;
-    double theta = 0; // degrees: the running sum of the angle lists, box k's absolute inclination
-    for (int k = 1; k <= values.boxCount; ++k) {
-        theta += values.listAngles(k);
+    for (int k = 1; k <= std::min(hang.boxCount(), model::mostBoxes); ++k) {
+        const model::BoxPlacement& box = hang.aimed(k);
+        // The centre of box k's front face, (-Sx, height), and its inclination theta, the running sum of the
+        // angle lists.
+        const double Sx = -box.frontMiddle.x();
+        const double height = box.frontMiddle.y();
+        const double theta = box.inclination;
         const double radians = model::radians(theta);
-        dxmigcaixa(k) = toSingle(halfFace * std::sin(radians));
-        dymigcaixa(k) = toSingle(halfFace * std::cos(radians));
-        Sy += wide(dymigcaixa(k));
-        Sx += wide(dxmigcaixa(k));
-        // The centre of box k's front face is now (-Sx, H - Sy).
         const double t = Sx * std::tan(radians);
         caigudaraig(k) = toSingle((Sx + offsetmax) * std::tan(radians));
-        endRay(k, H, Sx, Sy, theta, scale, metres);
+        endRay(k, H, Sx, height, theta, scale, metres);
 
         // Where the ray crosses the plane of the hanging point.
         x1raig(k) = 0;
         metres.x1(k) = 0;
-        metres.y1(k) = toSingle(H - Sy - t);
-        y1raig(k) = toSingle(scale.mapY(H - Sy - t));
-
-        Sy += wide(dymigcaixa(k));
-        Sx += wide(dxmigcaixa(k));
+        metres.y1(k) = toSingle(height - t);
+        y1raig(k) = toSingle(scale.mapY(height - t));
 
         setRayLine(k, metres);
     }
 }
 
-void CoverageRays::endRay(int k, double H, double Sx, double Sy, double theta, const SideViewScale& scale,
+void CoverageRays::endRay(int k, double H, double Sx, double height, double theta, const SideViewScale& scale,
                           RayMetres& metres)
 {
-    if (toSingle(H - Sy) >= caigudaraig(k)) {
+    if (toSingle(height) >= caigudaraig(k)) {
         // At or above the floor at the far edge: the ray leaves the view there.
-        const double height = H - Sy - wide(caigudaraig(k));
+        const double farHeight = height - wide(caigudaraig(k));
         x2raig(k) = scale.W1;
         metres.x2(k) = scale.offsetmax;
-        metres.y2(k) = toSingle(height);
-        y2raig(k) = toSingle(scale.mapY(height));
+        metres.y2(k) = toSingle(farHeight);
+        y2raig(k) = toSingle(scale.mapY(farHeight));
     } else if (H != 0) {
         // It meets the floor first. A level ray can only get here from a box below the floor; it is given a
         // tenth of a degree so that it meets the floor somewhere.
         const double floorAngle = theta == 0 ? 0.1 : theta;
-        const double xf = (H - Sy) / std::tan(model::radians(floorAngle)) - Sx;
+        const double xf = height / std::tan(model::radians(floorAngle)) - Sx;
         x2raig(k) = toSingle(scale.mapX(xf));
         metres.x2(k) = toSingle(xf);
         y2raig(k) = scale.H44;

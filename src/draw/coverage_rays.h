@@ -4,6 +4,7 @@
 #include "draw/design_values.h"
 #include "draw/pictures.h"
 #include "draw/side_view_scale.h"
+#include "model/hang_geometry.h"
 #include "model/numeric.h"
 
 namespace draw {
@@ -25,10 +26,11 @@ public:
         float y = 0;
     };
 
-    // Casts and draws the rays of the first values.boxCount boxes against the areas shown, whose lines the
-    // area routine of this redraw has just stored. Leaves a line width of 1 on all three pictures.
-    void PintarRaig(const DesignValues& values, const AreaGeometry& areaGeometry, const SideViewScale& scale,
-                    Pictures pictures);
+    // Casts and draws the rays of the hang's boxes, each from the middle of its front face at the running
+    // sum of the angle choices, against the areas shown, whose lines the area routine of this redraw has just
+    // stored. Leaves a line width of 1 on all three pictures.
+    void PintarRaig(const DesignValues& values, const model::HangGeometry& hang,
+                    const AreaGeometry& areaGeometry, const SideViewScale& scale, Pictures pictures);
 
     // Box k's landing (k = 1..16) at the last call; boxes beyond that call's count miss.
     const Landing& landing(int k) const { return m_landings(k); }
@@ -47,10 +49,10 @@ private:
 
     // The steps of PintarRaig, in order. Each box's ray from its front face to where it leaves the view or
     // meets the floor, and the line it lies on.
-    void aimRays(const DesignValues& values, const SideViewScale& scale, RayMetres& metres);
-    // The far end of box k's ray, whose front-face centre is (-Sx, H - Sy) at an inclination of theta
-    // degrees.
-    void endRay(int k, double H, double Sx, double Sy, double theta, const SideViewScale& scale,
+    void aimRays(const model::HangGeometry& hang, const SideViewScale& scale, RayMetres& metres);
+    // The far end of box k's ray, whose front-face centre is (-Sx, height) at an inclination of theta
+    // degrees, the array hung at H.
+    void endRay(int k, double H, double Sx, double height, double theta, const SideViewScale& scale,
                 RayMetres& metres);
     // Whether box k's ray is vertical, horizontal or sloped, and its equation, from its ends in metres.
     void setRayLine(int k, const RayMetres& metres);
@@ -68,8 +70,6 @@ private:
     bool land(int k, const AreaValues& area, float farEnd, float startX, const SideViewScale& scale);
 
     // Per box, metres unless said otherwise.
-    PerBox<float> dxmigcaixa;  // horizontal extent of half the front face
-    PerBox<float> dymigcaixa;  // vertical extent of half the front face
     PerBox<float> caigudaraig; // the ray's drop from the box centre to x = offsetmax
     PerBox<float> x1raig;      // map frame: start of the ray, on the plane of the hanging point
     PerBox<float> y1raig;

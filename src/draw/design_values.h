@@ -15,18 +15,15 @@ struct AreaValues
     float Z2 = 0; // elevacioz2
 };
 
-// The design as one redraw reads it, in the precisions the side view computes in. A value that is not a
+// The design's audience as one redraw reads it, in the precisions the side view computes in (the boxes it
+// reads from the hang's geometry). A value that is not a
 // number counts as 0: the fields refuse such texts, but a damaged project file or a path that skips the
 // field check can still bring one here, and a redraw must never stop on it.
 struct DesignValues
 {
     double H = 0; // distanciaterra, metres, in double precision as every side-view reader takes it
     model::IndexedFrom1<AreaValues, model::mostAreas> areas;
-    model::IndexedFrom1<double, model::mostBoxes> anglescaixes; // absolute inclination of each box, degrees
-    model::IndexedFrom1<double, model::mostBoxes> listAngles;   // the value each angle list shows, degrees
-    int boxCount = 1;                                           // numcaixes + 1, 1..16
-    int areaCount = 1;                                          // areas shown, seleccio + 1, 1..3
-    double alturacaixa = model::classicBoxType().alturacaixa;   // metres: the box type's front face
+    int areaCount = 1; // areas shown, seleccio + 1, 1..3
 };
 
 DesignValues readDesignValues(const model::Design& design);

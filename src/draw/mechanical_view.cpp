@@ -2,58 +2,38 @@
 
 #include "draw/drawing_surface.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace draw {
 
-namespace {
-
-double mechanicalRadians(double degrees)
+std::vector<BoxProfile> mechanicalProfiles(const model::HangGeometry& hang)
 {
-    return degrees * static_cast<double>(mechanicalPi) / 180.0;
+    return hang.drawnOutlines({QPointF(model::toSingle(2.9), model::toSingle(0.5)), -1, mechanicalPi});
 }
-
-QPointF single(double x, double y)
-{
-    return {model::toSingle(x), model::toSingle(y)};
-}
-
-} // namespace
 
 std::array<BoxProfile, model::mostBoxes> mechanicalProfiles(const model::Design& design)
 {
-    const double front = design.box.alturacaixa;
-    const double depth = design.box.fonscaixa;
-    const double rear = design.box.alturaposterior;
-    const double panelSlope = design.box.anglefalca;
+    const std::vector<BoxProfile> profiles =
+        mechanicalProfiles(model::hangGeometryOf(design, model::mostBoxes));
     std::array<BoxProfile, model::mostBoxes> boxes{};
-    QPointF hangingPoint = single(2.9, 0.5);
-    for (int k = 1; k <= model::mostBoxes; ++k) {
-        const double inclination = design.anglescaixes(k).number().value_or(0.0);
-        const double theta = mechanicalRadians(inclination);
-        const double panel = mechanicalRadians(inclination + panelSlope);
-        BoxProfile& box = boxes[static_cast<std::size_t>(k - 1)];
-        box.A = hangingPoint;
-        box.B = single(box.A.x() - front * std::sin(theta), box.A.y() + front * std::cos(theta));
-        box.C = single(box.B.x() - depth * std::cos(panel), box.B.y() - depth * std::sin(panel));
-        box.D = single(box.C.x() + rear * std::sin(theta), box.C.y() - rear * std::cos(theta));
-        hangingPoint = box.B;
-    }
+    std::copy(profiles.begin(), profiles.end(), boxes.begin());
     return boxes;
 }
 
-void PintarMecanic(DrawingSurface& surface, const model::Design& design)
+void PintarMecanic(DrawingSurface& surface, const model::HangGeometry& hang)
 {
     surface.Cls();
-    // All sixteen are worked out whatever the box count; only the boxes in use are drawn.
-    const std::array<BoxProfile, model::mostBoxes> boxes = mechanicalProfiles(design);
-    for (int k = 1; k <= design.boxCount() && k <= model::mostBoxes; ++k) {
-        const BoxProfile& box = boxes[static_cast<std::size_t>(k - 1)];
+    for (const BoxProfile& box : mechanicalProfiles(hang)) {
         surface.Line(box.A, box.B);
         surface.Line(box.B, box.C);
         surface.Line(box.C, box.D);
         surface.Line(box.D, box.A);
     }
+}
+
+void PintarMecanic(DrawingSurface& surface, const model::Design& design)
+{
+    PintarMecanic(surface, model::hangGeometryOf(design));
 }
 
 } // namespace draw

@@ -2,6 +2,7 @@
 
 #include "model/locale_number.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace model {
@@ -159,7 +160,24 @@ DesignFigures designFigures(const Design& design, const QLocale& locale)
 
     figures.maximumTilt = flatAudienceTilt(H, figures.offsetmax, design.box.alturacaixa);
     figures.inclinaciomax = formatWhole(figures.maximumTilt, locale);
+    figures.hang = hangGeometryOf(design);
     return figures;
+}
+
+HangGeometry hangGeometryOf(const Design& design, int boxes)
+{
+    std::vector<double> stored;
+    std::vector<double> choices;
+    for (int k = 1; k <= std::clamp(boxes, 1, mostBoxes); ++k) {
+        stored.push_back(design.anglescaixes(k).number().value_or(0.0));
+        choices.push_back(design.angles(k).valueOr0());
+    }
+    return HangGeometry(design.box, design.distanciaterra.valueOr0(), stored, choices);
+}
+
+HangGeometry hangGeometryOf(const Design& design)
+{
+    return hangGeometryOf(design, design.numcaixes + 1);
 }
 
 } // namespace model

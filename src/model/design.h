@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/box_type.h"
+#include "model/hang_geometry.h"
 #include "model/map_options.h"
 #include "model/numeric.h"
 
@@ -162,7 +163,17 @@ struct DesignFigures
     float offsetmax = 0;    // metres: farthest far end of the areas in use, never 0 after a redraw
     qint64 maximumTilt = 0; // whole degrees: the flat audience's largest tilt
     QString inclinaciomax = QStringLiteral("0"); // Text14: maximumTilt as the locale writes it
+    // Where the boxes in use hang: the one placement the stack, the rays, the mechanical view, the rigging
+    // and the box-by-box map all read.
+    HangGeometry hang;
 };
+
+// The hang's geometry of the design's first `boxes` boxes (1..16), at its stored inclinations and at the
+// running sums of its angle choices, from its distance to floor. A value that is not a number counts as 0,
+// as a redraw takes it.
+HangGeometry hangGeometryOf(const Design& design, int boxes);
+// The same for the boxes in use.
+HangGeometry hangGeometryOf(const Design& design);
 
 // The figures of a redraw of this design.
 DesignFigures designFigures(const Design& design, const QLocale& locale);

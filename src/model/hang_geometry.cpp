@@ -54,10 +54,11 @@ std::vector<BoxOutline> chainBoxOutlines(const BoxType& type, const std::vector<
 HangGeometry::HangGeometry(const BoxType& type, double hangingHeight,
                            const std::vector<double>& storedInclinations,
                            const std::vector<double>& angleChoices)
-    : m_hangingHeight(hangingHeight)
+    : m_type(type)
+    , m_hangingHeight(hangingHeight)
 {
     const std::size_t count = std::min(storedInclinations.size(), angleChoices.size());
-    m_stackLength = static_cast<double>(count) * static_cast<double>(type.alturacaixa);
+    m_stackLength = stackHeight(type, static_cast<int>(count));
 
     const std::vector<double> stored(storedInclinations.begin(), storedInclinations.begin() + count);
     const std::vector<BoxOutline> outlines =
@@ -102,6 +103,15 @@ HangGeometry::HangGeometry(const BoxType& type, double hangingHeight,
         placement.rearTop = placement.rearBottom + QPointF(rear * std::sin(r), rear * std::cos(r));
         m_aimed.push_back(placement);
     }
+}
+
+std::vector<BoxOutline> HangGeometry::drawnOutlines(const PlacementFrame& frame) const
+{
+    std::vector<double> inclinations;
+    inclinations.reserve(m_drawn.size());
+    for (const BoxPlacement& box : m_drawn)
+        inclinations.push_back(box.inclination);
+    return chainBoxOutlines(m_type, inclinations, frame);
 }
 
 } // namespace model

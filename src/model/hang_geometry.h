@@ -63,6 +63,8 @@ public:
     HangGeometry(const BoxType& type, double hangingHeight, const std::vector<double>& storedInclinations,
                  const std::vector<double>& angleChoices);
 
+    // The type the boxes are of.
+    const BoxType& type() const { return m_type; }
     int boxCount() const { return static_cast<int>(m_drawn.size()); }
     // Metres above the floor of the top of box 1's front face.
     double hangingHeight() const { return m_hangingHeight; }
@@ -77,8 +79,12 @@ public:
     // half faces whose extents are single-precision values summed in double, so its middle lands where the
     // rays have always started.
     const BoxPlacement& aimed(int k) const { return m_aimed.at(static_cast<std::size_t>(k - 1)); }
+    // The boxes at their stored inclinations, laid out in another frame (a window's) by the same stack
+    // formula.
+    std::vector<BoxOutline> drawnOutlines(const PlacementFrame& frame) const;
 
 private:
+    BoxType m_type;
     double m_hangingHeight = 0;
     double m_stackLength = 0;
     std::vector<BoxPlacement> m_drawn;

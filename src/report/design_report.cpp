@@ -296,7 +296,7 @@ void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSe
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(target, Qt::white);
     draw::PainterSurface surface(painter, view.surface(), QRectF(target));
-    draw::PintarMecanic(surface, principal.design());
+    draw::PintarMecanic(surface, model::hangGeometryOf(principal.design()));
     draw::drawRigging(surface, rigging, choice);
     painter.restore();
     painter.setPen(Qt::black);

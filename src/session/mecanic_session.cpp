@@ -24,12 +24,13 @@ MecanicSession::MecanicSession()
     m_surface.Cls();
 }
 
-void MecanicSession::PintarMecanic(const model::Design& design, const QLocale& locale)
+void MecanicSession::PintarMecanic(const model::Design& design, const model::HangGeometry& hang,
+                                   const QLocale& locale)
 {
     // The rigging drawn over the last boxes goes with them.
     if (!m_surface.AutoRedraw())
         m_surface.setAutoRedraw(true);
-    draw::PintarMecanic(m_surface, design);
+    draw::PintarMecanic(m_surface, hang);
     for (int i = 0; i < model::mostBoxes; ++i) {
         MecanicField& angle = m_controls.Text1[static_cast<std::size_t>(i)];
         MecanicField& inclination = m_controls.Text2[static_cast<std::size_t>(i)];

@@ -69,9 +69,9 @@ public:
     draw::ImageSurface& surface() { return m_surface; }
     const draw::ImageSurface& surface() const { return m_surface; }
 
-    // Redraws the outlines and fills the rows of the boxes in use; the other rows are disabled and keep
-    // their texts.
-    void PintarMecanic(const model::Design& design, const QLocale& locale);
+    // Redraws the outlines of the hang's boxes and fills the rows of the design's boxes in use; the other
+    // rows are disabled and keep their texts.
+    void PintarMecanic(const model::Design& design, const model::HangGeometry& hang, const QLocale& locale);
     // Every field of both columns shows "0"; nothing is redrawn.
     void showZeros();
 

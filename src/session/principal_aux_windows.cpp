@@ -12,19 +12,9 @@ void PrincipalSession::createMecanic()
     drawMecanic();
 }
 
-// The stored inclinations place the boxes, as the mechanical view draws them; the lists' angles are the
-// choices. A text that is not a number counts as 0, as the drawing takes it.
 std::optional<model::Rigging> PrincipalSession::hangMechanics() const
 {
-    const model::BoxType& type = m_design.box;
-    std::vector<double> stored;
-    std::vector<double> choices;
-    for (int k = 1; k <= m_design.boxCount(); ++k) {
-        stored.push_back(m_design.anglescaixes(k).number().value_or(0.0));
-        choices.push_back(m_design.angles(k).valueOr0());
-    }
-    const double height = m_design.distanciaterra.valueOr0();
-    return model::Rigging::of(model::HangGeometry(type, height, stored, choices), type);
+    return model::Rigging::of(model::hangGeometryOf(m_design), m_design.box);
 }
 
 std::optional<model::RiggingChoice> PrincipalSession::riggingChoice() const
@@ -39,8 +29,10 @@ std::optional<model::RiggingChoice> PrincipalSession::riggingChoice() const
 
 void PrincipalSession::drawMecanic()
 {
-    m_mecanic->PintarMecanic(m_design, m_locale);
-    m_mecanic->showRigging(hangMechanics(), m_locale);
+    // One hang for the boxes and the rigging drawn over them.
+    const model::HangGeometry hang = model::hangGeometryOf(m_design);
+    m_mecanic->PintarMecanic(m_design, hang, m_locale);
+    m_mecanic->showRigging(model::Rigging::of(hang, m_design.box), m_locale);
 }
 
 void PrincipalSession::mecanicRefresh()

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 
 Q_DECLARE_METATYPE(std::vector<double>)
@@ -65,23 +66,32 @@ void TestClassicPlacement::stackMatchesTheSideView()
 {
     QFETCH(double, H);
     QFETCH(std::vector<double>, inclinations);
-    draw::DesignValues values;
-    values.H = H;
-    for (int k = 1; k <= 16; ++k)
-        values.anglescaixes(k) = inclinations[static_cast<std::size_t>(k - 1)];
+    // The side view's stack as it always placed the classic box: double-precision expressions, each bottom
+    // end rounded to single and the next box hung from it.
+    std::vector<QPointF> bottoms;
+    for (std::size_t k = 0; k < inclinations.size(); ++k) {
+        const double theta = model::radians(inclinations[k]);
+        const double topX = k == 0 ? 0.0 : bottoms.back().x();
+        const double topY = k == 0 ? H : bottoms.back().y();
+        bottoms.emplace_back(model::toSingle(topX - static_cast<double>(0.32f) * std::sin(theta)),
+                             model::toSingle(topY - static_cast<double>(0.32f) * std::cos(theta)));
+    }
+
+    const model::HangGeometry hang(model::classicBoxType(), H, inclinations, std::vector<double>(16, 0.0));
     RecordingSurface picture(500, 120, 7500, 1800);
     const draw::SideViewScale scale{30, 12, 500, 120, 110};
     draw::BoxStack stack;
-    stack.PintarCaixa(15, values, scale, picture);
+    stack.PintarCaixa(hang, scale, picture);
 
-    const model::HangGeometry hang(model::classicBoxType(), H, inclinations, std::vector<double>(16, 0.0));
     QCOMPARE(hang.stackLength(), 16 * static_cast<double>(0.32f));
     // Box 1 hangs from the distance to floor as the stack reads it, in double precision.
     COMPARE_EXACTLY(hang.drawn(1).frontTop, QPointF(0, H));
     for (int k = 1; k <= 16; ++k) {
+        const QPointF& today = bottoms[static_cast<std::size_t>(k - 1)];
         if (k > 1)
-            COMPARE_EXACTLY(hang.drawn(k).frontTop, stack.frontTop(k, 0));
-        COMPARE_EXACTLY(hang.drawn(k).frontBottom, stack.frontBottom(k));
+            COMPARE_EXACTLY(hang.drawn(k).frontTop, bottoms[static_cast<std::size_t>(k - 2)]);
+        COMPARE_EXACTLY(hang.drawn(k).frontBottom, today);
+        COMPARE_EXACTLY(stack.frontBottom(k), today);
     }
 }
 
@@ -91,19 +101,34 @@ void TestClassicPlacement::outlinesMatchTheMechanicalView()
     model::Design design;
     for (int k = 1; k <= 16; ++k)
         design.anglescaixes(k) = inclinations[static_cast<std::size_t>(k - 1)];
-    const std::array<draw::BoxProfile, 16> today = draw::mechanicalProfiles(design);
+    // The mechanical view's outlines as it always drew the classic box, with its own pi and y downward.
+    auto turn = [](double degrees) { return degrees * static_cast<double>(draw::mechanicalPi) / 180.0; };
+    auto single = [](double x, double y) { return QPointF(model::toSingle(x), model::toSingle(y)); };
+    std::vector<draw::BoxProfile> today;
+    QPointF top = single(2.9, 0.5);
+    for (const double inclination : inclinations) {
+        const double theta = turn(inclination);
+        const double panel = turn(inclination + 3);
+        draw::BoxProfile box;
+        box.A = top;
+        box.B = single(box.A.x() - 0.32f * std::sin(theta), box.A.y() + 0.32f * std::cos(theta));
+        box.C = single(box.B.x() - 0.475f * std::cos(panel), box.B.y() - 0.475f * std::sin(panel));
+        box.D = single(box.C.x() + 0.275f * std::sin(theta), box.C.y() - 0.275f * std::cos(theta));
+        today.push_back(box);
+        top = box.B;
+    }
+    const std::array<draw::BoxProfile, 16> profiles = draw::mechanicalProfiles(design);
     const std::vector<model::BoxOutline> outlines = model::chainBoxOutlines(
         model::classicBoxType(), inclinations,
         {QPointF(model::toSingle(2.9), model::toSingle(0.5)), -1, draw::mechanicalPi});
     QCOMPARE(outlines.size(), today.size());
     for (std::size_t i = 0; i < today.size(); ++i) {
-        COMPARE_EXACTLY(outlines[i].A, today[i].A);
-        COMPARE_EXACTLY(outlines[i].B, today[i].B);
-        COMPARE_EXACTLY(outlines[i].C, today[i].C);
-        // GCC 12 at -O2 vectorises the mechanical view's last corner and leaves it unrounded; rounded, it is
-        // the geometry's.
-        COMPARE_EXACTLY(outlines[i].D,
-                        QPointF(model::toSingle(today[i].D.x()), model::toSingle(today[i].D.y())));
+        for (const draw::BoxProfile& box : {outlines[i], profiles[i]}) {
+            COMPARE_EXACTLY(box.A, today[i].A);
+            COMPARE_EXACTLY(box.B, today[i].B);
+            COMPARE_EXACTLY(box.C, today[i].C);
+            COMPARE_EXACTLY(box.D, today[i].D);
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 #include "draw/mechanical_view.h"
+#include "field/hang_input.h"
+#include "field/point_levels.h"
 #include "io/project_file.h"
 #include "spl/array_case.h"
 #include "spl/calculator_state.h"
@@ -37,6 +39,60 @@ void hangOver(SessionFixture& f, int boxes)
     QVERIFY(f.session.enterField(4, QStringLiteral("1")).isDone());
 }
 
+// Where box k's front face ends and its middle lie (metres, x toward the audience, y above the floor) when
+// the boxes hang from height H at the given inclinations (degrees), worked with the true pi.
+struct HandHang
+{
+    std::vector<QPointF> bottoms;
+    std::vector<QPointF> middles;
+};
+
+HandHang handHang(double front, double H, const std::vector<double>& inclinations)
+{
+    HandHang hang;
+    QPointF top(0, H);
+    for (const double degrees : inclinations) {
+        const QPointF step(-front * std::sin(degrees * truePi / 180),
+                           -front * std::cos(degrees * truePi / 180));
+        hang.middles.push_back(top + step / 2);
+        top += step;
+        hang.bottoms.push_back(top);
+    }
+    return hang;
+}
+
+bool near(QPointF a, QPointF b, double within)
+{
+    return std::fabs(a.x() - b.x()) < within && std::fabs(a.y() - b.y()) < within;
+}
+
+QString text(QPointF p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6);
+}
+
+#define COMPARE_NEAR(actual, expected, within)                                                               \
+    QVERIFY2(near(actual, expected, within),                                                                 \
+             qPrintable(text(actual) + QStringLiteral(" != ") + text(expected)))
+
+// Whether the mechanical view drew a line through the point (its metres, y downward): a dark pixel there or
+// next to it, at 98 x 96 pixels a metre.
+bool drawnAt(const QImage& view, QPointF metres)
+{
+    const QPoint centre(qRound(metres.x() * 98), qRound(metres.y() * 96));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (qGray(view.pixel(centre + QPoint(dx, dy))) < 64)
+                return true;
+    return false;
+}
+
+// Where a ray from `from` going down at `degrees` meets the level line 1 m above the floor.
+double landingOnOneMetre(QPointF from, double degrees)
+{
+    return from.x() + (from.y() - 1) / std::tan(degrees * truePi / 180);
+}
+
 } // namespace
 
 // The type picked in "Box type:" reaches every part: the angle lists, the stack's clearance, the largest
@@ -62,6 +118,9 @@ private slots:
     void classicMapUsesTheHeightAndTheLevel();
     void newDesignStartsWithTheDataWindowsType();
     void typeRoundTripsThroughTheProjectFile();
+    void everyPartReadsOneHang_data();
+    void everyPartReadsOneHang();
+    void storedInclinationsApartFromTheChoices();
 };
 
 void TestBoxTypeChoice::offersTheBuiltInTypes()
@@ -371,6 +430,175 @@ void TestBoxTypeChoice::typeRoundTripsThroughTheProjectFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("BoxType"));
+}
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+void TestBoxTypeChoice::everyPartReadsOneHang_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QStringList>("angles");
+    QTest::addColumn<std::vector<double>>("inclinations");
+    QTest::addColumn<QString>("maximumTilt");
+    // One level area 1 m up, from 5 m to 50 m. The largest tilt aims the middle of box 1's front face at the
+    // floor below the far end: atan((8 - 0.12) / 50) = 8.96 degrees, atan((9 - 0.145) / 50) = 10.04 and
+    // atan((7 - 0.18) / 50) = 7.77, in whole degrees.
+    QTest::newRow("compact, whole degrees") << compact << QStringLiteral("8") << QStringList({"8", "2", "3"})
+                                            << std::vector<double>({8, 10, 13}) << QStringLiteral("8");
+    QTest::newRow("medium, half degrees")
+        << medium << QStringLiteral("9") << QStringList({"9.5", "1.5", "4.5", "0"})
+        << std::vector<double>({9.5, 11, 15.5, 15.5}) << QStringLiteral("10");
+    QTest::newRow("large, its largest tilt") << large << QStringLiteral("7") << QStringList({"7", "0.5", "1"})
+                                             << std::vector<double>({7, 7.5, 8.5}) << QStringLiteral("7");
+}
+
+// Every part that places the boxes of a type other than the classic one: the side view's stack, the
+// clearance, the largest tilt, the rays, the mechanical view, the box-by-box model's sources and a project's
+// round trip, each against the hang worked by hand.
+void TestBoxTypeChoice::everyPartReadsOneHang()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, distance);
+    QFETCH(QStringList, angles);
+    QFETCH(std::vector<double>, inclinations);
+    QFETCH(QString, maximumTilt);
+    const model::BoxType& box = *model::builtInBoxType(type);
+    const double front = box.alturacaixa;
+    const double H = distance.toDouble();
+    const int n = static_cast<int>(angles.size());
+
+    SessionFixture f;
+    f.openDesign(distance);
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, type)).isDone());
+    f.session.chooseBoxCount(n - 1);
+    for (auto [field, value] : {std::pair(1, "5"), std::pair(4, "45"), std::pair(2, "1"), std::pair(3, "1")})
+        QVERIFY(f.session.enterField(field, QString::fromLatin1(value)).isDone());
+    for (int k = 1; k <= n; ++k)
+        pickAngle(f.session, k, angles.at(k - 1));
+    const HandHang hand = handHang(front, H, inclinations);
+
+    // The clearance and the largest tilt.
+    QVERIFY(std::fabs(f.session.clearance() - (H - n * front)) < 1e-5);
+    QCOMPARE(f.session.fieldText(14), maximumTilt);
+
+    // The side view's stack, each box hung from the one above.
+    const draw::BoxStack& stack = f.session.sideView().boxStack();
+    for (int k = 1; k <= n; ++k)
+        COMPARE_NEAR(stack.frontBottom(k), hand.bottoms[std::size_t(k - 1)], 1e-5);
+
+    // Each ray leaves the middle of its box's front face and lands on the area.
+    for (int k = 1; k <= n; ++k) {
+        const draw::CoverageRays::Landing& landing = f.session.sideView().rays().landing(k);
+        const double x =
+            landingOnOneMetre(hand.middles[std::size_t(k - 1)], inclinations[std::size_t(k - 1)]);
+        QCOMPARE(landing.area, 1);
+        QVERIFY2(std::fabs(landing.x - x) < 1e-2,
+                 qPrintable(QStringLiteral("box %1: %2, not %3").arg(k).arg(landing.x).arg(x)));
+        QVERIFY(std::fabs(landing.y - 1) < 1e-5);
+    }
+
+    // The mechanical view hangs the same chain from (2.9, 0.5), y downward, and shows the inclinations.
+    f.session.pressView();
+    QVERIFY(f.session.mecanic());
+    const std::vector<draw::BoxProfile> profiles = draw::mechanicalProfiles(model::hangGeometryOf(f.design));
+    QCOMPARE(int(profiles.size()), n);
+    for (int k = 1; k <= n; ++k) {
+        const QPointF bottom = hand.bottoms[std::size_t(k - 1)];
+        const QPointF corner(2.9 + bottom.x(), 0.5 + H - bottom.y());
+        COMPARE_NEAR(profiles[std::size_t(k - 1)].B, corner, 1e-5);
+        QVERIFY(drawnAt(f.session.mecanic()->surface().image(), corner));
+        const QPointF depth = profiles[std::size_t(k - 1)].C - profiles[std::size_t(k - 1)].B;
+        const double panel = (inclinations[std::size_t(k - 1)] + double(box.anglefalca)) * truePi / 180;
+        COMPARE_NEAR(
+            depth,
+            QPointF(-double(box.fonscaixa) * std::cos(panel), -double(box.fonscaixa) * std::sin(panel)),
+            1e-4);
+        QCOMPARE(f.session.mecanic()->controls().Text2[std::size_t(k - 1)].text,
+                 QString::number(inclinations[std::size_t(k - 1)]));
+    }
+
+    // The box-by-box map: every box a source at the middle of its front face, aimed along its axis.
+    f.session.spl().chooseLevelModel(1);
+    f.session.spl().chooseBand(*session::bandIndexOf(1000));
+    QVERIFY(f.session.pressSplCalculator().isDone() && f.session.spl().pressStart().isDone());
+    QVERIFY(f.session.spl().mapFrame());
+    field::BandOptions band;
+    band.centre = 1000;
+    band.frequencies = f.design.options.frequencies;
+    band.air = f.design.options.air;
+    band.celsius = f.design.options.celsius;
+    band.humidity = f.design.options.humidity;
+    field::FieldInput input = field::fieldInputOf(model::HangGeometry(), box, band);
+    for (int k = 1; k <= n; ++k) {
+        field::Source source;
+        source.x = hand.middles[std::size_t(k - 1)].x();
+        source.y = hand.middles[std::size_t(k - 1)].y();
+        source.inclination = inclinations[std::size_t(k - 1)] * truePi / 180;
+        input.sources.push_back(source);
+    }
+    for (const auto& [x, y] : {std::pair{12.0, 1.2}, {30.0, 1.2}, {45.0, 2.0}}) {
+        const double res = 0.3f;
+        const double cx = (std::floor(x / res) + 0.5) * res;
+        const double cy = (std::floor(y / res) + 0.5) * res;
+        const std::optional<float> shown =
+            f.session.spl().levelAtPointer(f.session.spl().mapFrame()->toMapUnits(x, y));
+        QVERIFY(shown);
+        const double expected = field::bandLevelAt(input, cx, cy);
+        QVERIFY2(std::fabs(double(*shown) - expected) < 0.05,
+                 qPrintable(QStringLiteral("at %1 m: %2 dB, not %3").arg(x).arg(*shown).arg(expected)));
+    }
+
+    // A project saved and loaded again hangs alike, to the bit.
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.ini"));
+    QVERIFY(f.session.menuSave(path).isDone());
+    SessionFixture g;
+    QVERIFY(g.session.menuLoad(path).isDone());
+    const model::HangGeometry& saved = f.session.figures().hang;
+    const model::HangGeometry& loaded = g.session.figures().hang;
+    QCOMPARE(loaded.boxCount(), n);
+    QCOMPARE(loaded.stackLength(), saved.stackLength());
+    for (int k = 1; k <= n; ++k) {
+        QCOMPARE(loaded.drawn(k).frontBottom, saved.drawn(k).frontBottom);
+        QCOMPARE(loaded.aimed(k).frontMiddle, saved.aimed(k).frontMiddle);
+        QCOMPARE(loaded.aimed(k).inclination, inclinations[std::size_t(k - 1)]);
+    }
+}
+
+// A project file may hold inclinations that are not the running sums of its angle choices: the stack and
+// the mechanical view hang the boxes at the inclinations, the rays aim them at the sums.
+void TestBoxTypeChoice::storedInclinationsApartFromTheChoices()
+{
+    SessionFixture f;
+    f.openDesign(QStringLiteral("9"));
+    QVERIFY(f.session.chooseBoxType(typeIndex(f.session, medium)).isDone());
+    f.session.chooseBoxCount(2);
+    for (auto [field, value] : {std::pair(1, "5"), std::pair(4, "45"), std::pair(2, "1"), std::pair(3, "1")})
+        QVERIFY(f.session.enterField(field, QString::fromLatin1(value)).isDone());
+    pickAngle(f.session, 1, QStringLiteral("9.5"));
+    pickAngle(f.session, 2, QStringLiteral("2.5"));
+    pickAngle(f.session, 3, QStringLiteral("3"));
+    const std::vector<double> stored = {20, 30, 45};
+    for (int k = 1; k <= 3; ++k)
+        f.design.anglescaixes(k) = stored[std::size_t(k - 1)];
+    f.session.DibuixarGeneral();
+
+    const double front = model::builtInBoxType(medium)->alturacaixa;
+    const HandHang drawn = handHang(front, 9, stored);
+    const std::vector<double> sums = {9.5, 12, 15};
+    const HandHang aimed = handHang(front, 9, sums);
+    f.session.pressView();
+    QVERIFY(f.session.mecanic());
+    const std::vector<draw::BoxProfile> profiles = draw::mechanicalProfiles(model::hangGeometryOf(f.design));
+    for (int k = 1; k <= 3; ++k) {
+        const std::size_t i = std::size_t(k - 1);
+        COMPARE_NEAR(f.session.sideView().boxStack().frontBottom(k), drawn.bottoms[i], 1e-5);
+        COMPARE_NEAR(profiles[i].B, QPointF(2.9 + drawn.bottoms[i].x(), 9.5 - drawn.bottoms[i].y()), 1e-5);
+        const double x = landingOnOneMetre(aimed.middles[i], sums[i]);
+        QVERIFY2(std::fabs(f.session.sideView().rays().landing(k).x - x) < 1e-2,
+                 qPrintable(QString::number(x)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBoxTypeChoice)

@@ -25,7 +25,7 @@ struct RiggedView
     void show(const model::BoxType& type, const QLocale& locale, int boxes)
     {
         design.numcaixes = static_cast<qint16>(boxes - 1);
-        view.PintarMecanic(design, locale);
+        view.PintarMecanic(design, model::hangGeometryOf(design), locale);
         view.showRigging(riggingOf(type, QList<double>(boxes, 0.0)), locale);
     }
 };
@@ -68,7 +68,7 @@ void TestMecanicRigging::classicTypeShowsOnlyTheMessage()
 
     // The drawing is the boxes' alone, as it always was.
     session::MecanicSession plain;
-    plain.PintarMecanic(f.design, english);
+    plain.PintarMecanic(f.design, model::hangGeometryOf(f.design), english);
     QCOMPARE(view->surface().image(), plain.surface().image());
     f.session.mecanicRefresh();
     QCOMPARE(view->surface().image(), plain.surface().image());
@@ -169,7 +169,7 @@ void TestMecanicRigging::choosingRedrawsOverTheSameBoxes()
 {
     RiggedView r;
     session::MecanicSession boxesOnly;
-    boxesOnly.PintarMecanic(r.design, english);
+    boxesOnly.PintarMecanic(r.design, model::hangGeometryOf(r.design), english);
     const QImage onePoint = r.view.surface().image();
     QVERIFY(onePoint != boxesOnly.surface().image());
 
@@ -180,7 +180,7 @@ void TestMecanicRigging::choosingRedrawsOverTheSameBoxes()
     QCOMPARE(r.view.surface().image(), onePoint);
 
     // A new drawing of the boxes takes the rigging away with the old ones.
-    r.view.PintarMecanic(r.design, english);
+    r.view.PintarMecanic(r.design, model::hangGeometryOf(r.design), english);
     QCOMPARE(r.view.surface().image(), boxesOnly.surface().image());
 }
 
