@@ -425,7 +425,7 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         m_legend = true;
         return session::ActionResult::done();
     case Kind::MaxSplay:
-        m_maxSplay = action.number;
+        m_maxSplay = action.text;
         return session::ActionResult::done();
     case Kind::Target:
         m_target = model::parseNumber(action.text, QLocale::c()).value_or(0);
@@ -464,9 +464,24 @@ session::ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
                       QStringLiteral("start a design with --new or --load, then give --distance"));
         !open)
         return open;
+    const model::BoxType& type = m_principal.design().box;
+    double largest = type.splays.end;
+    if (!m_maxSplay.isEmpty()) {
+        largest = model::parseNumber(m_maxSplay, QLocale::c()).value_or(0);
+        if (!(largest > 0) || !type.splays.allows(largest)) {
+            const double smallest =
+                type.splays.start > 0 ? type.splays.start : type.splays.start + type.splays.step;
+            return refuse(
+                QStringLiteral("--max-splay: \"%1\" takes a largest splay of %2 to %3 degrees in steps "
+                               "of %4, not %5")
+                    .arg(type.name, model::angleText(smallest, QLocale::c()),
+                         model::angleText(type.splays.end, QLocale::c()),
+                         model::angleText(type.splays.step, QLocale::c()), m_maxSplay));
+        }
+    }
     session::AutoSplaySession& optimiser = m_principal.autoSplay();
     const session::ActionResult applied =
-        optimiser.optimiseNow({bands, m_keepTilt, static_cast<double>(m_maxSplay), m_target, !m_allowMisses});
+        optimiser.optimiseNow({bands, m_keepTilt, largest, m_target, !m_allowMisses});
     if (applied)
         m_out << optimiser.summary() << Qt::endl;
     return applied;

@@ -88,7 +88,7 @@ private:
     // What the auto splays search with, as the options before them set it.
     bool m_keepTilt = false;
     bool m_legend = false; // the pictures carry the map's legend
-    int m_maxSplay = 6;    // degrees
+    QString m_maxSplay;    // --max-splay as given, C form; empty: the largest splay the type allows
     double m_target = 0;   // dB per doubling
     bool m_allowMisses = false;
     model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;

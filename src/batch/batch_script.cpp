@@ -119,12 +119,13 @@ std::optional<QString> readBandList(BatchAction& action, const QString& value)
     return std::nullopt;
 }
 
-std::optional<QString> readMaxSplay(BatchAction& action, const QString& value)
+// Which splays the design's type allows is known only when the auto splay runs, which checks it.
+std::optional<QString> readMaxSplay(BatchAction&, const QString& value)
 {
-    const std::optional<int> degrees = wholeNumber(value, 1, 6);
-    if (!degrees)
-        return QStringLiteral("--max-splay takes a splay from 1 to 6 (degrees), not %1").arg(value);
-    action.number = *degrees;
+    const std::optional<double> degrees = model::parseNumber(value, QLocale::c());
+    if (!degrees || !(*degrees > 0) || *degrees > 360)
+        return QStringLiteral("--max-splay takes a splay above 0 of the design's box type (degrees), not %1")
+            .arg(value);
     return std::nullopt;
 }
 

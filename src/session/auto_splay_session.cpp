@@ -110,8 +110,33 @@ void AutoSplaySession::open()
     emit changed();
 }
 
+void AutoSplaySession::offerLargestSplays()
+{
+    const model::AngleRange& range = m_principal.design().box.splays;
+    std::vector<double> angles;
+    QStringList items;
+    for (int i = 0; i < range.count(); ++i) {
+        if (range.angle(i) > 0) {
+            angles.push_back(range.angle(i));
+            items << model::angleText(range.angle(i), m_principal.locale());
+        }
+    }
+    if (angles == m_largestSplays && items == m_controls.MaxSplay.items)
+        return;
+    const std::size_t chosen = static_cast<std::size_t>(m_controls.maxSplayChoice);
+    const bool largest = chosen + 1 >= m_largestSplays.size();
+    const auto kept = largest || chosen >= m_largestSplays.size()
+                          ? angles.end()
+                          : std::find(angles.begin(), angles.end(), m_largestSplays[chosen]);
+    m_controls.maxSplayChoice = static_cast<int>(
+        kept != angles.end() ? kept - angles.begin() : static_cast<qsizetype>(angles.size()) - 1);
+    m_largestSplays = std::move(angles);
+    m_controls.MaxSplay.items = items;
+}
+
 void AutoSplaySession::showCurrent()
 {
+    offerLargestSplays();
     m_controls.Bands.items[CalculatorBand] =
         QStringLiteral("The calculator's band (%1 Hz)").arg(m_principal.spl().state().frequencia);
     m_controls.current.clear();
@@ -203,6 +228,13 @@ std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const coverage::Aut
     return coverage::AutoSplay(m_principal.spl().request(), settings);
 }
 
+double AutoSplaySession::chosenLargestSplay()
+{
+    offerLargestSplays();
+    const std::size_t chosen = static_cast<std::size_t>(m_controls.maxSplayChoice);
+    return chosen < m_largestSplays.size() ? m_largestSplays[chosen] : 0;
+}
+
 ActionResult AutoSplaySession::pressOptimise()
 {
     QString error;
@@ -214,10 +246,8 @@ ActionResult AutoSplaySession::pressOptimise()
         return ActionResult::refused(refusal);
     }
     QString refusal;
-    std::optional<coverage::AutoSplay> optimiser =
-        prepare({bands, m_controls.KeepTilt, static_cast<double>(m_controls.maxSplayChoice + 1), *target,
-                 m_controls.EveryBoxOnAudience},
-                refusal);
+    std::optional<coverage::AutoSplay> optimiser = prepare(
+        {bands, m_controls.KeepTilt, chosenLargestSplay(), *target, m_controls.EveryBoxOnAudience}, refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
     m_cancel = false;

@@ -27,8 +27,9 @@ struct AutoSplayControls
     int bandsChoice = 1; // index into Bands.items
     QString BandList;    // the list typed for the last choice, as --bands takes it
     ControlState BandListField{false, false};
-    bool KeepTilt = false;  // "keep the tilt"
-    ListState MaxSplay;     // "1" to "6", the largest splay allowed
+    bool KeepTilt = false; // "keep the tilt"
+    ListState
+        MaxSplay; // the largest splay allowed: the type's splays above 0, "1" to "6" for the classic box
     int maxSplayChoice = 5; // index into MaxSplay.items
     ListState Target;       // "Even", -1.5 or -3 dB per doubling, or a number
     int targetChoice = 0;   // index into Target.items
@@ -107,6 +108,11 @@ signals:
     void workerProgressed();
 
 private:
+    // The largest-splay list as the design's type offers it: its splays above 0. A choice the new list
+    // also holds stays, unless it was the old list's largest, which the default is; else the largest.
+    void offerLargestSplays();
+    // Degrees: the largest splay chosen in the list as it stands for the design's type now.
+    double chosenLargestSplay();
     // Checks what the search needs and makes its optimiser; empty, with the message shown, when refused.
     std::optional<coverage::AutoSplay> prepare(const coverage::AutoSplaySettings& settings, QString& refusal);
     // Why the search proposes nothing, for a result without a proposal that was not cancelled.
@@ -120,6 +126,8 @@ private:
     MessageSink& m_messages;
     AutoSplayControls m_controls;
     coverage::AutoSplaySettings m_searched;
+    // Degrees: the splay each item of MaxSplay stands for.
+    std::vector<double> m_largestSplays = {1, 2, 3, 4, 5, 6};
     std::optional<coverage::AutoSplayResult> m_result;
     // The running search: its result is touched by the GUI thread only once the worker has ended.
     QThread* m_worker = nullptr;

@@ -202,7 +202,6 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("sweep of no band") << QStringList{"--bands", ","};
     QTest::newRow("plot of an unknown kind") << QStringList{"--plot", "levels.pdf"};
     QTest::newRow("auto splay over an unknown band") << QStringList{"--auto-splay", "1000,1100"};
-    QTest::newRow("largest splay beyond 6") << QStringList{"--max-splay", "7", "--auto-splay", "1000"};
     QTest::newRow("largest splay of 0") << QStringList{"--max-splay", "0", "--auto-splay", "1000"};
     QTest::newRow("target steeper than -6") << QStringList{"--target", "-6.5", "--auto-splay", "1000"};
     QTest::newRow("target rising") << QStringList{"--target", "1", "--auto-splay", "1000"};
@@ -709,6 +708,14 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("angle beyond its list")
         << QStringList{"--new", "--distance", "6", "--boxes", "3", "--angle", "2=7"}
         << "--angle: \"Classic 0.32 m\" takes a splay of 0 to 6 degrees in steps of 1 for box 2, not 7";
+    // The largest splay too, by the type's own splays.
+    QTest::newRow("largest splay beyond 6")
+        << QStringList{"--new", "--distance", "6", "--boxes", "3", "--max-splay", "7", "--auto-splay", "1000"}
+        << "--max-splay: \"Classic 0.32 m\" takes a largest splay of 1 to 6 degrees in steps of 1, not 7";
+    QTest::newRow("half-degree largest splay of a whole-degree type")
+        << QStringList{"--new", "--distance",   "6",   "--boxes", "3", "--max-splay",
+                       "4.5",   "--auto-splay", "1000"}
+        << "--max-splay: \"Classic 0.32 m\" takes a largest splay of 1 to 6 degrees in steps of 1, not 4.5";
     QTest::newRow("half degree of a whole-degree type")
         << QStringList{"--new", "--distance", "6", "--boxes", "3", "--angle", "2=2.5"}
         << "--angle: \"Classic 0.32 m\" takes a splay of 0 to 6 degrees in steps of 1 for box 2, not 2.5";

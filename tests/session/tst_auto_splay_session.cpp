@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // Six boxes hanging straight 5 m up over one area from 3 m to 18 m rising to 1 m, typed as a user types it.
@@ -50,6 +52,9 @@ private slots:
     void applyPicksEachProposedAngle();
     void cancelLeavesTheDesignUntouched();
     void keptTiltAndLargestSplayBindTheProposal();
+    void largestSplaysAreTheTypes_data();
+    void largestSplaysAreTheTypes();
+    void halfDegreeLargestSplayBindsTheProposal();
     void targetAndModelReachTheSearch();
     void noProposalWhereNoHangLandsEveryBox();
     void refusedSearchesSayWhy_data();
@@ -153,6 +158,71 @@ void TestAutoSplaySession::keptTiltAndLargestSplayBindTheProposal()
                  qPrintable(splay));
     QVERIFY(d.optimiser().pressApply().isDone());
     QCOMPARE(d.design.angles(1).text(), QStringLiteral("16"));
+}
+
+void TestAutoSplaySession::largestSplaysAreTheTypes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("kept"); // what a choice of 4 degrees before the change shows after it
+    QTest::newRow("classic: 1 to 6") << QStringLiteral("Classic 0.32 m") << QStringList{"1", "2", "3"} << 6
+                                     << QStringLiteral("4");
+    QTest::newRow("compact: 1 to 10") << QStringLiteral("Compact 8-inch line box")
+                                      << QStringList{"1", "2", "3"} << 10 << QStringLiteral("4");
+    QTest::newRow("medium: half degrees to 10")
+        << QStringLiteral("Medium 10-inch line box") << QStringList{"0.5", "1", "1.5"} << 20
+        << QStringLiteral("4");
+}
+
+// The list offers the design's type's splays above 0; its largest is the default, and stays the largest
+// over a change of type, while another choice stays where the new type has it.
+void TestAutoSplaySession::largestSplaysAreTheTypes()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, first);
+    QFETCH(int, count);
+    QFETCH(QString, kept);
+    HangingDesign d;
+    const int index = static_cast<int>(d.session.controls().boxType.items.indexOf(type));
+    QVERIFY(d.session.chooseBoxType(index).isDone());
+    d.optimiser().open();
+    const session::AutoSplayControls& c = d.optimiser().controls();
+    QCOMPARE(c.MaxSplay.items.mid(0, 3), first);
+    QCOMPARE(c.MaxSplay.items.size(), count);
+    QCOMPARE(c.MaxSplay.items.at(c.maxSplayChoice), c.MaxSplay.items.last());
+
+    // 4 degrees chosen, then the classic box and back.
+    d.optimiser().chooseMaxSplay(static_cast<int>(c.MaxSplay.items.indexOf(QStringLiteral("4"))));
+    QVERIFY(d.session.chooseBoxType(0).isDone());
+    d.optimiser().open();
+    QCOMPARE(c.MaxSplay.items.at(c.maxSplayChoice), QStringLiteral("4"));
+    QVERIFY(d.session.chooseBoxType(index).isDone());
+    d.optimiser().open();
+    QCOMPARE(c.MaxSplay.items.at(c.maxSplayChoice), kept);
+}
+
+// 4.5 degrees picked in the list of a half-degree type bounds every splay of the proposal.
+void TestAutoSplaySession::halfDegreeLargestSplayBindsTheProposal()
+{
+    HangingDesign d;
+    const int medium = static_cast<int>(
+        d.session.controls().boxType.items.indexOf(QStringLiteral("Medium 10-inch line box")));
+    QVERIFY(d.session.chooseBoxType(medium).isDone());
+    d.session.chooseAngle(
+        1, static_cast<int>(d.session.controls().Combo3[0].items.indexOf(QStringLiteral("16"))));
+    d.optimiser().open();
+    d.optimiser().setKeepTilt(true);
+    d.optimiser().chooseMaxSplay(
+        static_cast<int>(d.optimiser().controls().MaxSplay.items.indexOf(QStringLiteral("4.5"))));
+    d.optimise();
+    const session::AutoSplayControls& c = d.optimiser().controls();
+    QVERIFY(!c.proposed.isEmpty());
+    QCOMPARE(c.proposed.first(), QStringLiteral("16"));
+    for (const QString& splay : c.proposed.mid(1)) {
+        const double degrees = splay.toDouble();
+        QVERIFY2(degrees >= 0 && degrees <= 4.5 && std::fmod(degrees * 2, 1.0) == 0, qPrintable(splay));
+    }
 }
 
 void TestAutoSplaySession::targetAndModelReachTheSearch()
