@@ -65,6 +65,7 @@ int main(int argc, char* argv[])
     principalSession.offerBoxTypes(boxTypes.types());
     principalSession.setAsksBeforeOverwritingChanges(true);
     ui::Principal window(principalSession);
+    window.setBoxTypeLibrary(boxTypes);
     messages.setOwner(&window);
     session::RecentProjects recent(&settings);
     window.setRecentProjects(recent);

@@ -40,6 +40,16 @@ void showDialog(QWidget* parent, QFileDialog::AcceptMode mode, FileChosen done)
     openAndAnswer(dialog, std::move(done));
 }
 
+// A dialog that opens what exists, deleted once closed.
+QFileDialog* openDialog(QWidget* parent, const QString& title, QFileDialog::FileMode mode)
+{
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(mode);
+    return dialog;
+}
+
 // The save dialog of an export with these name filters; the suffix added to a bare name follows the filter
 // the user picks.
 QFileDialog* exportDialog(QWidget* parent, const QStringList& filters)
@@ -90,6 +100,20 @@ void FileChooser::chooseFileToExportPicture(QWidget* parent, const QStringList& 
     openAndAnswer(dialog, [legend, done = std::move(done)](const std::optional<QString>& path) {
         done(PictureFileChoice{path, legend->isChecked()});
     });
+}
+
+void FileChooser::chooseBoxFile(QWidget* parent, FileChosen done)
+{
+    QFileDialog* dialog = openDialog(parent, QStringLiteral("Add Box File"), QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("Box files (*.json)"), QStringLiteral("All files (*)")});
+    openAndAnswer(dialog, std::move(done));
+}
+
+void FileChooser::chooseFolder(QWidget* parent, FileChosen done)
+{
+    QFileDialog* dialog = openDialog(parent, QStringLiteral("Folder of User Types"), QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    openAndAnswer(dialog, std::move(done));
 }
 
 QString projectFileFilter()

@@ -34,6 +34,10 @@ public:
     // The same dialog for a picture, with a "Legend" check below the file list, on when it opens.
     virtual void chooseFileToExportPicture(QWidget* parent, const QStringList& filters,
                                            PictureFileChosen done);
+    // A box file to add to the box types ("Add Box File", the box files' filter), and the folder of the
+    // user's types ("Folder of User Types", folders only).
+    virtual void chooseBoxFile(QWidget* parent, FileChosen done);
+    virtual void chooseFolder(QWidget* parent, FileChosen done);
 };
 
 // The standard open and save dialogs, shown window-modal over their parent with the project files' filter.

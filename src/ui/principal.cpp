@@ -1,9 +1,12 @@
 #include "ui/principal.h"
 
+#include "session/box_type_library.h"
+#include "session/box_types_session.h"
 #include "session/coverage_session.h"
 #include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "ui/auto_splay_window.h"
+#include "ui/box_types_window.h"
 #include "ui/coverage_window.h"
 #include "ui/field_focus.h"
 #include "ui/legend_bar.h"
@@ -376,6 +379,8 @@ void Principal::buildRightColumn(QWidget* central)
     connect(Command2, &QPushButton::clicked, &m_session, &session::PrincipalSession::pressSplCalculator);
 }
 
+Principal::~Principal() = default;
+
 void Principal::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -398,6 +403,9 @@ void Principal::buildMenus()
     m_recentMenu = file->addMenu(QStringLiteral("&Recent"));
     m_recentMenu->setObjectName(QStringLiteral("Recent"));
     m_recentMenu->setEnabled(false);
+    m_boxTypesAction = file->addAction(QStringLiteral("&Box Types\u2026"));
+    m_boxTypesAction->setObjectName(QStringLiteral("BoxTypes"));
+    connect(m_boxTypesAction, &QAction::triggered, this, &Principal::showBoxTypes);
     file->addSeparator();
     Exit = file->addAction(QStringLiteral("&Exit"));
     Exit->setObjectName(QStringLiteral("Exit"));

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -18,6 +19,8 @@ class QPushButton;
 
 namespace session {
 class LengthUnitSetting;
+class BoxTypeLibrary;
+class BoxTypesSession;
 class PrincipalSession;
 class RecentProjects;
 } // namespace session
@@ -30,6 +33,7 @@ class FieldFocus;
 class Infor;
 class LegendBar;
 class AutoSplayWindow;
+class BoxTypesWindow;
 class Mecanic;
 class PickList;
 class PictureWidget;
@@ -42,6 +46,7 @@ class Principal final : public QMainWindow
 
 public:
     explicit Principal(session::PrincipalSession& session, QWidget* parent = nullptr);
+    ~Principal() override;
 
     session::PrincipalSession& session() { return m_session; }
 
@@ -56,6 +61,9 @@ public:
     // Where View > Units keeps the user's unit; the session takes the unit it holds. Metres, kept for this
     // run only, unless set. The setting must outlive the window.
     void setLengthUnitSetting(session::LengthUnitSetting& setting);
+    // The box types File > "Box Types…" lists and adds to; a library of the built-in types that lives as
+    // long as the window unless set. The library must outlive the window.
+    void setBoxTypeLibrary(session::BoxTypeLibrary& library);
 
     // Opens a project as File > Load does with that file, asking first about unsaved changes.
     void openProject(const QString& path);
@@ -79,6 +87,8 @@ private:
     void showDades();
     void showInfor();
     void showCoverage();
+    // Creates File > "Box Types…" on its first use, then only brings it forward.
+    void showBoxTypes();
     // Creates the mechanical view on the first "VIEW", then only brings it forward.
     void showMecanic();
     void destroyMecanic();
@@ -117,6 +127,7 @@ private:
     QAction* m_exportReport = nullptr;
     QAction* m_exportPicture = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QAction* m_boxTypesAction = nullptr; // File > "Box Types…"
     QAction* Exit = nullptr;
     QAction* Info = nullptr;
     QAction* m_autoSplayAction = nullptr;   // Tools > "Auto Splay…", while a design is open
@@ -134,7 +145,11 @@ private:
     FileDialogChooser m_fileDialogs;
     FileChooser* m_fileChooser = nullptr;
     session::RecentProjects* m_recent = nullptr;
-    QString m_lastRecorded; // the project file last put on the recent list
+    std::unique_ptr<session::BoxTypeLibrary> m_ownBoxTypes; // the library while none was set
+    session::BoxTypeLibrary* m_boxTypeLibrary = nullptr;
+    std::unique_ptr<session::BoxTypesSession> m_boxTypesSession;
+    BoxTypesWindow* m_boxTypes = nullptr; // created on the first "Box Types…", then only hidden
+    QString m_lastRecorded;               // the project file last put on the recent list
     FieldFocus* m_fieldFocus = nullptr;
     Dades* m_dades = nullptr;     // created on the first "&New", then only hidden
     Infor* m_infor = nullptr;     // created on the first "&Info", then only hidden

@@ -1,5 +1,8 @@
 // The main window's secondary windows: created on first use, owned by the main window.
+#include "session/box_type_library.h"
+#include "session/box_types_session.h"
 #include "session/principal_session.h"
+#include "ui/box_types_window.h"
 #include "ui/coverage_window.h"
 #include "ui/dades.h"
 #include "ui/infor.h"
@@ -42,6 +45,27 @@ void Principal::destroyMecanic()
     m_mecanic->hide();
     m_mecanic->deleteLater();
     m_mecanic = nullptr;
+}
+
+void Principal::setBoxTypeLibrary(session::BoxTypeLibrary& library)
+{
+    m_boxTypeLibrary = &library;
+}
+
+void Principal::showBoxTypes()
+{
+    if (!m_boxTypes) {
+        if (!m_boxTypeLibrary) {
+            m_ownBoxTypes = std::make_unique<session::BoxTypeLibrary>();
+            m_boxTypeLibrary = m_ownBoxTypes.get();
+        }
+        m_boxTypesSession = std::make_unique<session::BoxTypesSession>(*m_boxTypeLibrary, m_session);
+        m_boxTypes = new BoxTypesWindow(*m_boxTypesSession, m_fileChooser, this);
+    }
+    m_boxTypes->showState();
+    m_boxTypes->show();
+    m_boxTypes->raise();
+    m_boxTypes->activateWindow();
 }
 
 void Principal::showCoverage()
