@@ -135,6 +135,8 @@ private slots:
     void untiltedFiguresAreTheGridsOwn();
     void tiltMovesTheFigures();
     void sweepPrintsEachBandAndTheAverage();
+    void riggingPrintsTheHangsFigures_data();
+    void riggingPrintsTheHangsFigures();
     void mapOnShowIsNotPrintedAgain_data();
     void mapOnShowIsNotPrintedAgain();
     void autoSplayAppliesItsAngles();
@@ -480,6 +482,36 @@ void TestSplmap::sweepPrintsEachBandAndTheAverage()
     const auto level = [&rows](int i) { return rows[i].split(',').last().toDouble(); };
     const double mean = 10 * std::log10((std::pow(10, level(1) / 10) + std::pow(10, level(108) / 10)) / 2);
     QVERIFY(std::abs(level(215) - mean) < 1e-4);
+}
+
+void TestSplmap::riggingPrintsTheHangsFigures_data()
+{
+    QTest::addColumn<QStringList>("hang");
+    QTest::addColumn<QStringList>("lines");
+    // Four medium boxes of 36 kg hung straight from 6 m, each one's centre 0.19 m behind its front and 0.145
+    // m below its top, under a 14 kg frame whose centre lies 0.45 m along it and 0.05 m below it:
+    // 158 kg; x = -(144 x 0.19 + 14 x 0.45) / 158 = -0.213 m; y = (36 x (4 x 6 - 0.58 - 0.29 x 6) + 14 x
+    // 5.95) / 158 = 5.467 m. Hung from one point, the pick lies above the centre, 0.213 m along the frame;
+    // the nearest hole, at 0.2 m, leaves the centre 0.013 m behind it and 0.533 m below the frame: the array
+    // turns up by atan(0.013 / 0.533) = 1.4 degrees. On the end picks, 0.1 and 0.8 m, the moments give the
+    // front 158 x (0.8 - 0.213) / 0.7 = 132.5 kg and the rear 25.5 kg, of 750 kg each.
+    QTest::newRow("four medium boxes, straight")
+        << QStringList{"--box-type", "Medium 10-inch line box", "--boxes", "4"}
+        << QStringList{"Total weight: 158.0 kg", "Centre of gravity: x -0.213 m, y 5.467 m",
+                       "One point: pick at 0.213 m from the frame's front; nearest pick point 3 at 0.200 m "
+                       "gives tilt -1.4 deg",
+                       "Two points: front 132.5 kg, rear 25.5 kg",
+                       "Utilisation: front 18 %, rear 3 % of WLL"};
+}
+
+// --rigging after a box type with rigging data: the figures one a line, in kilograms and metres.
+void TestSplmap::riggingPrintsTheHangsFigures()
+{
+    QFETCH(QStringList, hang);
+    QFETCH(QStringList, lines);
+    const Outcome outcome = splmap(QStringList{"--new", "--distance", "6"} + hang + QStringList{"--rigging"});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
 }
 
 void TestSplmap::mapOnShowIsNotPrintedAgain_data()
