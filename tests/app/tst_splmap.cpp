@@ -157,7 +157,9 @@ private slots:
     void valuesLikeQtOptionsAreTheUsers();
     void outputsRefuseWhatIsNotAFile_data();
     void outputsRefuseWhatIsNotAFile();
+    void fullDiskKeepsTheProject_data();
     void fullDiskKeepsTheProject();
+    void fileSizeLimitKeepsTheProject_data();
     void fileSizeLimitKeepsTheProject();
     void saveAfterMapKeepsTheMap();
     void runsWithoutADisplay();
@@ -869,27 +871,63 @@ void TestSplmap::outputsRefuseWhatIsNotAFile()
     QCOMPARE(whatLiesAt(path), before);
 }
 
+namespace {
+
+// The design's keys beyond the 66 a save writes: none, or a box type with the box-by-box model and its
+// options, so that a failed save is seen to keep those too.
+void addProjectKeyRows()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("the classic design") << QStringList();
+    QTest::newRow("a box type, the box-by-box model and options")
+        << QStringList{"--box-type",    "Medium 10-inch line box",
+                       "--model",       "box",
+                       "--frequencies", "5",
+                       "--map-style",   "points",
+                       "--palette",     "cividis",
+                       "--ear",         "1.2",
+                       "--air",         "25:40"};
+}
+
+} // namespace
+
+void TestSplmap::fullDiskKeepsTheProject_data()
+{
+    addProjectKeyRows();
+}
+
 void TestSplmap::fullDiskKeepsTheProject()
 {
+    QFETCH(QStringList, keys);
     const SmallTmpfs disk;
     if (!disk.mounted())
         QSKIP(qPrintable(disk.reason()));
     const QString project = disk.filePath(QStringLiteral("hall.ini"));
-    QCOMPARE(splmap({"--new", "--distance", "9", "--save", project}).status, 0);
+    QCOMPARE(splmap(QStringList{"--new", "--distance", "9"} + keys + QStringList{"--save", project}).status,
+             0);
     const QByteArray before = readBytes(project);
+    if (!keys.isEmpty())
+        QVERIFY(before.contains("\r\nBoxType=") && before.contains("\r\nModel=box\r\n"));
     disk.fill();
-    const Outcome outcome = splmap({"--new", "--distance", "8", "--save", project});
+    const Outcome outcome =
+        splmap(QStringList{"--new", "--distance", "8"} + keys + QStringList{"--save", project});
     QCOMPARE(outcome.status, 1);
     QCOMPARE(outcome.err,
              QStringLiteral("Warning: %1: The disk is full\n").arg(QDir::toNativeSeparators(project)));
     QCOMPARE(readBytes(project), before);
 }
 
+void TestSplmap::fileSizeLimitKeepsTheProject_data()
+{
+    addProjectKeyRows();
+}
+
 void TestSplmap::fileSizeLimitKeepsTheProject()
 {
+    QFETCH(QStringList, keys);
     QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("good.ini"));
-    QCOMPARE(splmap(smallDesign + QStringList{"--save", project}).status, 0);
+    QCOMPARE(splmap(smallDesign + keys + QStringList{"--save", project}).status, 0);
     const QByteArray before = readBytes(project);
     QVERIFY(before.size() > 512);
     // The tool itself must survive the limit's signal: the child keeps its default action.

@@ -3,6 +3,7 @@
 #include "session/principal_session.h"
 #include "session/recovery_copy.h"
 #include "support/file_bytes.h"
+#include "support/file_system_limits.h"
 #include "support/session_fixture.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -79,6 +81,8 @@ private slots:
     void eachWindowKeepsItsOwn();
     void aCopyIsClaimedOnce();
     void failureToWriteIsShownOnce();
+    void failedWriteKeepsTheEarlierCopy_data();
+    void failedWriteKeepsTheEarlierCopy();
 };
 
 void TestRecoveryCopy::keptWhileModified()
@@ -361,6 +365,49 @@ void TestRecoveryCopy::failureToWriteIsShownOnce()
                  QStringLiteral("The recovery copy of the unsaved design cannot be kept: ")),
              qPrintable(window.messages.shown.first().text));
     QVERIFY(QFileInfo(window.copy.path()).isDir());
+}
+
+void TestRecoveryCopy::failedWriteKeepsTheEarlierCopy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a full disk") << "full";
+    QTest::newRow("a file-size limit") << "limit";
+}
+
+void TestRecoveryCopy::failedWriteKeepsTheEarlierCopy()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir folder;
+    const SmallTmpfs disk;
+    if (fault == QLatin1String("full") && !disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString copies =
+        fault == QLatin1String("full") ? disk.filePath(QStringLiteral("recovery")) : folder.path();
+    // The design kept once, then grown past what the disk or the limit lets a file hold.
+    const auto keepTwice = [&](const std::function<void()>& before) {
+        Window window(copies, 1);
+        window.openDesign();
+        if (!window.session.enterField(1, QStringLiteral("3")).isDone())
+            return QByteArray("not entered");
+        window.keepNow();
+        const QByteArray first = readBytes(window.copy.path());
+        before();
+        window.session.typeText(QStringLiteral("Text15"), QString(8000, QLatin1Char('x')));
+        window.keepNow();
+        QCoreApplication::processEvents();
+        if (readBytes(window.copy.path()) != first || !first.contains("Text1=3"))
+            return QByteArray("the earlier copy was not kept");
+        return window.messages.texts().join(QLatin1Char('|')).toUtf8();
+    };
+    const QString message = QString::fromUtf8(
+        fault == QLatin1String("full") ? keepTwice([&] { disk.fill(); })
+                                       : runUnderFileSizeLimit(4096, [&] { return keepTwice([] {}); }));
+    const QString reason = fault == QLatin1String("full")
+                               ? QStringLiteral("The disk is full")
+                               : QStringLiteral("The file is larger than this system allows");
+    QVERIFY2(message.startsWith(QStringLiteral("The recovery copy of the unsaved design cannot be kept: ")) &&
+                 message.endsWith(reason) && !message.contains(QLatin1Char('|')),
+             qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)
