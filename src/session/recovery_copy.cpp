@@ -112,12 +112,52 @@ RecoveryCopy::RecoveryCopy(const QString& folder, int window, Source source, Mes
     m_timer.setSingleShot(true);
     m_timer.setInterval(interval);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::writeNow);
-    m_writer.setMaxThreadCount(1);
+    m_writer = std::thread([this] { work(); });
 }
 
 RecoveryCopy::~RecoveryCopy()
 {
-    m_writer.waitForDone();
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
+}
+
+void RecoveryCopy::queue(std::function<io::Status()> job)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void RecoveryCopy::work()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+        // What was handed over is done before the end: a removal at the window's end is never dropped.
+        if (m_jobs.empty())
+            return;
+        std::function<io::Status()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        const io::Status status = job();
+        lock.lock();
+        m_busy = false;
+        if (status) {
+            m_lastSucceeded = true;
+        } else {
+            m_lastFailure = status;
+            m_lastSucceeded = false;
+        }
+        m_wake.notify_all();
+        QMetaObject::invokeMethod(this, &RecoveryCopy::reportWrites, Qt::QueuedConnection);
+    }
 }
 
 void RecoveryCopy::noteChange()
@@ -144,19 +184,20 @@ void RecoveryCopy::writeNow()
     if (!state.bytes || *state.bytes == m_kept)
         return;
     m_kept = *state.bytes;
-    m_writer.start([this, path = m_path, bytes = m_kept] {
-        const io::Status status = io::writeOutputFile(path, bytes);
-        QMetaObject::invokeMethod(
-            this, [this, status] { written(status); }, Qt::QueuedConnection);
-    });
+    queue([path = m_path, bytes = m_kept] { return io::writeOutputFile(path, bytes); });
 }
 
-void RecoveryCopy::written(const io::Status& status)
+void RecoveryCopy::reportWrites()
 {
-    if (status) {
-        m_failureShown = false;
-        return;
+    std::optional<io::Status> failure;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        failure.swap(m_lastFailure);
+        if (m_lastSucceeded && !failure)
+            m_failureShown = false;
     }
+    if (!failure)
+        return;
     // Written again at the next change.
     m_kept.clear();
     if (m_failureShown)
@@ -164,7 +205,7 @@ void RecoveryCopy::written(const io::Status& status)
     m_failureShown = true;
     m_messages.show({applicationTitle(),
                      QStringLiteral("The recovery copy of the unsaved design cannot be kept: %1")
-                         .arg(status.description()),
+                         .arg(failure->description()),
                      MessageIcon::None});
 }
 
@@ -178,7 +219,11 @@ void RecoveryCopy::remove()
     if (m_path.isEmpty())
         return;
     m_kept.clear();
-    m_writer.start([path = m_path] { QFile::remove(path); });
+    queue([path = m_path] {
+        // A copy already gone is no failure.
+        QFile::remove(path);
+        return io::Status::success();
+    });
 }
 
 void RecoveryCopy::discard()
@@ -190,7 +235,8 @@ void RecoveryCopy::discard()
 
 void RecoveryCopy::waitForWrites()
 {
-    m_writer.waitForDone();
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_wake.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
 QString recoverySection()

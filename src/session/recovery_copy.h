@@ -9,12 +9,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace session {
 
@@ -71,7 +74,12 @@ public:
 
 private:
     void remove();
-    void written(const io::Status& status);
+    // Hands a write or a removal to the writer's thread, after those handed before it.
+    void queue(std::function<io::Status()> job);
+    // The writer's thread: each job in turn until the copy is destroyed.
+    void work();
+    // Shows the failures the writer met since the last look; called on this object's thread.
+    void reportWrites();
 
     QString m_folder;
     QString m_path;
@@ -82,8 +90,16 @@ private:
     QByteArray m_kept;
     // A failure has been shown; the next one is not until a write succeeds again.
     bool m_failureShown = false;
-    // One thread, so that writes and removals reach the disk in the order they were started.
-    QThreadPool m_writer;
+    // One thread, so that writes and removals reach the disk in the order they were started. What it shares
+    // with this object's thread is guarded by m_lock.
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<io::Status()>> m_jobs;
+    bool m_busy = false;
+    bool m_ending = false;
+    std::optional<io::Status> m_lastFailure;
+    bool m_lastSucceeded = false;
+    std::thread m_writer;
 };
 
 // The section of a recovery copy that a project file lacks: the project file the design was kept for, and
