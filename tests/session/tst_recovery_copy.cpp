@@ -13,8 +13,10 @@
 #include <QTest>
 
 #include <climits>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -399,9 +401,21 @@ void TestRecoveryCopy::failedWriteKeepsTheEarlierCopy()
             return QByteArray("the earlier copy was not kept");
         return window.messages.texts().join(QLatin1Char('|')).toUtf8();
     };
-    const QString message = QString::fromUtf8(
-        fault == QLatin1String("full") ? keepTwice([&] { disk.fill(); })
-                                       : runUnderFileSizeLimit(4096, [&] { return keepTwice([] {}); }));
+    const QString message =
+        QString::fromUtf8(fault == QLatin1String("full") ? keepTwice([&] { disk.fill(); }) : [&] {
+            // Lowered for this process alone and for the copy's writes alone, not in a forked child: the
+            // copy's writer is a thread, which a child of a process with threads may not start under every
+            // sanitizer. The soft limit goes back up to the hard limit it was under.
+            struct rlimit before;
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit lowered = {4096, before.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            const QByteArray answer = keepTwice([] {});
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldHandler);
+            return answer;
+        }());
     const QString reason = fault == QLatin1String("full")
                                ? QStringLiteral("The disk is full")
                                : QStringLiteral("The file is larger than this system allows");
