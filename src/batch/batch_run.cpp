@@ -306,6 +306,26 @@ session::ActionResult BatchRunner::exportMap(const BatchAction& action)
     return outcomeOf(written);
 }
 
+session::ActionResult BatchRunner::boxDrive(const BatchAction& action)
+{
+    using Kind = BatchAction::Kind;
+    if (const session::ActionResult open =
+            available(m_principal.controls().Combo2.enabled, QStringLiteral("The boxes' drive"),
+                      QStringLiteral("start a design with --new or --load, then give --distance"));
+        !open)
+        return open;
+    const int box = action.number;
+    model::BoxDrive drive =
+        box <= m_principal.design().boxCount() ? m_principal.design().drives(box) : model::BoxDrive();
+    if (action.kind == Kind::Gain)
+        drive.gain = *model::parseGain(action.text, QLocale::c());
+    else if (action.kind == Kind::Delay)
+        drive.delay = *model::parseDelay(action.text, QLocale::c());
+    else
+        drive.inverted = action.text == QLatin1String("-");
+    return m_principal.setBoxDrive(box, drive);
+}
+
 session::ActionResult BatchRunner::mapOption(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
@@ -447,6 +467,10 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         return chooseBoxType(action.text);
     case Kind::Rigging:
         return printRigging();
+    case Kind::Gain:
+    case Kind::Delay:
+    case Kind::Polarity:
+        return boxDrive(action);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

@@ -77,6 +77,8 @@ private:
     session::ActionResult mapOption(const BatchAction& action);
     // --rigging: the figures on the output, one a line, warnings last; refused without rigging data.
     session::ActionResult printRigging();
+    // --gain, --delay, --polarity: one box's drive changed, the others kept.
+    session::ActionResult boxDrive(const BatchAction& action);
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 

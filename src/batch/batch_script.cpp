@@ -1,5 +1,6 @@
 #include "batch/batch_script.h"
 
+#include "model/box_drive.h"
 #include "model/box_type.h"
 #include "model/design.h"
 #include "model/length_unit.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 namespace batch {
@@ -218,6 +220,37 @@ std::optional<QString> readFrequencies(BatchAction&, const QString& value)
     return std::nullopt;
 }
 
+// BOX=VALUE for one box, 1..16; the value checked by `check`, named in the refusal by `what`.
+std::optional<QString> readBoxValue(BatchAction& action, const QString& value, const QString& what,
+                                    const std::function<bool(const QString&)>& check)
+{
+    const QStringList sides = value.split(QLatin1Char('='));
+    const std::optional<int> box = sides.size() == 2 ? wholeNumber(sides[0], 1, 16) : std::nullopt;
+    if (!box || !check(sides[1]))
+        return QStringLiteral("%1 takes BOX=%2, box 1..16, not %3").arg(action.option, what, value);
+    action.number = *box;
+    action.text = sides[1];
+    return std::nullopt;
+}
+
+std::optional<QString> readGain(BatchAction& action, const QString& value)
+{
+    return readBoxValue(action, value, QStringLiteral("DB, a gain from -40 to 10 dB"),
+                        [](const QString& v) { return model::parseGain(v, QLocale::c()).has_value(); });
+}
+
+std::optional<QString> readDelay(BatchAction& action, const QString& value)
+{
+    return readBoxValue(action, value, QStringLiteral("MS, a delay from 0 to 100 ms"),
+                        [](const QString& v) { return model::parseDelay(v, QLocale::c()).has_value(); });
+}
+
+std::optional<QString> readPolarity(BatchAction& action, const QString& value)
+{
+    return readBoxValue(action, value, QStringLiteral("- or +"),
+                        [](const QString& v) { return v == QLatin1String("-") || v == QLatin1String("+"); });
+}
+
 struct OptionForm
 {
     const char* name;
@@ -262,6 +295,9 @@ const OptionForm options[] = {
     {"--frequencies", BatchAction::Kind::Frequencies, readFrequencies},
     {"--box-type", BatchAction::Kind::BoxType, readFileName},
     {"--rigging", BatchAction::Kind::Rigging, nullptr},
+    {"--gain", BatchAction::Kind::Gain, readGain},
+    {"--delay", BatchAction::Kind::Delay, readDelay},
+    {"--polarity", BatchAction::Kind::Polarity, readPolarity},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -439,6 +475,10 @@ QString batchHelp()
         "  --units m|ft             the lengths of every option and of\n"
         "                           what is printed in metres or feet;\n"
         "                           files stay in metres                  --units ft\n"
+        "  --gain BOX=DB            one box's gain, -40..10 dB (box by\n"
+        "                           box only)                             --gain 1=-3\n"
+        "  --delay BOX=MS           one box's delay, 0..100 ms            --delay 8=0.5\n"
+        "  --polarity BOX=-         one box wired inverted (+: normal)    --polarity 2=-\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"

@@ -47,6 +47,9 @@ struct BatchAction
         Frequencies, // type the calculator's "Frequencies per band" (text, C form)
         BoxType,     // pick a type in "Box type:" (text: its name or its box file)
         Rigging,     // the hang's mechanics: weight, centre of gravity, picks, loads and margins
+        Gain,        // one box's gain (number: the box; text: dB, C form)
+        Delay,       // one box's delay (number: the box; text: ms, C form)
+        Polarity,    // one box's polarity (number: the box; text: "-" or "+")
     };
 
     Kind kind;

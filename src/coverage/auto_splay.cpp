@@ -131,6 +131,7 @@ HangSetting hangSettingOf(const spl::MapRequest& request, const std::vector<int>
     setting.resolution = design.resolution.single().value_or(0.3f);
     setting.mapRight = request.mapRight;
     setting.mapTop = request.mapTop;
+    setting.drives = design.drives;
     for (const int hz : bands) {
         field::BandOptions band;
         band.centre = hz;

@@ -41,8 +41,9 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
     gridRequest.top = request.mapTop;
     gridRequest.threads = request.rowThreads;
     gridRequest.cancelled = request.cancelled;
-    const std::optional<field::LevelGrid> grid =
-        field::computeLevelGrid(field::fieldInputOf(hang, type, band), gridRequest);
+    field::FieldInput input = field::fieldInputOf(hang, type, band);
+    field::applyDrives(input.sources, design.drives);
+    const std::optional<field::LevelGrid> grid = field::computeLevelGrid(input, gridRequest);
     if (!grid)
         throw spl::MapCancelled();
     constexpr int mostCells = std::numeric_limits<qint16>::max();

@@ -14,7 +14,8 @@ spl::MapProblem computeModelCells(spl::CalculatorState& state, const spl::MapReq
 // row 1 at the top, column 1 from the hanging point, each cell's centre in matriuX and matriuY and its level
 // in matriudB. Its square cells of the resolution are anchored at x = 0 and the floor and reach the map
 // picture's right and top edges (request.mapRight, request.mapTop), not beyond: the level at a seat depends
-// on the seat alone. The state's other grids are emptied and its classic figures left as they were.
+// on the seat alone. Each box plays at the design's gain, delay and polarity for it. The state's other grids
+// are emptied and its classic figures left as they were.
 spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::MapRequest& request);
 
 } // namespace coverage

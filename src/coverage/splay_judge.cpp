@@ -194,19 +194,19 @@ std::vector<int> SplayJudge::landings(const model::HangGeometry& hang) const
 
 std::vector<PointLevel> SplayJudge::levels(const model::HangGeometry& hang) const
 {
+    return levels(hang, m_setting.drives);
+}
+
+std::vector<PointLevel>
+SplayJudge::levels(const model::HangGeometry& hang,
+                   const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const
+{
     const std::size_t count = m_points.size();
     std::vector<double> energy(count, 0);
     std::vector<double> band(count, 0);
     for (const field::BandOptions& options : m_setting.bands) {
         field::FieldInput input = field::fieldInputOf(hang, m_setting.type, options);
-        for (std::size_t k = 0; k < input.sources.size(); ++k) {
-            if (k < m_setting.gains.size())
-                input.sources[k].gain = m_setting.gains[k];
-            if (k < m_setting.delays.size())
-                input.sources[k].delay = m_setting.delays[k];
-            if (k < m_setting.polarities.size())
-                input.sources[k].polarity = m_setting.polarities[k];
-        }
+        field::applyDrives(input.sources, drives);
         field::cellLevels(field::bandTerms(input), m_cellX.data(), m_cellY.data(), band.data(), count);
         for (std::size_t i = 0; i < count; ++i)
             energy[i] += std::pow(10.0, static_cast<double>(model::toSingle(band[i])) / 10);
@@ -221,10 +221,17 @@ std::vector<PointLevel> SplayJudge::levels(const model::HangGeometry& hang) cons
 
 std::optional<SplayFigures> SplayJudge::figures(const SplayAngles& angles, double target) const
 {
+    return figures(angles, target, m_setting.drives);
+}
+
+std::optional<SplayFigures>
+SplayJudge::figures(const SplayAngles& angles, double target,
+                    const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const
+{
     if (m_setting.bands.empty())
         return std::nullopt;
     const model::HangGeometry geometry = hang(angles);
-    std::optional<SplayFigures> figures = figuresOf(levels(geometry), target);
+    std::optional<SplayFigures> figures = figuresOf(levels(geometry, drives), target);
     if (!figures)
         return std::nullopt;
     const std::vector<int> landed = landings(geometry);

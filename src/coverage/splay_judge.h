@@ -4,7 +4,9 @@
 #include "coverage/grid_layout.h"
 #include "coverage/map_frame.h"
 #include "field/field_input.h"
+#include "model/box_drive.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "model/hang_geometry.h"
 
 #include <optional>
@@ -46,10 +48,8 @@ struct HangSetting
     double mapRight = 0;
     double mapTop = 0;
     std::vector<field::BandOptions> bands;
-    // Per box in use, from box 1; missing boxes take 0 dB, no delay and normal polarity.
-    std::vector<double> gains;  // dB
-    std::vector<double> delays; // seconds
-    std::vector<int> polarities;
+    // How each box is driven: its gain, delay and polarity, as the design holds them.
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drives;
 };
 
 // An audience point's level over the bands: the energy mean of their levels, dB.
@@ -115,8 +115,15 @@ public:
     // Each audience point's energy mean over the bands, in the order of points(), as the sweeps average
     // the maps' single-precision levels.
     std::vector<PointLevel> levels(const model::HangGeometry& hang) const;
+    // The same with the boxes driven otherwise than the setting says.
+    std::vector<PointLevel>
+    levels(const model::HangGeometry& hang,
+           const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const;
     // The figures of the hang against the target, with its landings; empty without audience points.
     std::optional<SplayFigures> figures(const SplayAngles& angles, double target) const;
+    std::optional<SplayFigures>
+    figures(const SplayAngles& angles, double target,
+            const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const;
 
 private:
     HangSetting m_setting;

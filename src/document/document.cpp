@@ -160,6 +160,7 @@ void Document::startNew()
         m_design.anglescaixes(k) = 0.0;
         m_design.LastAngle(k) = 0;
     }
+    m_design.drives = {};
     m_design.areaCountText = QStringLiteral("1");
     m_design.boxCountText = QStringLiteral("1");
     // The list says one area: the next redraw draws what it shows rather than the areas of the design before.
@@ -406,6 +407,23 @@ QString Document::inclinationDisagreement() const
             .arg(k)
             .arg(m_design.anglescaixes(k).text(m_locale), model::formatGeneral(choices, m_locale));
     }
+    return {};
+}
+
+EditOutcome Document::setBoxDrive(int box, const model::BoxDrive& drive)
+{
+    if (box < 1 || box > m_design.boxCount()) {
+        const int boxes = m_design.boxCount();
+        return EditOutcome::refused(
+            QStringLiteral("Box %1 is not in use: the design has %2")
+                .arg(model::formatWhole(box, m_locale),
+                     boxes == 1 ? QStringLiteral("1 box")
+                                : QStringLiteral("%1 boxes").arg(model::formatWhole(boxes, m_locale))));
+    }
+    if (m_design.drives(box) == drive)
+        return {};
+    m_design.drives(box) = drive;
+    accept();
     return {};
 }
 

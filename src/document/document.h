@@ -124,6 +124,9 @@ public:
     // does, as if picked. The clearance is checked when asked (once the distance to floor has been given).
     EditOutcome setBoxType(const model::BoxType& type, bool checkClearance);
     EditOutcome setMapOptions(const model::MapOptions& options);
+    // One box's gain, delay and polarity; refused for a box beyond the count in use. The box-by-box model
+    // alone hears them: nothing else of the design moves.
+    EditOutcome setBoxDrive(int box, const model::BoxDrive& drive);
     // The project's and the customer's names (Text15, Text16).
     EditOutcome setNames(const QString& project, const QString& client);
 

@@ -1,5 +1,6 @@
 #include "field/hang_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace field {
@@ -16,6 +17,19 @@ std::vector<Source> sourcesOf(const model::HangGeometry& hang)
         sources.push_back(source);
     }
     return sources;
+}
+
+void applyDrives(std::vector<Source>& sources,
+                 const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives)
+{
+    const int boxes = std::min(static_cast<int>(sources.size()), model::mostBoxes);
+    for (int k = 1; k <= boxes; ++k) {
+        const model::BoxDrive& drive = drives(k);
+        Source& source = sources[static_cast<std::size_t>(k - 1)];
+        source.gain = drive.gain;
+        source.delay = drive.delay / 1000;
+        source.polarity = drive.inverted ? -1 : 1;
+    }
 }
 
 double responseAt(const model::BoxType& type, double frequency)

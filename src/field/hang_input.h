@@ -1,7 +1,9 @@
 #pragma once
 
 #include "field/field_input.h"
+#include "model/box_drive.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "model/hang_geometry.h"
 
 #include <vector>
@@ -11,6 +13,11 @@ namespace field {
 // One source per box of the hang, at the middle of its front face and aiming along its axis, as the maps
 // place the boxes (the running sums of the angle choices); gain 0 dB, no delay, normal polarity.
 std::vector<Source> sourcesOf(const model::HangGeometry& hang);
+
+// Each source played as its box is driven, box 1 first: the gain added, the delay taken from milliseconds
+// into seconds, an inverted box's pressure turned over.
+void applyDrives(std::vector<Source>& sources,
+                 const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives);
 
 // dB: the type's response correction at a frequency (Hz): its figure at a band's nominal centre, linear in
 // log frequency between two centres, and the end figures below 100 Hz and above 10 kHz; 0 for a flat type.

@@ -399,6 +399,17 @@ bool holdsAnyIniKey(const QByteArray& content, const QString& section, const QSt
     return found.contains(true);
 }
 
+QStringList heldIniKeys(const QByteArray& content, const QString& section, const QStringList& keys)
+{
+    QList<bool> found;
+    readKeys(content, section, keys, found);
+    QStringList held;
+    for (qsizetype i = 0; i < keys.size() && i < found.size(); ++i)
+        if (found.at(i))
+            held << keys.at(i);
+    return held;
+}
+
 Status checkIniEntry(const QString& section, const QString& key, const QString& value)
 {
     auto hasLineBreak = [](const QString& text) {

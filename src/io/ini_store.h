@@ -34,7 +34,10 @@ struct IniEntry
     QString key;
     QString value;
 
-    friend bool operator==(const IniEntry& a, const IniEntry& b) { return a.key == b.key && a.value == b.value; }
+    friend bool operator==(const IniEntry& a, const IniEntry& b)
+    {
+        return a.key == b.key && a.value == b.value;
+    }
 };
 
 // The bytes writeIniKey gives when it writes the entries one after the other, in order, worked out in one
@@ -57,6 +60,8 @@ QStringList readIniKeys(const QByteArray& content, const QString& section, const
 
 // Whether a read would find any of the keys in the section, empty or not.
 bool holdsAnyIniKey(const QByteArray& content, const QString& section, const QStringList& keys);
+// The keys a read would find in the section, empty or not, in one pass over the content.
+QStringList heldIniKeys(const QByteArray& content, const QString& section, const QStringList& keys);
 
 // A line break in a section, key or value would split its line and let a value stand for other keys, so
 // such an entry cannot be stored.

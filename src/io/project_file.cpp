@@ -65,6 +65,29 @@ QString keyBoxType()
     return QStringLiteral("BoxType");
 }
 
+QStringList makeDriveKeys()
+{
+    QStringList keys;
+    for (const QString& prefix :
+         {QStringLiteral("Gain"), QStringLiteral("Delay"), QStringLiteral("Polarity")})
+        for (int k = 1; k <= model::mostBoxes; ++k)
+            keys << prefix + QString::number(k);
+    return keys;
+}
+
+// Gain1..16, Delay1..16, Polarity1..16: each written only for a box whose value is not the default.
+const QStringList& driveKeys()
+{
+    static const QStringList keys = makeDriveKeys();
+    return keys;
+}
+
+// Every key a save writes only while its value differs from the default.
+QStringList extraKeys()
+{
+    return mapOptionKeys() + driveKeys();
+}
+
 Status notANumber(const QString& key, const QString& text)
 {
     if (text.size() > model::longestNumberText)
@@ -140,7 +163,54 @@ Status readMapOptions(const QByteArray& content, const QLocale& locale, model::M
     return Status::success();
 }
 
+// The drive keys of a project file; an empty or missing key keeps the box's default.
+Status readDrives(const QByteArray& content, const QLocale& locale,
+                  model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives)
+{
+    const QStringList& keys = driveKeys();
+    const QStringList values = readIniKeys(content, projectSection(), keys);
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        if (const QString gain = values.at(k - 1); !gain.isEmpty()) {
+            const std::optional<double> value = model::parseGain(storedNumbers(gain, locale), locale);
+            if (!value)
+                return badValue(keys.at(k - 1), QStringLiteral("a gain from -40 to 10 dB"));
+            drives(k).gain = *value;
+        }
+        if (const QString delay = values.at(model::mostBoxes + k - 1); !delay.isEmpty()) {
+            const std::optional<double> value = model::parseDelay(storedNumbers(delay, locale), locale);
+            if (!value)
+                return badValue(keys.at(model::mostBoxes + k - 1),
+                                QStringLiteral("a delay from 0 to 100 ms"));
+            drives(k).delay = *value;
+        }
+        if (const QString polarity = values.at(2 * model::mostBoxes + k - 1); !polarity.isEmpty()) {
+            if (polarity != QLatin1String("-"))
+                return badValue(keys.at(2 * model::mostBoxes + k - 1), QStringLiteral("- (an inverted box)"));
+            drives(k).inverted = true;
+        }
+    }
+    return Status::success();
+}
+
 } // namespace
+
+std::vector<ProjectEntry> driveEntries(const model::Design& design, const QLocale& locale)
+{
+    std::vector<ProjectEntry> entries;
+    const QStringList& keys = driveKeys();
+    for (int k = 1; k <= model::mostBoxes; ++k) {
+        const model::BoxDrive& drive = design.drives(k);
+        if (drive.gain != 0)
+            entries.push_back(
+                {keys.at(k - 1), model::plainNumberText(model::formatGeneral(drive.gain, locale), locale)});
+        if (drive.delay != 0)
+            entries.push_back({keys.at(model::mostBoxes + k - 1),
+                               model::plainNumberText(model::formatGeneral(drive.delay, locale), locale)});
+        if (drive.inverted)
+            entries.push_back({keys.at(2 * model::mostBoxes + k - 1), QStringLiteral("-")});
+    }
+    return entries;
+}
 
 QString projectSection()
 {
@@ -252,8 +322,10 @@ bool sameSavedForm(const model::Design& a, const model::DesignFigures& aFigures,
             !sameNumber(model::formatGeneral(u, locale), model::formatGeneral(v, locale)))
             return false;
     }
-    return a.box == b.box && (a.options == b.options ||
-                              mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale));
+    return a.box == b.box &&
+           (a.options == b.options ||
+            mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale)) &&
+           (a.drives == b.drives || driveEntries(a, locale) == driveEntries(b, locale));
 }
 
 namespace {
@@ -266,6 +338,8 @@ std::vector<ProjectEntry> allEntries(const model::Design& design, const model::D
     entries.insert(entries.end(), optionEntries.begin(), optionEntries.end());
     if (const std::optional<ProjectEntry> box = boxTypeEntry(design.box))
         entries.push_back(*box);
+    const std::vector<ProjectEntry> drives = driveEntries(design, locale);
+    entries.insert(entries.end(), drives.begin(), drives.end());
     return entries;
 }
 
@@ -299,7 +373,9 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::Design&
                                 UnheldCharacters unheld)
 {
     std::vector<ProjectEntry> entries = allEntries(design, figures, locale);
-    const std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
+    std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
+    const std::vector<ProjectEntry> drives = driveEntries(design, locale);
+    optionEntries.insert(optionEntries.end(), drives.begin(), drives.end());
     for (ProjectEntry& entry : entries) {
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
@@ -311,8 +387,9 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::Design&
         }
     }
     QByteArray content = writeIniKeys(existing, projectSection(), entries);
-    // An option back at its default leaves the file, so that reading it gives the default again.
-    for (const QString& key : mapOptionKeys()) {
+    // An option back at its default leaves the file, so that reading it gives the default again. Each
+    // removal is a pass over the file, so only the keys it holds are taken out: a large file holds few.
+    for (const QString& key : heldIniKeys(content, projectSection(), extraKeys())) {
         const bool written = std::any_of(optionEntries.begin(), optionEntries.end(),
                                          [&](const ProjectEntry& entry) { return entry.key == key; });
         if (!written)
@@ -355,6 +432,7 @@ void ProjectContents::applyTo(model::Design& design, const QLocale& locale) cons
     }
     design.options = mapOptions;
     design.box = box;
+    design.drives = drives;
 }
 
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale)
@@ -421,6 +499,8 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
             return Status::failure(QStringLiteral("%1: %2").arg(keyBoxType(), type.status().description()));
         project.box = type.value();
     }
+    if (const Status drives = readDrives(content, locale, project.drives); !drives)
+        return drives;
     return project;
 }
 
@@ -435,7 +515,7 @@ Result<ProjectContents> loadProject(const QString& path, const QLocale& locale)
     // Any file at all reads as a project whose every key is missing; naming the first of them ("Text1 is
     // not a number") would tell the user nothing about a file that was never a project.
     if (!holdsAnyIniKey(content.value(), projectSection(),
-                        projectKeys() + mapOptionKeys() + QStringList{keyBoxType()}))
+                        projectKeys() + extraKeys() + QStringList{keyBoxType()}))
         return Status::failure(
             QStringLiteral("%1 is not a project file of this program").arg(QDir::toNativeSeparators(path)));
     return readProject(content.value(), locale);

@@ -29,7 +29,8 @@ using ProjectEntry = IniEntry;
 // The keys of the map's options, each written after the 66 only while its option differs from the default,
 // so a design with the default options keeps the file it always had: MapStyle, Palette, Levels ("MIN:MAX"),
 // Air ("T:RH", present only while the air is taken into account), EarHeight, and Model ("box") with
-// FrequenciesPerBand, both present only while the map is computed box by box.
+// FrequenciesPerBand, both present only while the map is computed box by box. Each box's GainN (dB), DelayN
+// (ms) and PolarityN ("-") follow likewise, only for a box whose value is not the default.
 const QStringList& mapOptionKeys();
 
 // The option keys a save writes for these options, in the order of mapOptionKeys(); the others it removes.
@@ -42,6 +43,10 @@ QString boxTypeKey();
 
 // The entry a save writes for the type; none for the classic box, whose key a save takes out.
 std::optional<ProjectEntry> boxTypeEntry(const model::BoxType& type);
+
+// The drive keys a save writes for the design's boxes, box by box: GainN, DelayN and PolarityN for a box
+// whose value is not the default.
+std::vector<ProjectEntry> driveEntries(const model::Design& design, const QLocale& locale);
 
 // The 66 keys with the values a save writes: the controls' texts as entered (Text14 as the last redraw left
 // it), box N the inclination anglescaixes(N) as it is held (a number in general form with up to 15 digits,
@@ -89,6 +94,8 @@ struct ProjectContents
     int areaCount = 1;                                           // numzones as a number, 1..3
     model::MapOptions mapOptions;                 // the defaults for every option key the file lacks
     model::BoxType box = model::classicBoxType(); // the classic box when the file has no BoxType
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes>
+        drives; // GainN, DelayN, PolarityN; defaults where missing
 
     // Puts the texts, their numbers by the locale, the arrays and the options into the design; Text14 and
     // the counts are the window's.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/box_drive.h"
 #include "model/box_type.h"
 #include "model/hang_geometry.h"
 #include "model/map_options.h"
@@ -130,6 +131,8 @@ struct Design
 
     IndexedFrom1<NumberOrText, mostBoxes> anglescaixes; // degrees: absolute inclination of each box
     IndexedFrom1<float, mostBoxes> LastAngle;           // degrees: the angle last chosen for each box
+    // Each box's gain, delay and polarity, box 1..16; kept for boxes beyond the count in use.
+    IndexedFrom1<BoxDrive, mostBoxes> drives;
 
     // How the level map is painted; saved with the design.
     MapOptions options;

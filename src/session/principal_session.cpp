@@ -66,6 +66,7 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     , m_spl(m_document, m_sideView, pictures(), messages, locale)
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
+    , m_boxGains(*this, messages)
 {
     // A pointer resting over the map reads the map now shown, not the one it last moved over.
     connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::readPointerLevelAgain);
@@ -247,6 +248,22 @@ void PrincipalSession::warn(const QString& text)
     m_messages.show({warningTitle(), text, MessageIcon::Critical});
 }
 
+ActionResult PrincipalSession::setBoxDrive(int box, const model::BoxDrive& drive)
+{
+    const bool changes = box >= 1 && box <= m_design.boxCount() && !(m_design.drives(box) == drive);
+    if (const document::EditOutcome outcome = m_document.setBoxDrive(box, drive); outcome.isRefused()) {
+        warn(outcome.refusal);
+        return ActionResult::refused(outcome.refusal);
+    }
+    if (!changes)
+        return ActionResult::done();
+    // Only the box-by-box model hears a drive: the side view stays, and a live map follows it.
+    if (m_design.options.levelModel == model::MapModel::BoxByBox)
+        followWithLiveMap();
+    emit changed();
+    return ActionResult::done();
+}
+
 void PrincipalSession::pointerOverPicture1(QPointF point)
 {
     m_pointerOverMap.reset();
@@ -386,6 +403,11 @@ void PrincipalSession::DibuixarGeneral()
                                    *picture);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
+    followWithLiveMap();
+}
+
+void PrincipalSession::followWithLiveMap()
+{
     m_spl.followRedraw(m_figures.offsetmax <= 0.001f ? noAudienceMessage() : QString());
 }
 

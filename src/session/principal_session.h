@@ -11,6 +11,7 @@
 #include "model/length_unit.h"
 #include "session/action_result.h"
 #include "session/auto_splay_session.h"
+#include "session/box_gains_session.h"
 #include "session/control_state.h"
 #include "session/coverage_session.h"
 #include "session/dades_controls.h"
@@ -104,6 +105,8 @@ public:
     CoverageSession& coverage() { return m_coverage; }
     // The auto-splay window's session.
     AutoSplaySession& autoSplay() { return m_autoSplay; }
+    // The "Box Gains and Delays" window's session.
+    BoxGainsSession& boxGains() { return m_boxGains; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
     // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
@@ -122,6 +125,10 @@ public:
     // CALCULATOR" goes, and the user is told why).
     void chooseAreaCount(int index);
     ActionResult chooseBoxCount(int index);
+    // One box's gain, delay and polarity, which only the box-by-box model hears; refused, with a message, for
+    // a box beyond the count in use. The side view does not change; with the box-by-box model a live map
+    // follows the change, and a map shown otherwise stays until the next one.
+    ActionResult setBoxDrive(int box, const model::BoxDrive& drive);
     void chooseAngle(int box, int index);
     // Box `box`'s angle list picked at the item that reads `text`; refused when the list offers none such.
     ActionResult pickAngle(int box, const QString& text);
@@ -285,6 +292,8 @@ signals:
 
 private:
     void startUp();
+    // With Live map on, the map of the design as it stands, computed anew.
+    void followWithLiveMap();
     // The angle lists as the design's type offers them, and "Box type:" naming the types.
     void offerTypeAngles();
     // Enables "SPL CALCULATOR" when the edit found the stack clear of the floor, else says why.
@@ -344,6 +353,8 @@ private:
     CoverageSession m_coverage;
     // Reads this session only in its actions, never while it is made.
     AutoSplaySession m_autoSplay;
+    // Reads this session only in its actions, never while it is made.
+    BoxGainsSession m_boxGains;
     float m_clearance = 0;
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;

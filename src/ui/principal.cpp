@@ -6,6 +6,7 @@
 #include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "ui/auto_splay_window.h"
+#include "ui/box_gains_window.h"
 #include "ui/box_types_window.h"
 #include "ui/coverage_window.h"
 #include "ui/field_focus.h"
@@ -161,6 +162,8 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
 
     // The auto-splay window, created once and only hidden.
     m_autoSplay = new AutoSplayWindow(m_session.autoSplay(), this);
+    // The boxes' gains and delays, created once and only hidden; the table follows the design.
+    m_boxGains = new BoxGainsWindow(m_session.boxGains(), this);
 
     fitToScreen(central);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -425,6 +428,9 @@ void Principal::buildMenus()
     m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));
     m_autoSplayAction->setObjectName(QStringLiteral("ToolsAutoSplay"));
     connect(m_autoSplayAction, &QAction::triggered, this, [this] { m_autoSplay->openWindow(); });
+    m_boxGainsAction = tools->addAction(QStringLiteral("Box &Gains and Delays\u2026"));
+    m_boxGainsAction->setObjectName(QStringLiteral("ToolsBoxGains"));
+    connect(m_boxGainsAction, &QAction::triggered, this, [this] { m_boxGains->openWindow(); });
     m_coverageAction = tools->addAction(QStringLiteral("&Coverage\u2026"));
     m_coverageAction->setObjectName(QStringLiteral("ToolsCoverage"));
     connect(m_coverageAction, &QAction::triggered, this, &Principal::showCoverage);
@@ -507,6 +513,9 @@ void Principal::showState()
     if (QAction* unit = m_session.lengthUnit() == model::LengthUnit::Feet ? m_feet : m_metres;
         !unit->isChecked())
         unit->setChecked(true);
+    m_boxGainsAction->setEnabled(controls.Combo2.enabled);
+    if (m_boxGains && m_boxGains->isVisible())
+        m_boxGains->showState();
     Label46->setText(controls.Label46);
     Label47->setText(controls.Label47);
     m_pointerLevel->setText(controls.pointerLevel);

@@ -33,6 +33,7 @@ class FieldFocus;
 class Infor;
 class LegendBar;
 class AutoSplayWindow;
+class BoxGainsWindow;
 class BoxTypesWindow;
 class Mecanic;
 class PickList;
@@ -132,6 +133,8 @@ private:
     QAction* Info = nullptr;
     QAction* m_autoSplayAction = nullptr;   // Tools > "Auto Splay…", while a design is open
     AutoSplayWindow* m_autoSplay = nullptr; // created with this window, then only hidden
+    QAction* m_boxGainsAction = nullptr;    // Tools > "Box Gains and Delays…", while a design is open
+    BoxGainsWindow* m_boxGains = nullptr;   // created with this window, then only hidden
     QAction* m_liveMap = nullptr;           // "Live map" in the View menu
     QAction* m_raysOverMap = nullptr;       // "Rays over the map" in the View menu
     QAction* m_metres = nullptr;            // View > Units > "Metres", one of two checked in turn

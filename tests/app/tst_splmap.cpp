@@ -168,6 +168,7 @@ private slots:
     void mapOptionsTravelInTheProject();
     void boxByBoxSeatsDoNotFollowTheAudiencesFarEnd();
     void modelTravelsInTheProject();
+    void drivesChangeOnlyTheBoxByBoxFigures();
     void projectsUnderPersianDigitsRoundTrip();
     void textTheFileCannotHoldIsRefused();
     void saveOverASharedFileKeepsItsGroupAndNamesItsOwner_data();
@@ -228,6 +229,11 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("units without a value") << QStringList{"--new", "--units"};
     QTest::newRow("ear too high in feet") << QStringList{"--ear", "9.9", "--units", "ft"};
     QTest::newRow("ear in feet not a number") << QStringList{"--units", "ft", "--ear", "tall"};
+    QTest::newRow("gain above 10 dB") << QStringList{"--gain", "1=10.5"};
+    QTest::newRow("gain of box 17") << QStringList{"--gain", "17=0"};
+    QTest::newRow("gain without a box") << QStringList{"--gain", "-3"};
+    QTest::newRow("negative delay") << QStringList{"--delay", "2=-0.1"};
+    QTest::newRow("polarity as a word") << QStringList{"--polarity", "2=inverted"};
 }
 
 void TestSplmap::usageErrors()
@@ -735,6 +741,11 @@ void TestSplmap::refusalsExitOneAndStop_data()
     QTest::newRow("range with the classes")
         << QStringList{"--map-style", "points", "--levels", "60:100"}
         << "A level range needs a continuous palette: give --palette inferno or cividis first";
+    QTest::newRow("gain of a box not in use")
+        << QStringList{"--new", "--distance", "6", "--boxes", "8", "--gain", "9=-3"}
+        << "Box 9 is not in use: the design has 8 boxes";
+    QTest::newRow("gain without a design")
+        << QStringList{"--gain", "1=-3"} << "The boxes' drive is not available yet";
     QTest::newRow("frequencies with the classic model")
         << QStringList{"--frequencies", "3"}
         << "\"Frequencies per band\" belongs to the box-by-box model: give --model box first";
@@ -1148,6 +1159,40 @@ void TestSplmap::modelTravelsInTheProject()
     QCOMPARE(splmap(smallDesign + boxMap).status, 0);
     QCOMPARE(readBytes(csv), classic);
     QVERIFY(classic != grid);
+}
+
+// A box's gain, delay and polarity move the box-by-box figures and leave the classic ones, and travel in
+// the project only for the boxes they change.
+void TestSplmap::drivesChangeOnlyTheBoxByBoxFigures()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("hall.ini"));
+    const QStringList map = {"--band", "1000", "--map"};
+    const QStringList drives = {"--gain", "1=-6", "--delay", "8=0.4", "--polarity", "4=-"};
+    const Outcome classic = splmap(smallDesign + map);
+    const Outcome classicDriven = splmap(smallDesign + drives + map);
+    QCOMPARE(classicDriven.status, 0);
+    QCOMPARE(classicDriven.out, classic.out);
+    const Outcome box = splmap(smallDesign + QStringList{"--model", "box"} + map);
+    for (const QStringList& drive :
+         {QStringList{"--gain", "1=-6"}, QStringList{"--delay", "8=0.4"}, QStringList{"--polarity", "4=-"}}) {
+        const Outcome driven = splmap(smallDesign + QStringList{"--model", "box"} + drive + map);
+        QCOMPARE(driven.status, 0);
+        QVERIFY2(areaLine(driven.out) != areaLine(box.out), qPrintable(drive.join(' ')));
+    }
+    // Put back, the box plays as before.
+    const Outcome undone = splmap(
+        smallDesign +
+        QStringList{"--model", "box", "--polarity", "4=-", "--polarity", "4=+", "--gain", "1=0"} + map);
+    QCOMPARE(undone.out, box.out);
+    QCOMPARE(splmap(smallDesign + drives + QStringList{"--save", project}).status, 0);
+    const QByteArray saved = readBytes(project);
+    QVERIFY2(saved.startsWith("[Default]\r\nDelay8=0.4\r\nPolarity4=-\r\nGain1=-6\r\n"), saved.constData());
+    QCOMPARE(saved.count("\r\n"), 70);
+    // Loaded, the drives give the same box-by-box figures.
+    const Outcome reloaded = splmap(QStringList{"--load", project, "--model", "box"} + map);
+    const Outcome typed = splmap(smallDesign + drives + QStringList{"--model", "box"} + map);
+    QCOMPARE(reloaded.out, typed.out);
 }
 
 void TestSplmap::projectsUnderPersianDigitsRoundTrip()

@@ -17,6 +17,24 @@ namespace e2e {
 const QPoint splButton = twipsCentre(8160 + 240, 7200 + 240, 1215, 495);
 const QPoint startButton = twipsCentre(1560, 1440, 1575, 495);
 
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+bool isWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                return false;
+    return true;
+}
+
 QByteArray waitForFile(const QString& path, int timeoutMs)
 {
     QByteArray bytes;
@@ -93,6 +111,49 @@ QString DesktopTest::waitForWindow(const QString& name, int timeoutMs) const
 QString DesktopTest::waitForWindow(const XDisplay& display, const QString& name, int timeoutMs)
 {
     return display.waitForWindow(e2e::exactName(name), timeoutMs).value_or(QString());
+}
+
+QImage DesktopTest::centralRegion(const QRect& region) const
+{
+    const QImage window = m_display.windowImage(m_window);
+    if (window.isNull())
+        return {};
+    return window.copy(region.translated(0, window.height() - centralHeight));
+}
+
+QImage DesktopTest::mapAfterPicking(QPoint list, int entry, const QRect& region, const QString& shot)
+{
+    const XDisplay& display = m_display;
+    if (!display.focus(m_window) || !display.click(at(e2e::splButton)))
+        return {};
+    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
+    if (spl.isEmpty())
+        return {};
+    const std::optional<QRect> place = display.geometry(spl);
+    // No window manager: no frame, the window's place is its client area's.
+    if (!place || !display.focus(spl) || !display.click(place->topLeft() + list))
+        return {};
+    // The list's popup opens on the click and takes the keys: the first entry, then as many down.
+    QTest::qWait(300);
+    if (!display.key(entry == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
+        return {};
+    QTest::qWait(300);
+    if (!shot.isEmpty())
+        shoot(shot);
+    if (!display.click(place->topLeft() + e2e::startButton))
+        return {};
+    // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
+    if (!display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000))
+        return {};
+    // The map is there once the picture stops changing.
+    QImage last;
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QTest::qWait(300)) {
+        const QImage now = centralRegion(region);
+        if (!now.isNull() && !e2e::isWhite(now) && now == last)
+            return now;
+        last = now;
+    }
+    return {};
 }
 
 QImage DesktopTest::centralArea() const

@@ -3,6 +3,7 @@
 #include "x_display.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
@@ -20,6 +21,11 @@ extern const QPoint startButton;
 
 // Waits until the file is there and no longer growing; its bytes, as far as they came in time.
 QByteArray waitForFile(const QString& path, int timeoutMs = 30000);
+
+// How many pixels differ between two pictures of one size.
+int differingPixels(const QImage& a, const QImage& b);
+// Whether every pixel of the picture is white.
+bool isWhite(const QImage& image);
 
 } // namespace e2e
 
@@ -61,6 +67,13 @@ protected:
     QPoint at(QPoint central) const { return m_origin + central; }
     // The main window's central area as the server shows it now; null when the window is gone.
     QImage centralArea() const;
+    // A part of the main window's central area (in pixels from its top-left corner) as the server shows it
+    // now; null when the window is gone.
+    QImage centralRegion(const QRect& region) const;
+    // "SPL CALCULATOR", then in the calculator the entry (0 or 1) of the list at that point of its window
+    // picked with the keys (the screen kept as `shot` when named), then "START CALCULATOR"; the region of
+    // the central area once the run has painted a map there, null when it never was.
+    QImage mapAfterPicking(QPoint list, int entry, const QRect& region, const QString& shot = {});
     // The screen kept as <name>.png in the test's screenshot folder.
     void shoot(const QString& name) const;
     void shoot(const XDisplay& display, const QString& name) const;

@@ -1,6 +1,5 @@
 #include "desktop_test.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 
 // The calculator's "Map" list as a user works it, driven from outside with real input under a private X
@@ -33,7 +32,6 @@ private:
     // picked with the keys, then "START CALCULATOR"; the map region once the run has painted it, null when
     // it never was.
     QImage mapWith(QPoint list, int entry);
-    QImage mapRegion() const;
 
     QImage m_bands;
     QImage m_boxByBox;
@@ -41,36 +39,17 @@ private:
 
 namespace {
 
-// In the main window's central area: "SPL CALCULATOR" in its frame, and box 1's angle list.
-using e2e::splButton;
+// In the main window's central area: box 1's angle list.
 const QPoint firstAngleArrow = e2e::twipsArrow(1080, 120 + 2040, 735, 315);
-// In the calculator window: the "Map" and "Model" lists and "START CALCULATOR".
+// In the calculator window: the "Map" and "Model" lists.
 const QPoint mapStyleList = e2e::twipsCentre(960, 2160, 1815, 315);
 const QPoint levelModelList = e2e::twipsCentre(960, 4080, 1815, 315);
-using e2e::startButton;
 // The shown map right of the side view's vertical axis and above its floor line, in the central area.
 const QRect mapRegionInCentral(240, 10, 490, 250);
 
-// How many pixels differ between two pictures of one size.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-}
-
-bool isWhite(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
-                return false;
-    return true;
-}
-
 } // namespace
+
+using e2e::differingPixels;
 
 void TestMapStyleFlow::initTestCase()
 {
@@ -78,46 +57,11 @@ void TestMapStyleFlow::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
-QImage TestMapStyleFlow::mapRegion() const
-{
-    const QImage window = m_display.windowImage(m_window);
-    if (window.isNull())
-        return {};
-    return window.copy(mapRegionInCentral.translated(0, window.height() - centralHeight));
-}
-
 QImage TestMapStyleFlow::mapWith(QPoint list, int entry)
 {
-    const XDisplay& display = m_display;
-    if (!display.focus(m_window) || !display.click(at(splButton)))
-        return {};
-    const QString spl = waitForWindow(QStringLiteral("SPL Mapping"));
-    if (spl.isEmpty())
-        return {};
-    const std::optional<QRect> place = display.geometry(spl);
-    // No window manager: no frame, the window's place is its client area's.
-    if (!place || !display.focus(spl) || !display.click(place->topLeft() + list))
-        return {};
-    // The list's popup opens on the click and takes the keys: the first entry, then as many down.
-    QTest::qWait(300);
-    if (!display.key(entry == 0 ? QStringLiteral("Home Return") : QStringLiteral("Home Down Return")))
-        return {};
-    QTest::qWait(300);
-    shoot(QStringLiteral("calculator-%1-%2").arg(list == mapStyleList ? "map" : "model").arg(entry));
-    if (!display.click(place->topLeft() + startButton))
-        return {};
-    // The run hides the window first and paints the map when it is done; a sanitizer build takes its time.
-    if (!display.waitForNoWindow(e2e::exactName(QStringLiteral("SPL Mapping")), 60000))
-        return {};
-    // The map is there once the picture stops changing.
-    QImage last;
-    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QTest::qWait(300)) {
-        const QImage now = mapRegion();
-        if (!now.isNull() && !isWhite(now) && now == last)
-            return now;
-        last = now;
-    }
-    return {};
+    return mapAfterPicking(
+        list, entry, mapRegionInCentral,
+        QStringLiteral("calculator-%1-%2").arg(list == mapStyleList ? "map" : "model").arg(entry));
 }
 
 void TestMapStyleFlow::exampleOpens()

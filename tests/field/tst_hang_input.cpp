@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,28 @@ model::BoxType shapedType()
     return type;
 }
 
+// The inclinations of a hang from its angle choices: box 1's tilt, then each splay.
+model::HangGeometry classicHang(double hangingHeight, const std::vector<double>& choices)
+{
+    std::vector<double> inclinations;
+    for (const double choice : choices)
+        inclinations.push_back(inclinations.empty() ? choice : inclinations.back() + choice);
+    return model::HangGeometry(model::classicBoxType(), hangingHeight, inclinations, choices);
+}
+
+// The model's input for the hang as the design drives its boxes.
+field::FieldInput drivenInput(const model::HangGeometry& hang,
+                              const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives,
+                              double centre, int frequencies)
+{
+    field::BandOptions band;
+    band.centre = centre;
+    band.frequencies = frequencies;
+    field::FieldInput input = field::fieldInputOf(hang, model::classicBoxType(), band);
+    field::applyDrives(input.sources, drives);
+    return input;
+}
+
 } // namespace
 
 // The model's input from the program's own hang and box type.
@@ -32,6 +56,10 @@ private slots:
     void responseIsInterpolatedInLogFrequency_data();
     void responseIsInterpolatedInLogFrequency();
     void inputCarriesTheTypesFigures();
+    void gainMovesTheLevelByItsDecibels_data();
+    void gainMovesTheLevelByItsDecibels();
+    void drivesReachTheirOwnSources_data();
+    void drivesReachTheirOwnSources();
 };
 
 // The stack drawn again by hand: each face 0.32 m down from the end of the one above, at the running sum of
@@ -87,6 +115,64 @@ void TestHangInput::inputCarriesTheTypesFigures()
     const double expected = type.levelAt1m() - 6 - 20 * std::log10(4.0);
     QVERIFY(std::abs(field::bandLevelAt(input, box.x + 4, box.y) - expected) < 1e-9);
     QCOMPARE(input.radiatingHeight, type.radiatingHeight);
+}
+
+void TestHangInput::gainMovesTheLevelByItsDecibels_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::newRow("the lowest, -40 dB") << -40.0;
+    QTest::newRow("-6 dB, half the pressure") << -6.0;
+    QTest::newRow("a fraction, +0.5 dB") << 0.5;
+    QTest::newRow("the highest, +10 dB") << 10.0;
+}
+
+// One box alone: its gain adds to its level everywhere, and its polarity and delay change no band level.
+void TestHangInput::gainMovesTheLevelByItsDecibels()
+{
+    QFETCH(double, gain);
+    const model::HangGeometry hang = classicHang(9, {4});
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drives;
+    const field::FieldInput plain = drivenInput(hang, drives, 2000, 7);
+    drives(1) = {gain, 12.5, true};
+    const field::FieldInput driven = drivenInput(hang, drives, 2000, 7);
+    for (const auto& [x, y] : {std::pair{10.0, 1.2}, {30.0, 0.0}, {3.0, 8.0}})
+        QVERIFY2(std::abs(field::bandLevelAt(driven, x, y) - field::bandLevelAt(plain, x, y) - gain) < 1e-9,
+                 qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+}
+
+void TestHangInput::drivesReachTheirOwnSources_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("milliseconds");
+    QTest::addColumn<bool>("inverted");
+    QTest::newRow("box 1 lowered") << 1 << -6.0 << 0.0 << false;
+    QTest::newRow("box 3 late by 12.5 ms") << 3 << 0.0 << 12.5 << false;
+    QTest::newRow("box 2 inverted") << 2 << 0.0 << 0.0 << true;
+    QTest::newRow("the last box, all three") << 4 << 10.0 << 100.0 << true;
+}
+
+// Each box's drive reaches its own source, the delay in seconds, and no other source; the laws of gain,
+// delay and polarity are the model's own tests.
+void TestHangInput::drivesReachTheirOwnSources()
+{
+    QFETCH(int, box);
+    QFETCH(double, gain);
+    QFETCH(double, milliseconds);
+    QFETCH(bool, inverted);
+    const model::HangGeometry hang = classicHang(9, {2, 1, 1, 1});
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drives;
+    drives(box) = {gain, milliseconds, inverted};
+    // A box beyond the hang's count has no source to reach.
+    drives(5) = {-3, 1, true};
+    const field::FieldInput input = drivenInput(hang, drives, 1000, 7);
+    QCOMPARE(input.sources.size(), std::size_t(4));
+    for (int k = 1; k <= 4; ++k) {
+        const field::Source& source = input.sources[static_cast<std::size_t>(k - 1)];
+        QCOMPARE(source.gain, k == box ? gain : 0.0);
+        QCOMPARE(source.delay, k == box ? milliseconds / 1000 : 0.0);
+        QCOMPARE(source.polarity, k == box && inverted ? -1 : 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHangInput)

@@ -91,6 +91,7 @@ private slots:
     void mapOptionsRoundTrip_data();
     void mapOptionsRoundTrip();
     void optionsBackAtTheirDefaultsLeaveTheFile();
+    void drivesRoundTrip();
     void optionsSavedUnderAnotherLocale_data();
     void optionsSavedUnderAnotherLocale();
     void lineBreakInAValueRefusesTheWholeSave();
@@ -368,6 +369,18 @@ void TestProjectFile::firstBadKeyIsNamed_data()
     QTest::newRow("a fraction of a frequency")
         << QStringList({"FrequenciesPerBand=7.5"})
         << "FrequenciesPerBand is not a whole number of frequencies from 1 to 31";
+    QTest::newRow("drives at their ends")
+        << QStringList({"Gain1=-40", "Gain16=10", "Delay3=100", "Delay4=0", "Polarity2=-"}) << QString();
+    QTest::newRow("gain below -40 dB")
+        << QStringList({"Gain5=-40.5"}) << "Gain5 is not a gain from -40 to 10 dB";
+    QTest::newRow("gain not a number")
+        << QStringList({"Gain1=loud"}) << "Gain1 is not a gain from -40 to 10 dB";
+    QTest::newRow("negative delay") << QStringList({"Delay9=-1"}) << "Delay9 is not a delay from 0 to 100 ms";
+    QTest::newRow("delay above 100 ms")
+        << QStringList({"Delay16=100.01"}) << "Delay16 is not a delay from 0 to 100 ms";
+    QTest::newRow("polarity written as a word")
+        << QStringList({"Polarity7=inverted"}) << "Polarity7 is not - (an inverted box)";
+    QTest::newRow("polarity plus") << QStringList({"Polarity1=+"}) << "Polarity1 is not - (an inverted box)";
     QTest::newRow("a bad design key comes before a bad option")
         << QStringList({"MapStyle=x", "LastAngle16=x"}) << "LastAngle16 is not a number";
 }
@@ -482,6 +495,29 @@ void TestProjectFile::mapOptionsRoundTrip()
     if (kept.levelModel == model::MapModel::Classic)
         kept.frequencies = model::MapOptions().frequencies;
     QVERIFY(back.value().mapOptions == kept);
+}
+
+// Only the boxes whose drive is not the default are written; back at the defaults, the classic file.
+void TestProjectFile::drivesRoundTrip()
+{
+    const SampleDesign sample(spanish);
+    const QByteArray plain = io::writeProject({}, sample.design, sample.figures, spanish).value();
+    model::Design driven = sample.design;
+    driven.drives(1).gain = -3.5;
+    driven.drives(4).delay = 0.25;
+    driven.drives(16).inverted = true;
+    const QByteArray content = io::writeProject({}, driven, sample.figures, spanish).value();
+    QCOMPARE(content, "[Default]\r\nPolarity16=-\r\nDelay4=0,25\r\nGain1=-3,5\r\n" +
+                          plain.sliced(qsizetype(sizeof("[Default]\r\n") - 1)));
+    const io::Result<io::ProjectContents> back = io::readProject(content, spanish);
+    QVERIFY2(back, qPrintable(back.description()));
+    QVERIFY(back.value().drives == driven.drives);
+    // Saved at the defaults over the driven file: the keys leave it.
+    QCOMPARE(io::writeProject(content, sample.design, sample.figures, spanish).value(), plain);
+    // A file without the keys gives every box its default.
+    model::Design reloaded = driven;
+    io::readProject(plain, spanish).value().applyTo(reloaded, spanish);
+    QVERIFY(reloaded.drives == model::Design().drives);
 }
 
 void TestProjectFile::optionsBackAtTheirDefaultsLeaveTheFile()

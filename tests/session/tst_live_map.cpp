@@ -90,6 +90,11 @@ void TestLiveMap::eachChangeIsFollowedByTheStartedMap_data()
         << Change([](session::PrincipalSession& s) { s.chooseAreaCount(1); }) << false;
     QTest::newRow("an angle picked, box by box") << angle << true;
     QTest::newRow("a box count picked, box by box") << boxCount << true;
+    QTest::newRow("a box's gain typed, box by box") << Change([](session::PrincipalSession& s) {
+        s.boxGains().enterCell(1, session::DriveField::Gain, QStringLiteral("-12"));
+    }) << true;
+    QTest::newRow("a box's polarity picked, box by box")
+        << Change([](session::PrincipalSession& s) { s.boxGains().choosePolarity(1, true); }) << true;
 }
 
 void TestLiveMap::eachChangeIsFollowedByTheStartedMap()

@@ -33,6 +33,20 @@ Run runOf(SplFixture& f)
     return {f.Picture44.image(), f.spl.state().matriudB};
 }
 
+// The shown map's level at a few points of the side view is the model's at the centre of the 0.3 m cell
+// each point lies in.
+void compareCellsWith(const session::SplSession& spl, const field::FieldInput& input)
+{
+    for (const auto& [x, y] : {std::pair{10.0, 1.5}, {24.0, 0.2}, {0.4, 5.9}, {3.0, 9.0}}) {
+        const double res = 0.3f;
+        const double cx = (std::floor(x / res) + 0.5) * res;
+        const double cy = (std::floor(y / res) + 0.5) * res;
+        const std::optional<float> shown = spl.levelAtPointer(spl.mapFrame()->toMapUnits(x, y));
+        QVERIFY(shown);
+        QCOMPARE(*shown, model::toSingle(field::bandLevelAt(input, cx, cy)));
+    }
+}
+
 } // namespace
 
 // The calculator window's options: the map's style and palette, the air and the ear height.
@@ -49,6 +63,7 @@ private slots:
     void modelListAndItsCount();
     void boxByBoxMapIsTheModelsLevelAtEachCell();
     void backToClassicGivesTheClassicMap();
+    void drivesPlayInTheBoxByBoxMapAlone();
     void pointStyleChangesThePicture();
     void airLowersTheHighBands();
     void earHeightLiftsTheAudience();
@@ -197,14 +212,7 @@ void TestMapOptions::boxByBoxMapIsTheModelsLevelAtEachCell()
     field::BandOptions band;
     band.centre = 2000;
     const field::FieldInput input = field::fieldInputOf(hang, model::classicBoxType(), band);
-    for (const auto& [x, y] : {std::pair{10.0, 1.5}, {24.0, 0.2}, {0.4, 5.9}, {3.0, 9.0}}) {
-        const double res = 0.3f;
-        const double cx = (std::floor(x / res) + 0.5) * res;
-        const double cy = (std::floor(y / res) + 0.5) * res;
-        const std::optional<float> shown = f.spl.levelAtPointer(f.spl.mapFrame()->toMapUnits(x, y));
-        QVERIFY(shown);
-        QCOMPARE(*shown, model::toSingle(field::bandLevelAt(input, cx, cy)));
-    }
+    compareCellsWith(f.spl, input);
     // The loudest seats face the array: the audience's figures are read from this grid.
     const std::vector<coverage::AudienceLevel> seats = f.spl.audienceLevels();
     QVERIFY(!seats.empty());
@@ -227,6 +235,33 @@ void TestMapOptions::backToClassicGivesTheClassicMap()
     const Run again = runOf(f);
     QCOMPARE(again.picture, classic.picture);
     QVERIFY(again.levels.cells() == classic.levels.cells());
+}
+
+// Each box's gain, delay and polarity reach its own source in the box-by-box map; the classic map does not
+// hear them.
+void TestMapOptions::drivesPlayInTheBoxByBoxMapAlone()
+{
+    SplFixture plain;
+    const Run classic = runOf(plain);
+    SplFixture f;
+    f.design.drives(1).gain = -6;
+    f.design.drives(2).inverted = true;
+    f.design.drives(3).delay = 0.4;
+    const Run classicDriven = runOf(f);
+    QCOMPARE(classicDriven.picture, classic.picture);
+    QVERIFY(classicDriven.levels.cells() == classic.levels.cells());
+    f.spl.chooseLevelModel(1);
+    f.spl.chooseBand(*session::bandIndexOf(1000));
+    runOf(f);
+    const model::HangGeometry hang(model::classicBoxType(), 6, std::vector<double>(8, 0.0),
+                                   std::vector<double>(8, 0.0));
+    field::BandOptions band;
+    band.centre = 1000;
+    field::FieldInput input = field::fieldInputOf(hang, model::classicBoxType(), band);
+    input.sources[0].gain = -6;
+    input.sources[1].polarity = -1;
+    input.sources[2].delay = 0.0004;
+    compareCellsWith(f.spl, input);
 }
 
 void TestMapOptions::enterWithABadFieldComputesNothing()

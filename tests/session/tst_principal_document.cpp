@@ -67,6 +67,24 @@ void TestPrincipalDocument::changesMarkTheDesignModified_data()
         f.session.typeText(QStringLiteral("Text1"), QStringLiteral("0"));
         f.session.leaveField(1);
     }) << false;
+    QTest::newRow("box gain set") << Step([](Fixture& f) {
+        QVERIFY(f.session.setBoxDrive(1, {-3, 0, false}));
+    }) << true;
+    QTest::newRow("box polarity set and put back") << Step([](Fixture& f) {
+        QVERIFY(f.session.setBoxDrive(1, {0, 0, true}));
+        QVERIFY(f.session.setBoxDrive(1, {}));
+    }) << false;
+    QTest::newRow("drive of a box not in use refused") << Step([](Fixture& f) {
+        const session::ActionResult refused = f.session.setBoxDrive(2, {0, 5, false});
+        QVERIFY(!refused);
+        QCOMPARE(refused.reason(), QStringLiteral("Box 2 is not in use: the design has 1 box"));
+    }) << false;
+    QTest::newRow("drive then New") << Step([](Fixture& f) {
+        QVERIFY(f.session.setBoxDrive(1, {0, 5, false}));
+        f.session.menuNew();
+        f.session.newDesignOk();
+        QVERIFY(f.session.design().drives(1).isDefault());
+    }) << false;
     QTest::newRow("change then New") << Step([](Fixture& f) {
         f.session.chooseBoxCount(3);
         f.session.menuNew();
