@@ -1,6 +1,6 @@
 #include "coverage/auto_splay.h"
-#include "model/design.h"
 #include "model/box_type.h"
+#include "model/design.h"
 #include "session/message_sink.h"
 #include "session/principal_session.h"
 
@@ -64,6 +64,12 @@ void printResult(const QString& name, const coverage::AutoSplayResult& result, q
     if (result.best)
         qInfo("  after:     %s; %s", qPrintable(figuresText(result.best->figures)),
               qPrintable(anglesText(result.best->angles)));
+    if (!result.gains.empty()) {
+        QStringList gains;
+        for (const double gain : result.gains)
+            gains << QString::number(gain);
+        qInfo("  gains:     %s dB", qPrintable(gains.join(QLatin1Char(' '))));
+    }
 }
 
 // One search on the threads this process may use, timed and printed under the row's name.
@@ -138,16 +144,21 @@ void BenchAutoSplay::examples()
 void BenchAutoSplay::halfDegreeArena_data()
 {
     QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("shading");
     QTest::newRow("16 half-degree boxes (splays 0-10), three bands, three areas")
-        << "Medium 10-inch line box";
+        << "Medium 10-inch line box" << false;
+    QTest::newRow("the same with gain shading") << "Medium 10-inch line box" << true;
 }
 
 void BenchAutoSplay::halfDegreeArena()
 {
     QFETCH(QString, type);
+    QFETCH(bool, shading);
     const std::vector<int> bands = {1000, 2000, 4000};
+    coverage::AutoSplaySettings settings{bands, false, 10};
+    settings.shadeGains = shading;
     const coverage::AutoSplay optimiser(arenaWith(*model::builtInBoxType(type), bands), straight(16),
-                                        {bands, false, 10});
+                                        settings);
     const coverage::AutoSplayResult result = timedSearch(optimiser, coverage::SearchMethod::Automatic);
     QVERIFY(result.best);
 }

@@ -391,10 +391,10 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     // The exports read the last map only while nothing has been changed and redrawn since.
     const bool keepsMap =
         action.kind == Kind::KeepTilt || action.kind == Kind::MaxSplay || action.kind == Kind::Target ||
-        action.kind == Kind::AllowMisses || action.kind == Kind::Save || action.kind == Kind::Png ||
-        action.kind == Kind::Csv || action.kind == Kind::AudienceCsv || action.kind == Kind::Plot ||
-        action.kind == Kind::Report || action.kind == Kind::Project || action.kind == Kind::Customer ||
-        action.kind == Kind::Rigging || action.kind == Kind::Legend;
+        action.kind == Kind::AllowMisses || action.kind == Kind::ShadeGains || action.kind == Kind::Save ||
+        action.kind == Kind::Png || action.kind == Kind::Csv || action.kind == Kind::AudienceCsv ||
+        action.kind == Kind::Plot || action.kind == Kind::Report || action.kind == Kind::Project ||
+        action.kind == Kind::Customer || action.kind == Kind::Rigging || action.kind == Kind::Legend;
     // The map on show is already the one asked for, and its figures are printed: after a sweep, its last
     // band's (with the sweep's average still there for the exports).
     if (action.kind == Kind::Map && m_mapped)
@@ -453,6 +453,9 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::AllowMisses:
         m_allowMisses = true;
         return session::ActionResult::done();
+    case Kind::ShadeGains:
+        m_shadeGains = true;
+        return session::ActionResult::done();
     case Kind::AutoSplay:
         return autoSplay(action.bands);
     case Kind::MapStyle:
@@ -505,7 +508,7 @@ session::ActionResult BatchRunner::autoSplay(const std::vector<int>& bands)
     }
     session::AutoSplaySession& optimiser = m_principal.autoSplay();
     const session::ActionResult applied =
-        optimiser.optimiseNow({bands, m_keepTilt, largest, m_target, !m_allowMisses});
+        optimiser.optimiseNow({bands, m_keepTilt, largest, m_target, !m_allowMisses, m_shadeGains});
     if (applied)
         m_out << optimiser.summary() << Qt::endl;
     return applied;

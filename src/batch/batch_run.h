@@ -94,6 +94,7 @@ private:
     double m_target = 0;   // dB per doubling
     bool m_allowMisses = false;
     model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
+    bool m_shadeGains = false;
 };
 
 } // namespace batch

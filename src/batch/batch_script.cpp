@@ -284,6 +284,7 @@ const OptionForm options[] = {
     {"--max-splay", BatchAction::Kind::MaxSplay, readMaxSplay},
     {"--target", BatchAction::Kind::Target, readTarget},
     {"--allow-misses", BatchAction::Kind::AllowMisses, nullptr},
+    {"--shade-gains", BatchAction::Kind::ShadeGains, nullptr},
     {"--auto-splay", BatchAction::Kind::AutoSplay, readBandList},
     {"--report", BatchAction::Kind::Report, readReportName},
     {"--map-style", BatchAction::Kind::MapStyle, readMapStyle},
@@ -450,6 +451,8 @@ QString batchHelp()
         "                           falling DB per doubling, -6..0        --target -3\n"
         "  --allow-misses           the auto splays after it may aim a\n"
         "                           box off the audience\n"
+        "  --shade-gains            the auto splays after it also give the\n"
+        "                           boxes gains, -6..0 dB in 0.5 dB steps\n"
         "  --auto-splay LIST        the tilt and splays whose level along\n"
         "                           the areas over the bands (as --bands:\n"
         "                           octaves are 125..8000 Hz) follows the\n"

@@ -36,6 +36,7 @@ struct BatchAction
         MaxSplay,    // the largest splay the auto splays after this may give
         Target,      // the target slope of the auto splays after this (text, C form)
         AllowMisses, // the auto splays after this may aim a box off the audience
+        ShadeGains,  // the auto splays after this give the boxes gains too
         AutoSplay,   // "Auto Splay...", "Optimise", then "Apply"
         Report,      // the design report (PDF) with the last map or sweep
         MapStyle,    // pick in the calculator's "Map" list (number: its index)

@@ -204,6 +204,75 @@ std::vector<PointLevel> AutoSplay::levels(const SplayAngles& angles) const
     return m_judge.levels(m_judge.hang(angles));
 }
 
+model::IndexedFrom1<model::BoxDrive, model::mostBoxes>
+AutoSplay::drivesWith(const std::vector<double>& gains) const
+{
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drives = m_judge.setting().drives;
+    for (int k = 1; k <= model::mostBoxes; ++k)
+        drives(k).gain =
+            static_cast<std::size_t>(k - 1) < gains.size() ? gains[static_cast<std::size_t>(k - 1)] : 0;
+    return drives;
+}
+
+std::optional<SplayFigures> AutoSplay::figures(const SplayAngles& angles,
+                                               const std::vector<double>& gains) const
+{
+    return m_judge.figures(angles, m_settings.target, drivesWith(gains));
+}
+
+std::vector<PointLevel> AutoSplay::levels(const SplayAngles& angles, const std::vector<double>& gains) const
+{
+    if (m_judge.setting().bands.empty())
+        return {};
+    return m_judge.levels(m_judge.hang(angles), drivesWith(gains));
+}
+
+std::optional<std::pair<std::vector<double>, SplayFigures>>
+AutoSplay::shade(const SplayAngles& angles, QThreadPool* pool, const std::atomic_bool* cancel) const
+{
+    // Steps below 0 dB, per box: whole numbers order the visited places exactly.
+    const int deepest = static_cast<int>(std::lround(-deepestShading / shadingStep));
+    const auto gainsOf = [](const std::vector<int>& steps) {
+        std::vector<double> gains;
+        for (const int step : steps)
+            gains.push_back(step == 0 ? 0.0 : -shadingStep * step);
+        return gains;
+    };
+    std::vector<int> here(static_cast<std::size_t>(boxes()), 0);
+    std::optional<SplayFigures> start = figures(angles, gainsOf(here));
+    if (!start)
+        return std::nullopt;
+    ScoredAngles hereScore{angles, *start};
+    std::set<std::vector<int>> visited{here};
+    while (!(cancel && cancel->load())) {
+        std::vector<std::vector<int>> batch;
+        for (std::size_t k = 0; k < here.size(); ++k)
+            for (const int move : {1, -1}) {
+                std::vector<int> next = here;
+                next[k] += move;
+                if (next[k] >= 0 && next[k] <= deepest && !visited.count(next))
+                    batch.push_back(next);
+            }
+        std::vector<std::optional<SplayFigures>> results(batch.size());
+        model::forEachRow(static_cast<int>(batch.size()), pool, [&](int i) {
+            const std::size_t k = static_cast<std::size_t>(i - 1);
+            results[k] = figures(angles, gainsOf(batch[k]));
+        });
+        // The first of the batch's best, the batch in a fixed order: the same on any number of threads.
+        std::optional<std::size_t> best;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (results[i] && preferable(ScoredAngles{angles, *results[i]},
+                                         best ? ScoredAngles{angles, *results[*best]} : hereScore))
+                best = i;
+        if (!best)
+            return std::make_pair(gainsOf(here), hereScore.figures);
+        here = batch[*best];
+        hereScore.figures = *results[*best];
+        visited.insert(here);
+    }
+    return std::nullopt;
+}
+
 SplayAngles AutoSplay::geometricStart() const
 {
     const HangSetting& setting = m_judge.setting();
@@ -636,6 +705,15 @@ AutoSplayResult AutoSplay::search(SearchMethod method, QThreadPool* pool,
     result.evaluated = memo.evaluated();
     if (!result.cancelled)
         result.best = choose(memo.scored());
+    if (result.best && m_settings.shadeGains) {
+        if (const auto shaded = shade(result.best->angles, pool, cancel)) {
+            result.gains = shaded->first;
+            result.best->figures = shaded->second;
+        } else {
+            result.cancelled = true;
+            result.best.reset();
+        }
+    }
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QThreadPool;
@@ -32,7 +33,13 @@ struct AutoSplaySettings
     double target = 0;      // dB per doubling of distance, -6..0: how the level may fall toward the back
     // Whether a candidate must land the ray of every box on an audience area.
     bool everyBoxOnAudience = true;
+    // Whether the proposal's boxes are also given gains, shadingStep dB apart from deepestShading to 0 dB.
+    bool shadeGains = false;
 };
+
+// dB: the steps and the lowest gain of the shading.
+constexpr double shadingStep = 0.5;
+constexpr double deepestShading = -6;
 
 // dB per doubling: the steepest target a search takes.
 constexpr double steepestTarget = -6;
@@ -63,6 +70,9 @@ struct AutoSplayResult
     std::optional<ScoredAngles> geometric;
     int evaluated = 0; // candidates worked out
     bool cancelled = false;
+    // dB per box in use, box 1 first: the gains the shading gives the proposal, whose figures are then the
+    // shaded ones; empty when no shading was asked for or nothing is proposed.
+    std::vector<double> gains;
 };
 
 // Spreads within this much are taken as equal: the higher mean wins, then the smaller sum of splays, then
@@ -111,6 +121,16 @@ public:
     // The energy mean over the bands at each audience point, as it stands and with these angles.
     std::vector<PointLevel> currentLevels() const;
     std::vector<PointLevel> levels(const SplayAngles& angles) const;
+    // The same with these gains (dB, box 1 first) in place of the design's, its delays and polarities kept.
+    std::optional<SplayFigures> figures(const SplayAngles& angles, const std::vector<double>& gains) const;
+    std::vector<PointLevel> levels(const SplayAngles& angles, const std::vector<double>& gains) const;
+
+    // From the angles and every gain at 0 dB, the gains one step at a time, each time the one step of one
+    // box that makes the figures most preferable, while one does: the shading of a proposal. Empty when
+    // cancelled or when the angles reach no audience point.
+    std::optional<std::pair<std::vector<double>, SplayFigures>>
+    shade(const SplayAngles& angles, QThreadPool* pool = nullptr,
+          const std::atomic_bool* cancel = nullptr) const;
 
     // The start that makes the splay between boxes k - 1 and k times the distance box k's ray travels to
     // the audience the same for every k, box 1 aimed at the audience's far end and the last box at its near
@@ -124,6 +144,9 @@ public:
                            const std::atomic_bool* cancel = nullptr) const;
 
 private:
+    // The design's drives with these gains.
+    model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drivesWith(const std::vector<double>& gains) const;
+
     SplayJudge m_judge;
     SplayAngles m_current;
     AutoSplaySettings m_settings;

@@ -34,8 +34,19 @@ coverage::LevelPlot plotOf(const coverage::AutoSplay& optimiser, const coverage:
 {
     if (!result.best)
         return {};
-    return coverage::beforeAfterPlot(coverage::plotLevels(optimiser.currentLevels()),
-                                     coverage::plotLevels(optimiser.levels(result.best->angles)));
+    return coverage::beforeAfterPlot(
+        coverage::plotLevels(optimiser.currentLevels()),
+        coverage::plotLevels(result.gains.empty() ? optimiser.levels(result.best->angles)
+                                                  : optimiser.levels(result.best->angles, result.gains)));
+}
+
+// The gains box by box, as the locale writes them.
+QString gainsText(const std::vector<double>& gains, const QLocale& locale)
+{
+    QStringList texts;
+    for (const double gain : gains)
+        texts << model::formatGeneral(gain, locale);
+    return texts.join(QLatin1Char(' '));
 }
 
 QString figuresText(const std::optional<coverage::SplayFigures>& f, const QLocale& locale)
@@ -194,6 +205,12 @@ void AutoSplaySession::setEveryBoxOnAudience(bool every)
     emit changed();
 }
 
+void AutoSplaySession::setShadeGains(bool shade)
+{
+    m_controls.ShadeGains = shade;
+    emit changed();
+}
+
 std::optional<double> AutoSplaySession::chosenTarget(QString* error) const
 {
     if (m_controls.targetChoice < static_cast<int>(listedTargets.size()))
@@ -246,8 +263,10 @@ ActionResult AutoSplaySession::pressOptimise()
         return ActionResult::refused(refusal);
     }
     QString refusal;
-    std::optional<coverage::AutoSplay> optimiser = prepare(
-        {bands, m_controls.KeepTilt, chosenLargestSplay(), *target, m_controls.EveryBoxOnAudience}, refusal);
+    std::optional<coverage::AutoSplay> optimiser =
+        prepare({bands, m_controls.KeepTilt, chosenLargestSplay(), *target, m_controls.EveryBoxOnAudience,
+                 m_controls.ShadeGains},
+                refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
     m_cancel = false;
@@ -324,6 +343,9 @@ void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage:
     m_controls.geometric = result.geometric ? figuresText(result.geometric->figures, locale) : QString();
     m_controls.proposed.clear();
     m_controls.after.clear();
+    m_controls.gains.clear();
+    if (result.best && !result.gains.empty())
+        m_controls.gains = QStringLiteral("Gains: %1 dB").arg(gainsText(result.gains, locale));
     if (result.best) {
         m_controls.after = figuresText(result.best->figures, locale);
         m_controls.proposed << (m_searched.keepTilt ? m_principal.design().angles(1).text()
@@ -353,6 +375,13 @@ ActionResult AutoSplaySession::pressApply()
     const coverage::SplayAngles& angles = m_result->best->angles;
     m_principal.applyAngles(m_searched.keepTilt ? std::nullopt : std::optional<double>(angles.tilt),
                             angles.splays);
+    for (std::size_t k = 0; k < m_result->gains.size(); ++k) {
+        const int box = static_cast<int>(k) + 1;
+        model::BoxDrive drive = m_principal.design().drives(box);
+        drive.gain = m_result->gains[k];
+        if (const ActionResult set = m_principal.setBoxDrive(box, drive); !set)
+            return set;
+    }
     m_controls.Apply.enabled = false;
     showCurrent();
     emit changed();
@@ -376,14 +405,17 @@ QString AutoSplaySession::summary() const
     return QStringLiteral(
                "Auto splay over %1 Hz by the box-by-box model: spread %2 -> %3 dB, mean %4 -> %5 dB; "
                "%6, target %7 dB/doubling, Q90-Q10 %8 dB, %9 of %10 boxes on the audience")
-        .arg(bands.join(QStringLiteral(", ")), before)
-        .arg(after.spread, 0, 'f', 1)
-        .arg(meanBefore)
-        .arg(after.mean, 0, 'f', 1)
-        .arg(anglesText(m_result->best->angles), QLocale::c().toString(m_searched.target))
-        .arg(after.q90q10, 0, 'f', 1)
-        .arg(after.landed)
-        .arg(after.boxes);
+               .arg(bands.join(QStringLiteral(", ")), before)
+               .arg(after.spread, 0, 'f', 1)
+               .arg(meanBefore)
+               .arg(after.mean, 0, 'f', 1)
+               .arg(anglesText(m_result->best->angles), QLocale::c().toString(m_searched.target))
+               .arg(after.q90q10, 0, 'f', 1)
+               .arg(after.landed)
+               .arg(after.boxes) +
+           (m_result->gains.empty()
+                ? QString()
+                : QStringLiteral(", gains %1 dB").arg(gainsText(m_result->gains, QLocale::c())));
 }
 
 void AutoSplaySession::warn(const QString& text)

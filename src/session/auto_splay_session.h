@@ -36,6 +36,7 @@ struct AutoSplayControls
     QString TargetNumber;   // dB per doubling typed for the last choice, -6..0
     ControlState TargetField{false, false};
     bool EveryBoxOnAudience = true;   // "every box on the audience": a candidate that misses is none
+    bool ShadeGains = false;          // "shade the gains": the proposal's boxes given gains too
     QString Model;                    // which model judges the candidates
     ControlState Optimise;            // "Optimise"
     ControlState Apply{false, false}; // "Apply": a proposal to apply
@@ -49,6 +50,7 @@ struct AutoSplayControls
     QString geometric;    // the same for the geometric start
     QStringList current;  // box by box: the tilt, then each splay, as the lists show them
     QStringList proposed; // the proposal's, beside them; empty without one
+    QString gains;        // "Gains: 0 0 -0.5 -1 dB", box 1 first, for a shaded proposal; else empty
 };
 
 // The auto-splay window as data and actions: the bands and limits the search runs with, the search itself on
@@ -81,6 +83,7 @@ public:
     void chooseTarget(int index);
     void typeTarget(const QString& text);
     void setEveryBoxOnAudience(bool every);
+    void setShadeGains(bool shade);
     // dB per doubling: the target the current choice stands for; empty, with the reason, when the typed
     // number is wrong.
     std::optional<double> chosenTarget(QString* error = nullptr) const;
@@ -93,7 +96,8 @@ public:
     ActionResult optimiseNow(const coverage::AutoSplaySettings& settings);
     // Stops a running search (nothing is proposed), or closes the window leaving the design untouched.
     void pressCancel();
-    // "Apply": each proposed angle picked in its list, box 1 first, so that every rule of a pick runs.
+    // "Apply": each proposed angle picked in its list, box 1 first, so that every rule of a pick runs; then
+    // a shaded proposal's gains set as the boxes' gains.
     ActionResult pressApply();
 
     // "Auto splay over 1000, 2000 Hz by the box-by-box model: spread 23.4 dB -> 9.1 dB, mean 101.2 dB ->

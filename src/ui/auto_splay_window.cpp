@@ -50,6 +50,8 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     m_targetNumber->setObjectName(QStringLiteral("TargetNumber"));
     m_everyBox = new QCheckBox(QStringLiteral("every box on the audience"), this);
     m_everyBox->setObjectName(QStringLiteral("EveryBoxOnAudience"));
+    m_shadeGains = new QCheckBox(QStringLiteral("shade the &gains"), this);
+    m_shadeGains->setObjectName(QStringLiteral("ShadeGains"));
     m_model = new QLabel(this);
     m_model->setObjectName(QStringLiteral("Model"));
     auto* settings = new QFormLayout;
@@ -60,6 +62,7 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     settings->addRow(QStringLiteral("&Target:"), m_target);
     settings->addRow(QStringLiteral("dB per doubling:"), m_targetNumber);
     settings->addRow(QString(), m_everyBox);
+    settings->addRow(QString(), m_shadeGains);
     settings->addRow(QString(), m_model);
 
     m_optimise = new QPushButton(QStringLiteral("&Optimise"), this);
@@ -78,12 +81,15 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
     m_after->setObjectName(QStringLiteral("After"));
     m_geometric = new QLabel(this);
     m_geometric->setObjectName(QStringLiteral("Geometric"));
-    for (QLabel* label : {m_before, m_after, m_geometric})
+    m_gains = new QLabel(this);
+    m_gains->setObjectName(QStringLiteral("Gains"));
+    for (QLabel* label : {m_before, m_after, m_geometric, m_gains})
         label->setWordWrap(true);
     auto* figures = new QFormLayout;
     figures->addRow(QStringLiteral("Before:"), m_before);
     figures->addRow(QStringLiteral("After:"), m_after);
     figures->addRow(QStringLiteral("Geometric start:"), m_geometric);
+    figures->addRow(QString(), m_gains);
 
     m_angles = new QTableWidget(0, 2, this);
     m_angles->setObjectName(QStringLiteral("Angles"));
@@ -123,6 +129,7 @@ AutoSplayWindow::AutoSplayWindow(session::AutoSplaySession& session, QWidget* ow
             &session::AutoSplaySession::chooseTarget);
     connect(m_targetNumber, &QLineEdit::textEdited, &m_session, &session::AutoSplaySession::typeTarget);
     connect(m_everyBox, &QCheckBox::toggled, &m_session, &session::AutoSplaySession::setEveryBoxOnAudience);
+    connect(m_shadeGains, &QCheckBox::toggled, &m_session, &session::AutoSplaySession::setShadeGains);
     connect(m_optimise, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressOptimise);
     connect(m_apply, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressApply);
     connect(m_cancel, &QPushButton::clicked, &m_session, &session::AutoSplaySession::pressCancel);
@@ -165,16 +172,22 @@ void AutoSplayWindow::showState()
         const QSignalBlocker quiet(m_everyBox);
         m_everyBox->setChecked(c.EveryBoxOnAudience);
     }
+    {
+        const QSignalBlocker quiet(m_shadeGains);
+        m_shadeGains->setChecked(c.ShadeGains);
+    }
     m_model->setText(c.Model);
     for (QWidget* setting : {static_cast<QWidget*>(m_bands), static_cast<QWidget*>(m_keepTilt),
                              static_cast<QWidget*>(m_maxSplay), static_cast<QWidget*>(m_target),
-                             static_cast<QWidget*>(m_everyBox)})
+                             static_cast<QWidget*>(m_everyBox), static_cast<QWidget*>(m_shadeGains)})
         setting->setEnabled(!c.running);
     m_optimise->setEnabled(c.Optimise.enabled && !c.running);
     m_progress->setValue(c.running ? c.progress : 0);
     m_before->setText(c.before);
     m_after->setText(c.after);
     m_geometric->setText(c.geometric);
+    m_gains->setText(c.gains);
+    m_gains->setVisible(!c.gains.isEmpty());
     m_apply->setEnabled(c.Apply.enabled && !c.running);
     const int rows = static_cast<int>(c.current.size());
     m_angles->setRowCount(rows);

@@ -43,12 +43,14 @@ private:
     QComboBox* m_target = nullptr;
     QLineEdit* m_targetNumber = nullptr;
     QCheckBox* m_everyBox = nullptr;
+    QCheckBox* m_shadeGains = nullptr;
     QLabel* m_model = nullptr;
     QPushButton* m_optimise = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_before = nullptr;
     QLabel* m_after = nullptr;
     QLabel* m_geometric = nullptr;
+    QLabel* m_gains = nullptr;
     QTableWidget* m_angles = nullptr;
     QLabel* m_plot = nullptr; // the average level along the audience, before and after
     int m_plotShown = 0;      // the session's plot version the label shows

@@ -140,6 +140,7 @@ private slots:
     void mapOnShowIsNotPrintedAgain_data();
     void mapOnShowIsNotPrintedAgain();
     void autoSplayAppliesItsAngles();
+    void shadedGainsBecomeTheBoxesGains();
     void plotIsWrittenInTheNamedForm_data();
     void plotIsWrittenInTheNamedForm();
     void exportsNeedAMap_data();
@@ -270,10 +271,11 @@ void TestSplmap::helpListsEveryAction()
     const Outcome outcome = splmap({"--help"});
     QCOMPARE(outcome.status, 0);
     for (const char* option :
-         {"--new",   "--load",        "--distance", "--boxes",        "--angle",      "--areas",
-          "--area",  "--project",     "--customer", "--band",         "--resolution", "--map",
-          "--save",  "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
-          "--model", "--frequencies", "--rigging",  "--legend"})
+         {"--new",      "--load",        "--distance", "--boxes",        "--angle",      "--areas",
+          "--area",     "--project",     "--customer", "--band",         "--resolution", "--map",
+          "--save",     "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
+          "--model",    "--frequencies", "--rigging",  "--legend",       "--gain",       "--delay",
+          "--polarity", "--shade-gains"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -589,6 +591,46 @@ void TestSplmap::autoSplayAppliesItsAngles()
         byHand << QStringLiteral("--angle") << QStringLiteral("%1=%2").arg(k + 2).arg(splays[k]);
     }
     const Outcome typed = splmap(mapped(byHand));
+    QCOMPARE(typed.status, 0);
+    QCOMPARE(typed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines.mid(1));
+}
+
+// With --shade-gains the line ends with the boxes' gains, which the design keeps: the saved file holds
+// them and a map of the same design typed with --gain agrees.
+void TestSplmap::shadedGainsBecomeTheBoxesGains()
+{
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("shaded.ini"));
+    QStringList design = smallDesign;
+    design[design.indexOf(QStringLiteral("1=5"))] = QStringLiteral("1=15");
+    const QStringList search = {"--keep-tilt", "--max-splay", "3", "--auto-splay", "1000,4000"};
+    const Outcome plain = splmap(design + search);
+    QCOMPARE(plain.status, 0);
+    QVERIFY2(!plain.out.contains(QStringLiteral("gains")), qPrintable(plain.out));
+    const Outcome outcome =
+        splmap(design + QStringList{"--shade-gains"} + search +
+               QStringList{"--model", "box", "--band", "1000", "--map", "--save", project});
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    static const QRegularExpression summary(
+        QStringLiteral("; splays ([0-3]( [0-3]){6}), .*, 8 of 8 boxes on the audience, gains "
+                       "((-?\\d+(\\.5)?)( -?\\d+(\\.5)?){7}) dB$"));
+    const QRegularExpressionMatch match = summary.match(lines[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(lines[0]));
+    const QStringList splays = match.captured(1).split(QLatin1Char(' '));
+    const QStringList gains = match.captured(3).split(QLatin1Char(' '));
+    const QByteArray saved = readBytes(project);
+    QStringList byHand = design + QStringList{"--model", "box"};
+    for (int k = 0; k < splays.size(); ++k)
+        byHand << QStringLiteral("--angle") << QStringLiteral("%1=%2").arg(k + 2).arg(splays[k]);
+    for (int k = 0; k < gains.size(); ++k) {
+        const QByteArray key = QStringLiteral("\r\nGain%1=%2\r\n").arg(k + 1).arg(gains[k]).toLatin1();
+        QCOMPARE(saved.contains(key), gains[k] != QStringLiteral("0"));
+        QVERIFY(gains[k].toDouble() >= -6 && gains[k].toDouble() <= 0);
+        byHand << QStringLiteral("--gain") << QStringLiteral("%1=%2").arg(k + 1).arg(gains[k]);
+    }
+    const Outcome typed = splmap(byHand + QStringList{"--band", "1000", "--map"});
     QCOMPARE(typed.status, 0);
     QCOMPARE(typed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines.mid(1));
 }

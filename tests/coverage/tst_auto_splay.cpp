@@ -112,6 +112,9 @@ private slots:
     void arcsAndRampsOfAHanging();
     void nothingToSearchWithoutAudience();
     void cancelledSearchProposesNothing();
+    void shadingIsALocalOptimumOfItsSteps_data();
+    void shadingIsALocalOptimumOfItsSteps();
+    void shadingIsTheSameOnAnyThreadCount();
 };
 
 void TestAutoSplay::candidateLevelsAreTheWholeMaps()
@@ -163,9 +166,10 @@ void TestAutoSplay::candidateLevelsAreTheWholeMaps()
             spl::CalculatorState state = stateAt(static_cast<qint16>(hz));
             QCOMPARE(coverage::computeBoxByBoxCells(state, request), spl::MapProblem::None);
             const coverage::GridLayout layout = coverage::GridLayout::of(state);
-            byBand.push_back({hz, coverage::readAudience(coverage::audiencePoints(request.design, layout,
-                                                                                  request.design.options.earHeight),
-                                                         frame, layout, state.matriudB)});
+            byBand.push_back(
+                {hz, coverage::readAudience(
+                         coverage::audiencePoints(request.design, layout, request.design.options.earHeight),
+                         frame, layout, state.matriudB)});
         }
         std::vector<coverage::AudienceLevel> whole;
         for (const coverage::AudienceLevel& l : coverage::energyAverage(byBand))
@@ -543,6 +547,75 @@ void TestAutoSplay::cancelledSearchProposesNothing()
         optimiser.search(coverage::SearchMethod::Automatic, nullptr, {}, &cancel);
     QVERIFY(result.cancelled);
     QVERIFY(!result.best);
+}
+
+void TestAutoSplay::shadingIsALocalOptimumOfItsSteps_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<std::vector<Area>>("areas");
+    QTest::addColumn<double>("target");
+    QTest::newRow("four boxes over a flat floor, even") << 4 << std::vector<Area>{{3, 25, 0, 0}} << 0.0;
+    QTest::newRow("six boxes over a rake and a balcony, -3 dB")
+        << 6 << std::vector<Area>{{4, 18, 0, 3}, {24, 10, 5, 7}} << -3.0;
+}
+
+// The shaded proposal's gains lie on the steps from -6 to 0 dB; its figures are those of its angles with
+// those gains; it is no worse than the angles alone; and no single step of one box is to be preferred.
+void TestAutoSplay::shadingIsALocalOptimumOfItsSteps()
+{
+    QFETCH(int, boxes);
+    QFETCH(std::vector<Area>, areas);
+    QFETCH(double, target);
+    const std::vector<int> bands = {1000, 4000};
+    const coverage::HangSetting setting = settingOf(boxes, 9, areas, bands);
+    coverage::AutoSplaySettings plain{bands, false, 6, target};
+    coverage::AutoSplaySettings shading = plain;
+    shading.shadeGains = true;
+    const coverage::AutoSplayResult unshaded =
+        coverage::AutoSplay(setting, flat(boxes), plain).search(coverage::SearchMethod::Local);
+    const coverage::AutoSplay optimiser(setting, flat(boxes), shading);
+    const coverage::AutoSplayResult shaded = optimiser.search(coverage::SearchMethod::Local);
+    QVERIFY(unshaded.best && shaded.best);
+    QVERIFY(unshaded.gains.empty());
+    QCOMPARE(text(shaded.best->angles), text(unshaded.best->angles));
+    QCOMPARE(shaded.gains.size(), std::size_t(boxes));
+    for (const double gain : shaded.gains) {
+        QVERIFY2(gain >= -6 && gain <= 0, qPrintable(QString::number(gain)));
+        QCOMPARE(std::fmod(gain, 0.5), 0.0);
+    }
+    const std::optional<coverage::SplayFigures> again = optimiser.figures(shaded.best->angles, shaded.gains);
+    QVERIFY(again);
+    QCOMPARE(again->spread, shaded.best->figures.spread);
+    QCOMPARE(again->mean, shaded.best->figures.mean);
+    QVERIFY(!coverage::preferable(*unshaded.best, *shaded.best));
+    for (std::size_t k = 0; k < shaded.gains.size(); ++k)
+        for (const double step : {-0.5, 0.5}) {
+            std::vector<double> next = shaded.gains;
+            next[k] += step;
+            if (next[k] < -6 || next[k] > 0)
+                continue;
+            const std::optional<coverage::SplayFigures> f = optimiser.figures(shaded.best->angles, next);
+            QVERIFY(f);
+            QVERIFY2(!coverage::preferable({shaded.best->angles, *f}, *shaded.best),
+                     qPrintable(QStringLiteral("box %1 by %2 dB").arg(k + 1).arg(step)));
+        }
+}
+
+void TestAutoSplay::shadingIsTheSameOnAnyThreadCount()
+{
+    const std::vector<int> bands = {500, 2000};
+    coverage::AutoSplaySettings settings{bands, false, 6, -1.5};
+    settings.shadeGains = true;
+    const coverage::AutoSplay optimiser(settingOf(8, 10, {{5, 20, 0, 2}, {27, 12, 3, 6}}, bands), flat(8),
+                                        settings);
+    const coverage::AutoSplayResult alone = optimiser.search(coverage::SearchMethod::Local);
+    QVERIFY(alone.best);
+    QThreadPool pool;
+    pool.setMaxThreadCount(5);
+    const coverage::AutoSplayResult shared = optimiser.search(coverage::SearchMethod::Local, &pool);
+    QVERIFY(shared.best);
+    QVERIFY(shared.gains == alone.gains);
+    QCOMPARE(shared.best->figures.spread, alone.best->figures.spread);
 }
 
 QTEST_GUILESS_MAIN(TestAutoSplay)

@@ -57,6 +57,7 @@ private slots:
     void halfDegreeLargestSplayBindsTheProposal();
     void targetAndModelReachTheSearch();
     void noProposalWhereNoHangLandsEveryBox();
+    void shadedGainsAreAppliedAsTheBoxesGains();
     void refusedSearchesSayWhy_data();
     void refusedSearchesSayWhy();
 };
@@ -246,6 +247,30 @@ void TestAutoSplaySession::targetAndModelReachTheSearch()
     // The figures are judged against -3 dB per doubling: the proposal's own figures at that target.
     const coverage::AutoSplay judge(d.session.spl().request(), {{1000, 4000}, false, 6, -3});
     QCOMPARE(judge.figures(best.angles)->spread, best.figures.spread);
+}
+
+// Off by default, the shading leaves the boxes' gains alone; on, Apply sets the gains it shows.
+void TestAutoSplaySession::shadedGainsAreAppliedAsTheBoxesGains()
+{
+    HangingDesign d;
+    d.session.chooseAngle(1, 16);
+    QVERIFY(!d.optimiser().controls().ShadeGains);
+    d.optimise();
+    QVERIFY(d.optimiser().controls().gains.isEmpty());
+    QVERIFY(d.optimiser().pressApply().isDone());
+    for (int box = 1; box <= 6; ++box)
+        QVERIFY(d.design.drives(box).isDefault());
+    d.optimiser().setShadeGains(true);
+    d.optimise();
+    const session::AutoSplayControls& c = d.optimiser().controls();
+    QVERIFY2(c.gains.startsWith(QStringLiteral("Gains: ")) && c.gains.endsWith(QStringLiteral(" dB")),
+             qPrintable(c.gains));
+    const QStringList gains = c.gains.mid(7).chopped(3).split(QLatin1Char(' '));
+    QCOMPARE(gains.size(), 6);
+    QVERIFY(d.optimiser().pressApply().isDone());
+    for (int box = 1; box <= 6; ++box)
+        QCOMPARE(d.design.drives(box).gain, gains[box - 1].toDouble());
+    QVERIFY(d.optimiser().summary().contains(QStringLiteral(", gains ")));
 }
 
 void TestAutoSplaySession::noProposalWhereNoHangLandsEveryBox()
