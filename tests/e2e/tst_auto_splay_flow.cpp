@@ -6,9 +6,9 @@
 #include <QTest>
 
 // Auto Splay as a user runs it, driven from outside with real input under a private X server: the club
-// example opened from the command line, Tools > "Auto Splay…", a target of -3 dB per doubling, "Optimise",
-// then "Apply" once the proposal is there; the angle lists then show the proposed angles, the side view
-// hangs the boxes anew and the report of a map of them lands every box's ray on the audience.
+// example opened from the command line, Tools > "Auto Splay…", a target of -3 dB per doubling, "shade the
+// gains", "Optimise", then "Apply" once the proposal is there; the angle lists then show the proposed angles,
+// the side view hangs the boxes anew and the report of a map of them lands every box's ray on the audience.
 class TestAutoSplayFlow : public DesktopTest
 {
     Q_OBJECT
@@ -117,6 +117,9 @@ void TestAutoSplayFlow::optimiseThenApplyChangesTheAngles()
     QVERIFY(m_display.key(QStringLiteral("alt+t Down Down")));
     QTest::qWait(300);
     shoot(QStringLiteral("target"));
+    // "shade the gains" checked: the proposal's gains come with its angles.
+    QVERIFY(m_display.key(QStringLiteral("alt+g")));
+    QTest::qWait(300);
     QVERIFY(m_display.key(QStringLiteral("alt+o")));
     // "Apply" takes its key only once a proposal is there; the window then closes.
     bool applied = false;
