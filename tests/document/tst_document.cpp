@@ -23,6 +23,7 @@ private slots:
     void modifiedFollowsTheSavedState();
     void autoSplayAnglesAreOneChange();
     void aNewTypeMovesTheAnglesItLacks();
+    void aBoxDriveIsAnEditOfTheBoxesInUse();
 };
 
 // Whatever the order of the picks, each box hangs at box 1's tilt plus the splays down to it, and LastAngle
@@ -169,6 +170,29 @@ void TestDocument::aNewTypeMovesTheAnglesItLacks()
     QCOMPARE(doc.design().angles(3).text(), QStringLiteral("6"));
     QCOMPARE(doc.design().anglescaixes(3).number(), std::optional<double>(8.0));
     QCOMPARE(doc.design().box, model::classicBoxType());
+}
+
+// A drive is set only for a box in use, marks the design modified until it is put back, and a new design
+// starts with every box at the defaults.
+void TestDocument::aBoxDriveIsAnEditOfTheBoxesInUse()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    QVERIFY(!doc.setBoxCount(4, QStringLiteral("4")).isRefused());
+    doc.saved(QStringLiteral("four.ini"));
+    QSignalSpy changed(&doc, &document::Document::designChanged);
+    const document::EditOutcome beyond = doc.setBoxDrive(5, {-3, 0, false});
+    QCOMPARE(beyond.refusal, QStringLiteral("Box 5 is not in use: the design has 4 boxes"));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(doc.setBoxDrive(4, {-3, 1.5, true}).isDone());
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(doc.design().drives(4) == (model::BoxDrive{-3, 1.5, true}));
+    QVERIFY(doc.isModified());
+    QVERIFY(doc.setBoxDrive(4, {}).isDone());
+    QVERIFY(!doc.isModified());
+    QVERIFY(doc.setBoxDrive(2, {0, 0, true}).isDone());
+    doc.startNew();
+    QVERIFY(doc.design().drives(2).isDefault());
 }
 
 QTEST_GUILESS_MAIN(TestDocument)
