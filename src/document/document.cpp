@@ -420,10 +420,22 @@ EditOutcome Document::setBoxDrive(int box, const model::BoxDrive& drive)
                      boxes == 1 ? QStringLiteral("1 box")
                                 : QStringLiteral("%1 boxes").arg(model::formatWhole(boxes, m_locale))));
     }
-    if (m_design.drives(box) == drive)
+    const model::BoxDrive before = m_design.drives(box);
+    if (before == drive)
         return {};
     m_design.drives(box) = drive;
-    accept();
+    // The step is named by what changed, in the locale's number form: "Box 3 gain -2 \u2192 -4".
+    const QString what = QStringLiteral("Box %1 ").arg(box);
+    if (before.gain != drive.gain)
+        accept(changeText(what + QStringLiteral("gain"), model::formatGeneral(before.gain, m_locale),
+                          model::formatGeneral(drive.gain, m_locale)));
+    else if (before.delay != drive.delay)
+        accept(changeText(what + QStringLiteral("delay"), model::formatGeneral(before.delay, m_locale),
+                          model::formatGeneral(drive.delay, m_locale)));
+    else
+        accept(changeText(what + QStringLiteral("polarity"),
+                          before.inverted ? QStringLiteral("-") : QStringLiteral("+"),
+                          drive.inverted ? QStringLiteral("-") : QStringLiteral("+")));
     return {};
 }
 
