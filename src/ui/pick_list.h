@@ -16,6 +16,8 @@ public:
     explicit PickList(QWidget* parent);
 
     void hidePopup() override;
+    // Typed into since it was last left: typing the session has not yet settled.
+    bool holdsTyping() const { return m_typed; }
 
 signals:
     void picked(int index);

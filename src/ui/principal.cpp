@@ -103,13 +103,15 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     buildPictures(central);
     buildMenus();
     connectFileCommands();
-    // A number field holds typing of its own while it shows other than its accepted text; a list's field, or
-    // a name, while it has typing to take back.
+    // A number field holds typing of its own while it shows other than its accepted text; a list, from the
+    // first key typed into it until it is left; a name, while it has typing to take back.
     auto* undoKeys = new UndoKeys(
         [this](const QLineEdit& edit) {
             for (int n = 1; n <= 13; ++n)
                 if (&edit == m_texts[static_cast<std::size_t>(n - 1)])
                     return edit.text() != m_session.document().accepted().numberField(n).text();
+            if (const auto* list = qobject_cast<const PickList*>(edit.parentWidget()))
+                return list->holdsTyping();
             return edit.isUndoAvailable();
         },
         this);

@@ -1,5 +1,6 @@
 #include "ui/undo_keys.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -15,7 +16,10 @@ UndoKeys::UndoKeys(HoldsTyping holdsTyping, QObject* parent)
 
 void UndoKeys::watch(QLineEdit* edit)
 {
-    edit->installEventFilter(this);
+    if (auto* list = qobject_cast<QComboBox*>(edit->focusProxy()); list && list->lineEdit() == edit)
+        list->installEventFilter(this);
+    else
+        edit->installEventFilter(this);
 }
 
 bool UndoKeys::eventFilter(QObject* watched, QEvent* event)
@@ -23,6 +27,8 @@ bool UndoKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::ShortcutOverride)
         return false;
     const auto* edit = qobject_cast<const QLineEdit*>(watched);
+    if (const auto* list = qobject_cast<const QComboBox*>(watched))
+        edit = list->lineEdit();
     const auto* key = static_cast<const QKeyEvent*>(event);
     const bool undoKey = key->matches(QKeySequence::Undo);
     const bool redoKey = key->matches(QKeySequence::Redo) ||

@@ -32,6 +32,7 @@ private slots:
     void distanceToFloorOpensTheDesign();
     void eightBoxesHangLeftOfTheAxis();
     void firstBoxAngleTurnsTheArray();
+    void undoAndRedoTakeThePickBackAndForth();
     void areaValuesDrawTheAudience();
     void textThatIsNotANumberKeepsTheFocus();
     void calculatorPaintsTheMap();
@@ -68,6 +69,7 @@ private:
     // Kept between the steps.
     int m_oneBoxRows = 0;
     QImage m_before;
+    QImage m_beforePick;
 };
 
 namespace {
@@ -106,6 +108,8 @@ const QRect boxStrip(128 + 2, 2, verticalAxisX - 128 - 2, 289);
 // The axes' captions in the side view: the distances below the floor line, the heights left of the axis.
 const QRect distanceCaptions(128, floorLineY + 1, 745 - 128, 293 - floorLineY - 1);
 const QRect heightCaptions(128, 0, verticalAxisX - 128, floorLineY);
+// The side view whole, its border, boxes and captions with it.
+const QRect sideView(128, 0, 621, 293);
 
 const QRgb white = qRgb(255, 255, 255);
 const QRgb red = qRgb(255, 0, 0);
@@ -483,7 +487,25 @@ void TestDesktopFlow::firstBoxAngleTurnsTheArray()
     const QImage before = m_before;
     waitForCentral([before](const QImage& image) { return changedFrom(image, before); },
                    QStringLiteral("box 1 at 5 degrees"));
+    m_beforePick = before;
     m_before = centralArea();
+}
+
+void TestDesktopFlow::undoAndRedoTakeThePickBackAndForth()
+{
+    // The focus stays in the list just picked: Ctrl+Z there takes the pick back, as Edit > Undo does, and
+    // Ctrl+Shift+Z makes it again.
+    const auto sideViewAs = [](const QImage& wanted) {
+        return [wanted](const QImage& image) {
+            const int differ = e2e::differingPixels(image.copy(sideView), wanted.copy(sideView));
+            return differ == 0 ? QString() : QStringLiteral("%1 pixels of the side view differ").arg(differ);
+        };
+    };
+    focusMain();
+    QVERIFY(m_display.key(QStringLiteral("ctrl+z")));
+    waitForCentral(sideViewAs(m_beforePick), QStringLiteral("the side view before the pick"));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+shift+z")));
+    waitForCentral(sideViewAs(m_before), QStringLiteral("the side view after the pick"));
 }
 
 void TestDesktopFlow::areaValuesDrawTheAudience()

@@ -5,6 +5,7 @@
 #include "ui/principal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +39,8 @@ private slots:
     void exitEndsTheEventLoop();
     void pointerMoveShowsTheReadout();
     void unitsMenuShowsFeetAndIsRemembered();
+    void undoKeysReachTheDesignFromTheFocus_data();
+    void undoKeysReachTheDesignFromTheFocus();
 };
 
 void TestPrincipal::startsWithDesignInputsDisabled()
@@ -224,6 +227,65 @@ void TestPrincipal::unitsMenuShowsFeetAndIsRemembered()
     again.find<QAction>("UnitsMetres")->trigger();
     QCOMPARE(again.session.lengthUnit(), model::LengthUnit::Metres);
     QCOMPARE(session::LengthUnitSetting(&settings).unit(), model::LengthUnit::Metres);
+}
+
+void TestPrincipal::undoKeysReachTheDesignFromTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("reachesTheDesign");
+    // Box 1's angle picked 0 → 1 with the arrow key; then the keys pressed where the focus is.
+    QTest::newRow("the list just picked") << "Combo3(0)" << QString() << true;
+    QTest::newRow("another list") << "Combo2" << QString() << true;
+    QTest::newRow("a number field as accepted") << "Text13" << QString() << true;
+    QTest::newRow("a name field") << "Text15" << QString() << true;
+    // Typing not yet accepted is the field's own to take back.
+    QTest::newRow("a number field being typed in") << "Text13"
+                                                   << "7" << false;
+    QTest::newRow("a list being typed in") << "Combo3(0)"
+                                           << "4" << false;
+}
+
+void TestPrincipal::undoKeysReachTheDesignFromTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(bool, reachesTheDesign);
+    Fixture f;
+    f.openDesign();
+    f.session.chooseBoxCount(3);
+    QVERIFY(f.showActive());
+    auto* angle = f.find<QComboBox>("Combo3(0)");
+    angle->setFocus();
+    QTest::keyClick(angle, Qt::Key_Down);
+    QCOMPARE(f.design.LastAngle(1), 1.0f);
+    QWidget* target = f.window.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    if (!edit)
+        edit = qobject_cast<QComboBox*>(target)->lineEdit();
+    if (!typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+    }
+    const QString text = edit->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.design.LastAngle(1), reachesTheDesign ? 0.0f : 1.0f);
+    if (!reachesTheDesign) {
+        QVERIFY(edit->text() != text);
+        return;
+    }
+    QCOMPARE(angle->currentText(), QStringLiteral("0"));
+    for (const QKeyCombination redo :
+         {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Y}) {
+        QTest::keyClick(QApplication::focusWidget(), redo.key(), redo.keyboardModifiers());
+        QCOMPARE(f.design.LastAngle(1), 1.0f);
+        QCOMPARE(angle->currentText(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.design.LastAngle(1), 0.0f);
+    }
 }
 
 QTEST_MAIN(TestPrincipal)
