@@ -16,6 +16,8 @@ class TestDocument : public QObject
 private slots:
     void picksKeepTheRunningSum_data();
     void picksKeepTheRunningSum();
+    void raisedTiltTurnsAStoredHangWhole_data();
+    void raisedTiltTurnsAStoredHangWhole();
     void clearanceAtTheFloor_data();
     void clearanceAtTheFloor();
     void notANumberIsRefused_data();
@@ -52,6 +54,42 @@ void TestDocument::picksKeepTheRunningSum()
                  qPrintable(QStringLiteral("box %1").arg(k)));
         QCOMPARE(double(doc.design().LastAngle(k)), doc.design().angles(k).valueOr0());
     }
+}
+
+// A file written elsewhere may store box 1 at another inclination than its tilt choice. Raising the tilt then
+// sets box 1 to it and turns the boxes below with it: each keeps its place relative to box 1, whatever the
+// choice it is raised from.
+void TestDocument::raisedTiltTurnsAStoredHangWhole_data()
+{
+    QTest::addColumn<double>("storedTop");
+    QTest::addColumn<QString>("tilt");
+    QTest::newRow("stored above the choice") << 10.0 << "6";
+    QTest::newRow("stored below the choice") << 1.0 << "6";
+    QTest::newRow("stored above the raised tilt") << 14.0 << "8";
+}
+
+void TestDocument::raisedTiltTurnsAStoredHangWhole()
+{
+    QFETCH(double, storedTop);
+    QFETCH(QString, tilt);
+    model::Design design;
+    document::Document doc(design, QLocale::c());
+    doc.startUp();
+    QVERIFY(!doc.setBoxCount(3, QStringLiteral("3")).isRefused());
+    // The choices say a tilt of 4 and no splay; the stored hang says otherwise.
+    design.angles(1) = model::EnteredNumber(QStringLiteral("4"), QLocale::c());
+    design.LastAngle(1) = 4;
+    const double below[] = {0, 2, 5};
+    for (int k = 1; k <= 3; ++k)
+        design.anglescaixes(k) = storedTop + below[k - 1];
+    QVERIFY(doc.pickAngle(1, tilt).isDone());
+    const double top = doc.design().anglescaixes(1).number().value_or(-1);
+    QCOMPARE(top, tilt.toDouble());
+    for (int k = 2; k <= 3; ++k)
+        QVERIFY2(std::fabs(doc.design().anglescaixes(k).number().value_or(-1) - top - below[k - 1]) < 1e-9,
+                 qPrintable(QStringLiteral("box %1 at %2")
+                                .arg(k)
+                                .arg(doc.design().anglescaixes(k).number().value_or(-1))));
 }
 
 // The stack reaching down to the floor, exactly or beyond, is too low; any room under it fits.
