@@ -1,10 +1,12 @@
 #include "desktop_test.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 // The coverage figures as a user reaches them, driven from outside with real input under a private X
 // server: a project named on the command line, its map computed from the calculator, the level read under
-// the pointer, and the coverage window opened from the Tools menu showing a curve for each area.
+// the pointer, the coverage window opened from the Tools menu showing a curve for each area, and an area
+// typed to no length named in its table as having no audience points.
 class TestDesktopCoverage : public DesktopTest
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ private slots:
     void calculatorComputesTheMap();
     void pointerReadsTheLevelOverTheMap();
     void coverageWindowShowsACurvePerArea();
+    void areaWithoutPointsIsNamedInTheTable();
 };
 
 namespace {
@@ -33,6 +36,8 @@ const QRect levelLabel(560, 409, 89, 15);
 const QPoint overTheMap(520, 200);
 // Over the side view's left margin, where no map lies.
 const QPoint besideTheMap(150, 400);
+// The length of area 1 (Text4), in the central area.
+const QPoint areaLength = e2e::twipsCentre(2040 + 1080, 5160 + 720, 615, 285);
 
 // Pixels near an area's curve colour (the plot draws them smoothed, so the edges blend).
 int pixelsNear(const QImage& image, QColor colour)
@@ -114,6 +119,46 @@ void TestDesktopCoverage::coverageWindowShowsACurvePerArea()
         QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_display.windowImage(coverage), colour) > 200,
                                   qPrintable(colour.name()), 10000);
     shoot(QStringLiteral("coverage"));
+}
+
+void TestDesktopCoverage::areaWithoutPointsIsNamedInTheTable()
+{
+    // Area 1 typed to no length has no audience points; the map computed again, the coverage window (still
+    // open, its table along its bottom) names that area with the words in place of its figures.
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.click(at(areaLength)));
+    QVERIFY(m_display.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_display.type(QStringLiteral("0")));
+    QVERIFY(m_display.key(QStringLiteral("Tab")));
+    calculatorComputesTheMap();
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString coverage = waitForWindow(QStringLiteral("Coverage"));
+    QVERIFY2(!coverage.isEmpty(), "the window \"Coverage\" is gone");
+    const std::optional<QRect> place = m_display.geometry(coverage);
+    QVERIFY(place);
+    QVERIFY(m_display.focus(coverage));
+    QVERIFY(m_display.click(place->topLeft() + QPoint(place->width() / 2, place->height() - 24)));
+    // The current cell copied, as a user takes a figure into another program: the first row's area, then
+    // its first figure's place, which spans the four figures.
+    const auto copied = [this](const QString& keys, const QString& expected) {
+        QString text;
+        if (!m_display.key(keys) || !m_display.key(QStringLiteral("ctrl+c")))
+            return QStringLiteral("the keys were not typed");
+        for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+            text = m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
+                       .value_or(QString());
+            if (text == expected)
+                return QString();
+        }
+        return QStringLiteral("copied \"%1\", not \"%2\"").arg(text, expected);
+    };
+    const QString area = copied(QStringLiteral("ctrl+Home"), QStringLiteral("Area 1"));
+    QVERIFY2(area.isEmpty(), qPrintable(area));
+    const QString figures = copied(QStringLiteral("Right Right Right"), QStringLiteral("no audience points"));
+    QVERIFY2(figures.isEmpty(), qPrintable(figures));
+    shoot(QStringLiteral("no-audience-points"));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopCoverage)
