@@ -25,25 +25,15 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
     const model::Design& design = request.design;
     // The resolution as the grid layout holds it, so that the lookup's columns are the grid's own.
     const float resolution = *design.resolution.single();
-    // The map follows the boxes at the running sums of their angle choices (the hang's aimed chain).
-    const model::HangGeometry hang = model::hangGeometryOf(design);
-    const model::BoxType& type = design.box;
-
-    field::BandOptions band;
-    band.centre = state.frequencia;
-    band.frequencies = request.design.options.frequencies;
-    band.air = request.design.options.air;
-    band.celsius = request.design.options.celsius;
-    band.humidity = request.design.options.humidity;
+    const field::BandOptions band = field::bandOptionsOf(design.options, state.frequencia);
     field::GridRequest gridRequest;
     gridRequest.resolution = resolution;
     gridRequest.right = request.mapRight;
     gridRequest.top = request.mapTop;
     gridRequest.threads = request.rowThreads;
     gridRequest.cancelled = request.cancelled;
-    field::FieldInput input = field::fieldInputOf(hang, type, band);
-    field::applyDrives(input.sources, design.drives);
-    const std::optional<field::LevelGrid> grid = field::computeLevelGrid(input, gridRequest);
+    const std::optional<field::LevelGrid> grid =
+        field::computeLevelGrid(field::fieldInputOf(design, band), gridRequest);
     if (!grid)
         throw spl::MapCancelled();
     constexpr int mostCells = std::numeric_limits<qint16>::max();

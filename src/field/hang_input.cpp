@@ -61,4 +61,22 @@ FieldInput fieldInputOf(const model::HangGeometry& hang, const model::BoxType& t
     return input;
 }
 
+BandOptions bandOptionsOf(const model::MapOptions& options, double centre)
+{
+    BandOptions band;
+    band.centre = centre;
+    band.frequencies = options.frequencies;
+    band.air = options.air;
+    band.celsius = options.celsius;
+    band.humidity = options.humidity;
+    return band;
+}
+
+FieldInput fieldInputOf(const model::Design& design, const BandOptions& band)
+{
+    FieldInput input = fieldInputOf(model::hangGeometryOf(design), design.box, band);
+    applyDrives(input.sources, design.drives);
+    return input;
+}
+
 } // namespace field

@@ -27,4 +27,11 @@ double responseAt(const model::BoxType& type, double frequency);
 // radiating height and its response at the band's centre.
 FieldInput fieldInputOf(const model::HangGeometry& hang, const model::BoxType& type, const BandOptions& band);
 
+// The band centred at centre Hz with the map options' frequencies per band and air.
+BandOptions bandOptionsOf(const model::MapOptions& options, double centre);
+
+// The model's input for the design heard in the band, as its box-by-box map and its probes read it: the
+// hang's boxes at the running sums of their angle choices, each played as its drive says.
+FieldInput fieldInputOf(const model::Design& design, const BandOptions& band);
+
 } // namespace field
