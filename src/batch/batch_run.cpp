@@ -1,5 +1,7 @@
 #include "batch/batch_run.h"
 
+#include "coverage/probe_figures.h"
+#include "coverage/response_plot.h"
 #include "io/output_file.h"
 #include "model/locale_number.h"
 #include "model/rigging_text.h"
@@ -326,6 +328,48 @@ session::ActionResult BatchRunner::boxDrive(const BatchAction& action)
     return m_principal.setBoxDrive(box, drive);
 }
 
+session::ActionResult BatchRunner::addProbe(const BatchAction& action)
+{
+    if (const session::ActionResult open =
+            available(m_principal.controls().Save.enabled, QStringLiteral("\"Probes\u2026\""),
+                      QStringLiteral("start a design with --new or --load"));
+        !open)
+        return open;
+    std::vector<model::Probe> probes = m_principal.design().probes;
+    probes.push_back({action.parts.at(0), model::parseNumber(action.parts.at(1), QLocale::c()).value_or(0),
+                      model::parseNumber(action.parts.at(2), QLocale::c()).value_or(0)});
+    return m_principal.setProbes(probes);
+}
+
+session::ActionResult BatchRunner::exportProbes(const BatchAction& action)
+{
+    const model::Design& design = m_principal.design();
+    if (design.probes.empty())
+        return refuse(QStringLiteral("%1 needs a probe: give --probe NAME=X:Y first").arg(action.option));
+    if (design.options.levelModel != model::MapModel::BoxByBox)
+        return refuse(QStringLiteral("%1: single-frequency response and arrivals need the box-by-box model: "
+                                     "give --model box first")
+                          .arg(action.option));
+    if (const QString problem = coverage::probeProblem(design); !problem.isEmpty())
+        return refuse(problem);
+    const coverage::ProbeFigures figures =
+        coverage::computeProbes(design, m_principal.spl().state().frequencia);
+    if (!m_probeTablePrinted) {
+        for (const QString& line : coverage::probeTable(figures))
+            m_out << line << '\n';
+        m_out.flush();
+        m_probeTablePrinted = true;
+    }
+    if (action.kind == BatchAction::Kind::ProbeCsv)
+        return outcomeOf(session::writeProbeCsv(figures, action.text));
+    if (action.kind == BatchAction::Kind::ArrivalsCsv)
+        return outcomeOf(session::writeArrivalsCsv(figures, action.text));
+    const coverage::ResponsePlot plot = coverage::responsePlot(figures, false);
+    return outcomeOf(
+        session::writePlotFile(action.text, QStringLiteral("Probes' frequency response"),
+                               [&plot](QPaintDevice& device) { coverage::drawResponsePlot(device, plot); }));
+}
+
 session::ActionResult BatchRunner::mapOption(const BatchAction& action)
 {
     using Kind = BatchAction::Kind;
@@ -394,13 +438,18 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
         action.kind == Kind::AllowMisses || action.kind == Kind::ShadeGains || action.kind == Kind::Save ||
         action.kind == Kind::Png || action.kind == Kind::Csv || action.kind == Kind::AudienceCsv ||
         action.kind == Kind::Plot || action.kind == Kind::Report || action.kind == Kind::Project ||
-        action.kind == Kind::Customer || action.kind == Kind::Rigging || action.kind == Kind::Legend;
+        action.kind == Kind::Customer || action.kind == Kind::Rigging || action.kind == Kind::Legend ||
+        action.kind == Kind::Probe || action.kind == Kind::ProbeCsv || action.kind == Kind::ArrivalsCsv ||
+        action.kind == Kind::ProbePlot;
+    const bool keepsProbes = keepsMap && action.kind != Kind::Probe;
     // The map on show is already the one asked for, and its figures are printed: after a sweep, its last
     // band's (with the sweep's average still there for the exports).
     if (action.kind == Kind::Map && m_mapped)
         return session::ActionResult::done();
     if (!keepsMap)
         m_mapped = false;
+    if (!keepsProbes)
+        m_probeTablePrinted = false;
     if (!action.warning.isEmpty())
         m_err << "Warning: " << action.warning << Qt::endl;
     switch (action.kind) {
@@ -474,6 +523,12 @@ session::ActionResult BatchRunner::apply(const BatchAction& action)
     case Kind::Delay:
     case Kind::Polarity:
         return boxDrive(action);
+    case Kind::Probe:
+        return addProbe(action);
+    case Kind::ProbeCsv:
+    case Kind::ArrivalsCsv:
+    case Kind::ProbePlot:
+        return exportProbes(action);
     }
     return refuse(QStringLiteral("%1 is not an action").arg(action.option));
 }

@@ -79,6 +79,11 @@ private:
     session::ActionResult printRigging();
     // --gain, --delay, --polarity: one box's drive changed, the others kept.
     session::ActionResult boxDrive(const BatchAction& action);
+    // --probe: the probe added to the design's, as the probe window's "Add" does.
+    session::ActionResult addProbe(const BatchAction& action);
+    // --probe-csv, --arrivals-csv, --probe-plot: refused without probes or the box-by-box model; the first
+    // after a change prints each probe's table.
+    session::ActionResult exportProbes(const BatchAction& action);
     void printSummary();
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
@@ -95,6 +100,7 @@ private:
     bool m_allowMisses = false;
     model::LengthUnit m_lengthUnit = model::LengthUnit::Metres;
     bool m_shadeGains = false;
+    bool m_probeTablePrinted = false; // the probes' tables are printed and nothing has changed since
 };
 
 } // namespace batch

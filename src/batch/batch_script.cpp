@@ -144,7 +144,7 @@ std::optional<QString> readPlotName(BatchAction& action, const QString& value)
 {
     if (!value.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&
         !value.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return QStringLiteral("--plot writes a .png or .svg file, not %1").arg(value);
+        return QStringLiteral("%1 writes a .png or .svg file, not %2").arg(action.option, value);
     return readFileName(action, value);
 }
 
@@ -251,6 +251,21 @@ std::optional<QString> readPolarity(BatchAction& action, const QString& value)
                         [](const QString& v) { return v == QLatin1String("-") || v == QLatin1String("+"); });
 }
 
+// The probe's name is all before the first "=", its place two numbers in metres in the C form.
+std::optional<QString> readProbe(BatchAction& action, const QString& value)
+{
+    const qsizetype equals = value.indexOf(QLatin1Char('='));
+    const QStringList place = value.mid(equals + 1).split(QLatin1Char(':'));
+    const bool numbers = place.size() == 2 && model::parseNumber(place[0], QLocale::c()) &&
+                         model::parseNumber(place[1], QLocale::c());
+    if (equals <= 0 || value.left(equals).trimmed().isEmpty() || !numbers)
+        return QStringLiteral("--probe takes NAME=X:Y, a name and its place in metres such as Mix=22.5:1.2, "
+                              "not %1")
+            .arg(value);
+    action.parts = QStringList{value.left(equals)} + place;
+    return std::nullopt;
+}
+
 struct OptionForm
 {
     const char* name;
@@ -299,6 +314,10 @@ const OptionForm options[] = {
     {"--gain", BatchAction::Kind::Gain, readGain},
     {"--delay", BatchAction::Kind::Delay, readDelay},
     {"--polarity", BatchAction::Kind::Polarity, readPolarity},
+    {"--probe", BatchAction::Kind::Probe, readProbe},
+    {"--probe-csv", BatchAction::Kind::ProbeCsv, readFileName},
+    {"--arrivals-csv", BatchAction::Kind::ArrivalsCsv, readFileName},
+    {"--probe-plot", BatchAction::Kind::ProbePlot, readPlotName},
 };
 
 const OptionForm* findOption(const QString& name)
@@ -482,14 +501,24 @@ QString batchHelp()
         "                           box only)                             --gain 1=-3\n"
         "  --delay BOX=MS           one box's delay, 0..100 ms            --delay 8=0.5\n"
         "  --polarity BOX=-         one box wired inverted (+: normal)    --polarity 2=-\n"
+        "  --probe NAME=X:Y         a listener probe at X m out, Y m up   --probe Mix=22.5:1.2\n"
+        "  --probe-csv FILE         with box: each probe's response at\n"
+        "                           single frequencies and its bands      --probe-csv probes.csv\n"
+        "  --arrivals-csv FILE      with box: each box's distance, time\n"
+        "                           and level alone at each probe         --arrivals-csv arrivals.csv\n"
+        "  --probe-plot FILE        with box: the probes' responses,\n"
+        "                           .png or .svg                          --probe-plot probes.svg\n"
+        "                           The first probe output after a change prints each probe's\n"
+        "                           band levels and the spread of its arrivals.\n"
         "  --help                   this text\n"
         "  --version                the program's version\n"
         "\n"
-        "Numbers are read by your locale, as in the window; those of --angle, --levels, --air, --ear\n"
-        "and --target take a decimal point on every machine. Every message the window would show is\n"
-        "printed to standard error and answered with OK; a question (such as saving letters the project\n"
-        "file cannot hold as plain ones) is answered Cancel. Exit status: 0 done, 1 a refused action or a\n"
-        "failed file (the run stops there) or output that could not be written, 2 a wrong command line.\n"
+        "Numbers are read by your locale, as in the window; those of --angle, --levels, --air, --ear,\n"
+        "--target and --probe take a decimal point on every machine. Every message the window would\n"
+        "show is printed to standard error and answered with OK; a question (such as saving letters the\n"
+        "project file cannot hold as plain ones) is answered Cancel. Exit status: 0 done, 1 a refused\n"
+        "action or a failed file (the run stops there) or output that could not be written, 2 a wrong\n"
+        "command line.\n"
         "\n"
         "Example:\n"
         "  splmap --new --distance 6 --boxes 8 --angle 1=5 --area 1=5:20:0:2 --band 1000 --map \\\n"

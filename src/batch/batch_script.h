@@ -51,6 +51,10 @@ struct BatchAction
         Gain,        // one box's gain (number: the box; text: dB, C form)
         Delay,       // one box's delay (number: the box; text: ms, C form)
         Polarity,    // one box's polarity (number: the box; text: "-" or "+")
+        Probe,       // add a listener probe in the probe window (parts: name, x, y in the C form)
+        ProbeCsv,    // the probes' responses
+        ArrivalsCsv, // each box's arrival at each probe
+        ProbePlot,   // the probes' response plot
     };
 
     Kind kind;

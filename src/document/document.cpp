@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "coverage/probe_figures.h"
 #include "io/project_file.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
@@ -163,6 +164,7 @@ void Document::startNew()
     m_design.drives = {};
     m_design.areaCountText = QStringLiteral("1");
     m_design.boxCountText = QStringLiteral("1");
+    m_design.probes.clear();
     // The list says one area: the next redraw draws what it shows rather than the areas of the design before.
     m_design.seleccio = 0;
     emit designChanged();
@@ -436,6 +438,30 @@ EditOutcome Document::setBoxDrive(int box, const model::BoxDrive& drive)
         accept(changeText(what + QStringLiteral("polarity"),
                           before.inverted ? QStringLiteral("-") : QStringLiteral("+"),
                           drive.inverted ? QStringLiteral("-") : QStringLiteral("+")));
+    return {};
+}
+
+EditOutcome Document::setProbes(const std::vector<model::Probe>& probes)
+{
+    if (probes.size() > std::size_t{model::mostProbes})
+        return EditOutcome::refused(
+            QStringLiteral("A design may have %1 probes at most").arg(model::mostProbes));
+    for (const model::Probe& probe : probes) {
+        if (probe.name.trimmed().isEmpty())
+            return EditOutcome::refused(QStringLiteral("A probe needs a name"));
+        if (!std::isfinite(probe.x) || !std::isfinite(probe.y))
+            return EditOutcome::refused(
+                QStringLiteral("Probe \"%1\" needs its x and y in metres").arg(probe.name));
+    }
+    // A hang that cannot be placed yet refuses no probe: the figures say so when they are asked for.
+    if (coverage::probeHangProblem(m_design).isEmpty())
+        for (const model::Probe& probe : probes)
+            if (const QString problem = coverage::probePlaceProblem(m_design, probe); !problem.isEmpty())
+                return EditOutcome::refused(problem);
+    if (m_design.probes == probes)
+        return {};
+    m_design.probes = probes;
+    accept(QStringLiteral("Probes"));
     return {};
 }
 

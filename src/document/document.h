@@ -129,6 +129,10 @@ public:
     EditOutcome setBoxDrive(int box, const model::BoxDrive& drive);
     // The project's and the customer's names (Text15, Text16).
     EditOutcome setNames(const QString& project, const QString& client);
+    // The listener probes replaced by these. Refused, the probes as they were, for more than
+    // model::mostProbes, an empty name, a place that is no finite number, or (once the hang's numbers are
+    // there) a probe nearer a box's acoustic centre than the probes may stand.
+    EditOutcome setProbes(const std::vector<model::Probe>& probes);
 
     // Where the stored inclinations of the boxes in use part from their angle choices: the first box (1 to
     // the box count) whose stored inclination differs from box 1's tilt plus the splays down to it by more

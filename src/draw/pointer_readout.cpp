@@ -16,28 +16,41 @@ QString shown(double metres, const QLocale& locale, model::LengthUnit unit)
 
 } // namespace
 
-PointerReadout readPointerOverPicture1(QPointF point, const model::DesignFigures& figures,
-                                       const DrawingSurface& Picture1, const QLocale& locale,
-                                       model::LengthUnit unit)
+QPointF metresOverPicture1(QPointF point, const model::DesignFigures& figures, const DrawingSurface& Picture1)
 {
     const double W = model::toSingle(Picture1.ScaleWidth());
     const double offsetmax = figures.offsetmax;
     const double span = static_cast<double>(figures.alturamax) + 1;
     const float X = model::toSingle((point.x() - model::IniciEixX) * offsetmax / (W - model::IniciEixX));
     const float Y = model::toSingle((model::IniciEixY - point.y()) * span / model::IniciEixY);
-    return {shown(static_cast<double>(X), locale, unit), shown(static_cast<double>(Y), locale, unit)};
+    return {static_cast<double>(X), static_cast<double>(Y)};
+}
+
+// The map's Y is not narrowed to a single: the readout has always shown it in double.
+QPointF metresOverPicture44(QPointF point, const model::DesignFigures& figures,
+                            const DrawingSurface& Picture1)
+{
+    const double W1 = model::toSingle(Picture1.ScaleWidth());
+    const double H1 = model::toSingle(Picture1.ScaleHeight());
+    const double span = static_cast<double>(figures.alturamax) + 1;
+    const float X = model::toSingle(static_cast<double>(figures.offsetmax) * point.x() / W1);
+    return {static_cast<double>(X), span * 1.8 - span * point.y() / H1};
+}
+
+PointerReadout readPointerOverPicture1(QPointF point, const model::DesignFigures& figures,
+                                       const DrawingSurface& Picture1, const QLocale& locale,
+                                       model::LengthUnit unit)
+{
+    const QPointF metres = metresOverPicture1(point, figures, Picture1);
+    return {shown(metres.x(), locale, unit), shown(metres.y(), locale, unit)};
 }
 
 PointerReadout readPointerOverPicture44(QPointF point, const model::DesignFigures& figures,
                                         const DrawingSurface& Picture1, const QLocale& locale,
                                         model::LengthUnit unit)
 {
-    const double W1 = model::toSingle(Picture1.ScaleWidth());
-    const double H1 = model::toSingle(Picture1.ScaleHeight());
-    const double span = static_cast<double>(figures.alturamax) + 1;
-    const float X = model::toSingle(static_cast<double>(figures.offsetmax) * point.x() / W1);
-    const double Y = span * 1.8 - span * point.y() / H1;
-    return {shown(static_cast<double>(X), locale, unit), shown(Y, locale, unit)};
+    const QPointF metres = metresOverPicture44(point, figures, Picture1);
+    return {shown(metres.x(), locale, unit), shown(metres.y(), locale, unit)};
 }
 
 } // namespace draw

@@ -19,6 +19,13 @@ struct PointerReadout
     QString Label47; // Y
 };
 
+// Metres from the hanging point and above the floor at `point` in Picture1's or Picture44's user units, in
+// single precision as the readouts show them.
+QPointF metresOverPicture1(QPointF point, const model::DesignFigures& figures,
+                           const DrawingSurface& Picture1);
+QPointF metresOverPicture44(QPointF point, const model::DesignFigures& figures,
+                            const DrawingSurface& Picture1);
+
 // The pointer at `point` in Picture1's user units, by the scale of the last redraw.
 PointerReadout readPointerOverPicture1(QPointF point, const model::DesignFigures& figures,
                                        const DrawingSurface& Picture1, const QLocale& locale,

@@ -65,6 +65,14 @@ QString keyBoxType()
     return QStringLiteral("BoxType");
 }
 
+QStringList makeProbeKeys()
+{
+    QStringList keys;
+    for (int n = 1; n <= model::mostProbes; ++n)
+        keys << QStringLiteral("Probe%1").arg(n);
+    return keys;
+}
+
 QStringList makeDriveKeys()
 {
     QStringList keys;
@@ -82,10 +90,10 @@ const QStringList& driveKeys()
     return keys;
 }
 
-// Every key a save writes only while its value differs from the default.
+// Every key a save writes only while its value differs from the default, or while the design has the probe.
 QStringList extraKeys()
 {
-    return mapOptionKeys() + driveKeys();
+    return mapOptionKeys() + driveKeys() + probeKeys();
 }
 
 Status notANumber(const QString& key, const QString& text)
@@ -230,6 +238,40 @@ const QStringList& mapOptionKeys()
     return keys;
 }
 
+const QStringList& probeKeys()
+{
+    static const QStringList keys = makeProbeKeys();
+    return keys;
+}
+
+std::vector<ProjectEntry> probeEntries(const std::vector<model::Probe>& probes)
+{
+    std::vector<ProjectEntry> entries;
+    const QLocale c = QLocale::c();
+    for (std::size_t i = 0; i < probes.size() && i < std::size_t{model::mostProbes}; ++i) {
+        const model::Probe& probe = probes[i];
+        entries.push_back(
+            {probeKeys().at(qsizetype(i)),
+             QStringLiteral("%1:%2:%3")
+                 .arg(probe.name, model::formatGeneral(probe.x, c), model::formatGeneral(probe.y, c))});
+    }
+    return entries;
+}
+
+std::optional<model::Probe> probeFromText(const QString& text)
+{
+    const qsizetype yColon = text.lastIndexOf(QLatin1Char(':'));
+    const qsizetype xColon = yColon > 0 ? text.lastIndexOf(QLatin1Char(':'), yColon - 1) : -1;
+    if (xColon <= 0)
+        return std::nullopt;
+    const std::optional<double> x =
+        model::parseNumber(text.mid(xColon + 1, yColon - xColon - 1), QLocale::c());
+    const std::optional<double> y = model::parseNumber(text.mid(yColon + 1), QLocale::c());
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
+        return std::nullopt;
+    return model::Probe{text.left(xColon), *x, *y};
+}
+
 std::vector<ProjectEntry> mapOptionEntries(const model::MapOptions& options, const QLocale& locale)
 {
     const model::MapOptions defaults;
@@ -322,7 +364,7 @@ bool sameSavedForm(const model::Design& a, const model::DesignFigures& aFigures,
             !sameNumber(model::formatGeneral(u, locale), model::formatGeneral(v, locale)))
             return false;
     }
-    return a.box == b.box &&
+    return a.box == b.box && probeEntries(a.probes) == probeEntries(b.probes) &&
            (a.options == b.options ||
             mapOptionEntries(a.options, locale) == mapOptionEntries(b.options, locale)) &&
            (a.drives == b.drives || driveEntries(a, locale) == driveEntries(b, locale));
@@ -340,6 +382,8 @@ std::vector<ProjectEntry> allEntries(const model::Design& design, const model::D
         entries.push_back(*box);
     const std::vector<ProjectEntry> drives = driveEntries(design, locale);
     entries.insert(entries.end(), drives.begin(), drives.end());
+    const std::vector<ProjectEntry> probes = probeEntries(design.probes);
+    entries.insert(entries.end(), probes.begin(), probes.end());
     return entries;
 }
 
@@ -376,6 +420,8 @@ Result<QByteArray> writeProject(const QByteArray& existing, const model::Design&
     std::vector<ProjectEntry> optionEntries = mapOptionEntries(design.options, locale);
     const std::vector<ProjectEntry> drives = driveEntries(design, locale);
     optionEntries.insert(optionEntries.end(), drives.begin(), drives.end());
+    const std::vector<ProjectEntry> probes = probeEntries(design.probes);
+    optionEntries.insert(optionEntries.end(), probes.begin(), probes.end());
     for (ProjectEntry& entry : entries) {
         if (const Status check = checkIniEntry(projectSection(), entry.key, entry.value); !check)
             return check;
@@ -433,6 +479,7 @@ void ProjectContents::applyTo(model::Design& design, const QLocale& locale) cons
     design.options = mapOptions;
     design.box = box;
     design.drives = drives;
+    design.probes = probes;
 }
 
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale)
@@ -501,6 +548,16 @@ Result<ProjectContents> readProject(const QByteArray& content, const QLocale& lo
     }
     if (const Status drives = readDrives(content, locale, project.drives); !drives)
         return drives;
+    const QStringList probes = readIniKeys(content, projectSection(), probeKeys());
+    for (qsizetype n = 0; n < probes.size(); ++n) {
+        if (probes.at(n).isEmpty())
+            continue;
+        const std::optional<model::Probe> probe = probeFromText(probes.at(n));
+        if (!probe)
+            return badValue(probeKeys().at(n),
+                            QStringLiteral("a probe NAME:X:Y, a name and its place in metres"));
+        project.probes.push_back(*probe);
+    }
     return project;
 }
 

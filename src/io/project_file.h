@@ -47,6 +47,17 @@ std::optional<ProjectEntry> boxTypeEntry(const model::BoxType& type);
 // The drive keys a save writes for the design's boxes, box by box: GainN, DelayN and PolarityN for a box
 // whose value is not the default.
 std::vector<ProjectEntry> driveEntries(const model::Design& design, const QLocale& locale);
+// The keys of the listener probes after the box type's, Probe1..Probe8, each "NAME:X:Y" with x and y in
+// metres in the C form ("Mix:22.5:1.2"); written only for the probes the design has, so a design without
+// probes keeps the file it always had.
+const QStringList& probeKeys();
+
+// The entries a save writes for the probes, Probe1 for the first; the other probe keys it takes out.
+std::vector<ProjectEntry> probeEntries(const std::vector<model::Probe>& probes);
+
+// A probe key's value read back: the name is all before the last two colons, which may itself hold colons;
+// none when the name is empty or x or y is no finite number in the C form.
+std::optional<model::Probe> probeFromText(const QString& text);
 
 // The 66 keys with the values a save writes: the controls' texts as entered (Text14 as the last redraw left
 // it), box N the inclination anglescaixes(N) as it is held (a number in general form with up to 15 digits,
@@ -96,6 +107,7 @@ struct ProjectContents
     model::BoxType box = model::classicBoxType(); // the classic box when the file has no BoxType
     model::IndexedFrom1<model::BoxDrive, model::mostBoxes>
         drives; // GainN, DelayN, PolarityN; defaults where missing
+    std::vector<model::Probe> probes;             // Probe1.. in order, the keys the file has
 
     // Puts the texts, their numbers by the locale, the arrays and the options into the design; Text14 and
     // the counts are the window's.
@@ -105,8 +117,9 @@ struct ProjectContents
 // Reads and checks every value of a project file held in memory: Text1..Text13 and every angleN, boxN and
 // LastAngleN must be numbers by the locale, numcaixes a whole number of boxes 1..16 and numzones of areas
 // 1..3 (halves rounded to even), each option key present must hold one of its values, and a BoxType must
-// be a box type as a box file gives it (the failure names the key and the field). The failure names
-// the first bad key in the order of the file's keys, then of the option keys.
+// be a box type as a box file gives it (the failure names the key and the field), and each probe key
+// present must hold NAME:X:Y. The failure names the first bad key in the order of the file's keys, then of
+// the option keys, the box type and the probes.
 Result<ProjectContents> readProject(const QByteArray& content, const QLocale& locale);
 
 // Reads the project file at the path once and checks it whole. A missing file is a failure, and so is a

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace model {
 
@@ -21,6 +22,8 @@ constexpr qint16 IniciEixY = 110;
 // The most boxes a hang may have, and the most audience areas a design may have.
 constexpr int mostBoxes = 16;
 constexpr int mostAreas = 3;
+// The most listener probes a design may have.
+constexpr int mostProbes = 8;
 
 // A number as the user entered it: the text, kept to be shown and saved byte for byte, and its value,
 // parsed once when the text was taken (by the locale, as the number fields test it). The value is empty
@@ -110,6 +113,21 @@ private:
     std::variant<double, EnteredNumber> m_value = 0.0;
 };
 
+// A listener's seat where the response, the levels and each box's arrival are read: a named point in the
+// side view's plane.
+struct Probe
+{
+    QString name;
+    double x = 0; // metres from the hanging point toward the audience
+    double y = 0; // metres above the floor
+
+    friend bool operator==(const Probe& a, const Probe& b)
+    {
+        return a.name == b.name && a.x == b.x && a.y == b.y;
+    }
+    friend bool operator!=(const Probe& a, const Probe& b) { return !(a == b); }
+};
+
 // The design: every value the user entered or chose, each number beside the text it was entered as, the
 // angles of the boxes, the map's options and the box it is built of. A value type: the document owns the
 // one being edited, and a computation takes a copy.
@@ -140,6 +158,8 @@ struct Design
     EnteredNumber resolution = EnteredNumber::chosen(static_cast<double>(0.3f), QStringLiteral("0.3"));
 
     BoxType box = classicBoxType();
+    // The listener probes, at most mostProbes, in the order the user added them; saved with the design.
+    std::vector<Probe> probes;
 
     // The number field TextN of the main window, N = 1..13: the areas' fields (each area's numbered
     // distancia, elevacioz1, elevacioz2, llargada), then the distance to floor.

@@ -8,9 +8,7 @@
 #include "session/message_sink.h"
 #include "session/spl_session.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QSvgGenerator>
 #include <QThread>
 
 namespace session {
@@ -20,18 +18,6 @@ namespace {
 QString bandText(int hz)
 {
     return QStringLiteral("%1 Hz").arg(hz);
-}
-
-// A picture of the same size and scale as one of the main window's, for a worker's private run.
-std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
-{
-    const QImage* image = picture.retainedImage();
-    auto copy = std::make_shared<draw::ImageSurface>(image ? image->size() : QSize(1, 1),
-                                                     QSizeF(picture.ScaleWidth(), picture.ScaleHeight()),
-                                                     QSizeF(picture.Width(), picture.Height()));
-    copy->setScale(picture.ScaleLeft(), picture.ScaleTop(), picture.ScaleWidth(), picture.ScaleHeight());
-    copy->setAutoRedraw(picture.AutoRedraw());
-    return copy;
 }
 
 QString comparisonChoice()
@@ -277,25 +263,8 @@ void CoverageSession::finishSweep()
 io::Status CoverageSession::writePlot(const QString& path) const
 {
     const coverage::LevelPlot levels = plot();
-    const QSize size(960, 600);
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&bytes);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(QStringLiteral("Level along the audience"));
-        coverage::drawLevelPlot(generator, levels);
-    } else if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        coverage::drawLevelPlot(image, levels);
-        image.save(&bytes, "png");
-    } else {
-        return io::Status::failure(path + QStringLiteral(": the plot is written as .png or .svg"));
-    }
-    return io::writeOutputFile(path, bytes.data());
+    return writePlotFile(path, QStringLiteral("Level along the audience"),
+                         [&levels](QPaintDevice& device) { coverage::drawLevelPlot(device, levels); });
 }
 
 io::Status CoverageSession::writeTable(const QString& path) const

@@ -1,8 +1,13 @@
 #include "session/csv_export.h"
 
+#include "coverage/probe_figures.h"
 #include "io/output_file.h"
 #include "session/coverage_session.h"
 #include "spl/calculator_state.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <charconv>
@@ -36,6 +41,16 @@ io::Status writeLines(const QString& path, const QByteArray& header,
     if (const io::Status written = body(file); !written)
         return written;
     return file.commit();
+}
+
+// A free text as one field: in double quotes, each quote doubled, where it holds a comma, a quote or a line
+// break.
+QByteArray textField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
+        return bytes;
+    return '"' + bytes.replace('"', "\"\"") + '"';
 }
 
 } // namespace
@@ -88,6 +103,66 @@ io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
         // A single map has no average.
         return average.empty() ? io::Status::success() : file.write(lines("average", average));
     });
+}
+
+io::Status writeProbeCsv(const coverage::ProbeFigures& figures, const QString& path)
+{
+    return writeLines(path, "probe,kind,frequency_hz,level_db\n", [&figures](io::OutputFile& file) {
+        for (std::size_t p = 0; p < figures.responses.size(); ++p) {
+            const QByteArray name = textField(figures.probes[p].name);
+            const field::ProbeResponse& response = figures.responses[p];
+            QByteArray text;
+            for (int i = 0; i < field::responseFrequencyCount; ++i)
+                text += name + ",single," + number(field::responseFrequency(i)) + ',' +
+                        number(response.single[std::size_t(i)]) + '\n';
+            for (int b = 0; b < field::probeBandCount; ++b)
+                text += name + ",band," + QByteArray::number(model::thirdOctaveBandsHz[std::size_t(b)]) +
+                        ',' + number(response.bands[std::size_t(b)]) + '\n';
+            if (const io::Status written = file.write(text); !written)
+                return written;
+        }
+        return io::Status::success();
+    });
+}
+
+io::Status writeArrivalsCsv(const coverage::ProbeFigures& figures, const QString& path)
+{
+    return writeLines(path, "probe,box,distance_m,time_ms,level_db\n", [&figures](io::OutputFile& file) {
+        QByteArray text;
+        for (std::size_t p = 0; p < figures.responses.size(); ++p) {
+            const QByteArray name = textField(figures.probes[p].name);
+            const std::vector<field::Arrival>& arrivals = figures.responses[p].arrivals;
+            for (std::size_t k = 0; k < arrivals.size(); ++k)
+                text += name + ',' + QByteArray::number(qulonglong(k + 1)) + ',' +
+                        number(arrivals[k].distance) + ',' + number(arrivals[k].time * 1000) + ',' +
+                        number(arrivals[k].level) + '\n';
+        }
+        return file.write(text);
+    });
+}
+
+io::Status writePlotFile(const QString& path, const QString& title,
+                         const std::function<void(QPaintDevice&)>& draw)
+{
+    const QSize size(960, 600);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&bytes);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(title);
+        draw(generator);
+    } else if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        draw(image);
+        image.save(&bytes, "png");
+    } else {
+        return io::Status::failure(path + QStringLiteral(": the plot is written as .png or .svg"));
+    }
+    return io::writeOutputFile(path, bytes.data());
 }
 
 io::Status writeCoverageTableCsv(const std::vector<CoverageRow>& rows, const QString& path)

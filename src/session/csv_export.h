@@ -5,7 +5,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class QPaintDevice;
+
+namespace coverage {
+struct ProbeFigures;
+}
 
 namespace spl {
 struct CalculatorState;
@@ -29,5 +36,18 @@ io::Status writeAudienceCsv(const std::vector<coverage::BandLevels>& bands,
 // The coverage table as "area,band_hz,points,min_db,max_db,mean_db,spread_db,beyond" lines, band_hz
 // "average" for the average's rows and the figures empty for an area wholly beyond the map.
 io::Status writeCoverageTableCsv(const std::vector<CoverageRow>& rows, const QString& path);
+
+// The probes' curves as "probe,kind,frequency_hz,level_db" lines: each probe's single frequencies (kind
+// "single"), then its third-octave bands (kind "band", the band's nominal centre), numbers in the C form.
+io::Status writeProbeCsv(const coverage::ProbeFigures& figures, const QString& path);
+
+// Each box's arrival at each probe as "probe,box,distance_m,time_ms,level_db" lines, probe by probe, boxes
+// counted from 1, the level that of the box alone in the figures' band.
+io::Status writeArrivalsCsv(const coverage::ProbeFigures& figures, const QString& path);
+
+// A plot as a picture of 960 x 600: an SVG (with the title) or a PNG on white, by the path's ending; a
+// failure for any other ending, which names it.
+io::Status writePlotFile(const QString& path, const QString& title,
+                         const std::function<void(QPaintDevice&)>& draw);
 
 } // namespace session

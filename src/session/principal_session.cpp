@@ -1,6 +1,8 @@
 #include "session/principal_session.h"
 
 #include "draw/painter_surface.h"
+#include "draw/probe_markers.h"
+#include "draw/side_view_scale.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
 #include "render/point_painting.h"
@@ -67,6 +69,7 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
     , m_boxGains(*this, messages)
+    , m_probes(*this, messages)
 {
     // A pointer resting over the map reads the map now shown, not the one it last moved over.
     connect(&m_spl, &SplSession::mapComputed, this, &PrincipalSession::readPointerLevelAgain);
@@ -75,6 +78,14 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderRays = QImage(); });
     connect(&m_spl, &SplSession::mapComputed, this, [this] { m_heldMap = QImage(); });
     connect(&m_document, &document::Document::restoredFromHistory, this, &PrincipalSession::followHistory);
+    // The markers go over each new map, after its rays.
+    connect(&m_spl, &SplSession::mapComputed, this, [this] {
+        m_mapUnderProbes = QImage();
+        drawProbeMarkers();
+    });
+    connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderProbes = QImage(); });
+    // The probe window follows every change of the design while it is open.
+    connect(this, &PrincipalSession::changed, &m_probes, &ProbeSession::follow);
     startUp();
 }
 
@@ -280,6 +291,42 @@ void PrincipalSession::pointerOverPicture44(QPointF point)
     showReadout(draw::readPointerOverPicture44(point, m_figures, m_picture1, m_locale, m_lengthUnit));
 }
 
+bool PrincipalSession::clickPicture1(QPointF point)
+{
+    return m_probes.clickSideView(draw::metresOverPicture1(point, m_figures, m_picture1));
+}
+
+bool PrincipalSession::clickPicture44(QPointF point)
+{
+    return m_probes.clickSideView(draw::metresOverPicture44(point, m_figures, m_picture1));
+}
+
+void PrincipalSession::drawProbeMarkers()
+{
+    const std::vector<model::Probe>& probes = m_design.probes;
+    const draw::SideViewScale scale =
+        draw::SideViewScale::of(m_figures.offsetmax, m_figures.alturamax, pictures());
+    const auto overlay = [&](draw::ImageSurface& picture, QImage& under, draw::ProbeFrame frame) {
+        if (probes.empty() && under.isNull())
+            return;
+        QImage& shown = *picture.retainedImage();
+        if (under.isNull())
+            under = shown;
+        else
+            shown = under;
+        if (probes.empty()) {
+            under = QImage();
+            return;
+        }
+        QPainter painter(&shown);
+        draw::drawProbeMarkers(painter, picture, QRectF(QPointF(0, 0), QSizeF(shown.size())), scale, frame,
+                               probes);
+    };
+    overlay(m_picture1, m_sideUnderProbes, draw::ProbeFrame::SideView);
+    if (m_spl.mapFrame())
+        overlay(m_picture44, m_mapUnderProbes, draw::ProbeFrame::Map);
+}
+
 void PrincipalSession::showPointerLevel()
 {
     const std::optional<float> level =
@@ -409,6 +456,8 @@ void PrincipalSession::DibuixarGeneral()
 void PrincipalSession::followWithLiveMap()
 {
     m_spl.followRedraw(m_figures.offsetmax <= 0.001f ? noAudienceMessage() : QString());
+    m_sideUnderProbes = QImage();
+    drawProbeMarkers();
 }
 
 void PrincipalSession::setArea2Enabled(bool on)

@@ -17,6 +17,7 @@
 #include "session/dades_controls.h"
 #include "session/mecanic_session.h"
 #include "session/message_sink.h"
+#include "session/probe_session.h"
 #include "session/spl_session.h"
 
 #include <QHash>
@@ -107,6 +108,8 @@ public:
     AutoSplaySession& autoSplay() { return m_autoSplay; }
     // The "Box Gains and Delays" window's session.
     BoxGainsSession& boxGains() { return m_boxGains; }
+    ProbeSession& probes() { return m_probes; }
+    const ProbeSession& probes() const { return m_probes; }
     // The clearance of the last clearance check, metres.
     float clearance() const { return m_clearance; }
     // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
@@ -151,6 +154,10 @@ public:
     // The pointer moved over the side view or over the shown map picture, at a point in its user units.
     void pointerOverPicture1(QPointF point);
     void pointerOverPicture44(QPointF point);
+    // A click in the side view (Picture1's user units) or over the map (Picture44's): while the probe
+    // window's "Place probe" is down, a probe where the readout says. Whether the click was taken.
+    bool clickPicture1(QPointF point);
+    bool clickPicture44(QPointF point);
 
     // Refused when the button is disabled (nothing shown: the window offers no way to it) or when the
     // audience has no extent.
@@ -167,6 +174,11 @@ public:
     model::LengthUnit lengthUnit() const { return m_lengthUnit; }
     void menuInfo();
     void menuExit();
+
+    // The design's listener probes replaced by these, as the probe window or the batch tool gives them.
+    // Refused with a message, the design as it was, for more than model::mostProbes, an empty name, a place
+    // that is no finite number, or a probe nearer a box than the probes may stand.
+    ActionResult setProbes(const std::vector<model::Probe>& probes);
     // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
     // the command silently and counts as done. Save is offered only once a design is open (Save.enabled):
     // the window disables the entry and the batch tool checks it first.
@@ -328,6 +340,9 @@ private:
     void readPointerLevelAgain();
     // A map was painted: with "Rays over the map" on, the side view's lines drawn over it.
     void drawRaysOverMap();
+    // The probes' markers over the side view and over a shown map, each drawn again from the picture as
+    // the last redraw or map left it.
+    void drawProbeMarkers();
     // The mechanical view's state on the first "VIEW": every field disabled, then drawn.
     void createMecanic();
     // Draws the mechanical view anew from the design: its boxes, its columns and the hang's mechanics.
@@ -355,6 +370,7 @@ private:
     AutoSplaySession m_autoSplay;
     // Reads this session only in its actions, never while it is made.
     BoxGainsSession m_boxGains;
+    ProbeSession m_probes;
     float m_clearance = 0;
     DadesControls m_dades;
     std::optional<MecanicSession> m_mecanic;
@@ -390,6 +406,9 @@ private:
     QImage m_mapUnderRays;
     // The last complete map, held while the live map of a change is on its way (see shownMap).
     QImage m_heldMap;
+    // Picture1 and Picture44 as they were before the probes' markers went on; null while none are on.
+    QImage m_sideUnderProbes;
+    QImage m_mapUnderProbes;
 };
 
 } // namespace session

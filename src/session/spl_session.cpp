@@ -5,6 +5,7 @@
 #include "coverage/level_model.h"
 #include "coverage/model_cells.h"
 #include "draw/drawing_surface.h"
+#include "draw/image_surface.h"
 #include "draw/side_view.h"
 #include "model/locale_number.h"
 #include "render/map_painting.h"
@@ -82,6 +83,17 @@ std::vector<int> bandTable()
     for (const Band& band : bands)
         table.push_back(band.frequencia);
     return table;
+}
+
+std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
+{
+    const QImage* image = picture.retainedImage();
+    auto copy = std::make_shared<draw::ImageSurface>(image ? image->size() : QSize(1, 1),
+                                                     QSizeF(picture.ScaleWidth(), picture.ScaleHeight()),
+                                                     QSizeF(picture.Width(), picture.Height()));
+    copy->setScale(picture.ScaleLeft(), picture.ScaleTop(), picture.ScaleWidth(), picture.ScaleHeight());
+    copy->setAutoRedraw(picture.AutoRedraw());
+    return copy;
 }
 
 std::optional<int> bandIndexOf(int hz)

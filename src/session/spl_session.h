@@ -22,12 +22,14 @@
 #include <QThreadPool>
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace draw {
+class ImageSurface;
 class SideView;
-}
+} // namespace draw
 
 namespace session {
 
@@ -61,6 +63,10 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
                   const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures, render::ColourScale& scale,
                   std::optional<coverage::MapFrame>& frame);
+
+// A picture of the same size, scale and retained drawing as one of the main window's, for a worker's private
+// run of the map.
+std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture);
 
 // The index in the band list of the band centred on hz, empty when no band is.
 std::optional<int> bandIndexOf(int hz);

@@ -37,4 +37,13 @@ void PictureWidget::mouseMoveEvent(QMouseEvent* event)
     emit pointerMoved(m_surface.toUser(inside));
 }
 
+void PictureWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    emit clicked(m_surface.toUser(event->position() - QPointF(m_border, m_border)));
+}
+
 } // namespace ui

@@ -28,10 +28,13 @@ public:
 
 signals:
     void pointerMoved(QPointF userPoint);
+    // The left button pressed at this place.
+    void clicked(QPointF userPoint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     draw::ImageSurface& m_surface;

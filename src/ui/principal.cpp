@@ -15,6 +15,7 @@
 #include "ui/logo.h"
 #include "ui/pick_list.h"
 #include "ui/picture_widget.h"
+#include "ui/probe_window.h"
 #include "ui/spl_window.h"
 #include "ui/undo_keys.h"
 #include "ui/window_look.h"
@@ -167,6 +168,13 @@ Principal::Principal(session::PrincipalSession& session, QWidget* parent)
     // The boxes' gains and delays, created once and only hidden; the table follows the design.
     m_boxGains = new BoxGainsWindow(m_session.boxGains(), this);
 
+    // The probe window, created once and only hidden; the side view shows the probes it places.
+    m_probes = new ProbeWindow(m_session.probes(), m_session.messages(), this);
+    connect(&m_session.probes(), &session::ProbeSession::changed, this, [this] {
+        Picture1->update();
+        Picture44->update();
+    });
+
     fitToScreen(central);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -243,6 +251,7 @@ void Principal::buildPictures(QWidget* central)
     Picture1->setGeometry(twipsRect(1920, 0, 9315, 4395));
     connect(Picture1, &PictureWidget::pointerMoved, &m_session,
             &session::PrincipalSession::pointerOverPicture1);
+    connect(Picture1, &PictureWidget::clicked, &m_session, &session::PrincipalSession::clickPicture1);
 
     // The axis captions, in the order of draw::AxisCaptions, placed in twips inside the side view.
     const struct
@@ -272,6 +281,7 @@ void Principal::buildPictures(QWidget* central)
     Picture44->setGeometry(twipsToPixels(3360), -216, 786, 488);
     connect(Picture44, &PictureWidget::pointerMoved, &m_session,
             &session::PrincipalSession::pointerOverPicture44);
+    connect(Picture44, &PictureWidget::clicked, &m_session, &session::PrincipalSession::clickPicture44);
     Picture33->raise();
     Picture44->raise();
 
@@ -436,6 +446,9 @@ void Principal::buildMenus()
     m_coverageAction = tools->addAction(QStringLiteral("&Coverage\u2026"));
     m_coverageAction->setObjectName(QStringLiteral("ToolsCoverage"));
     connect(m_coverageAction, &QAction::triggered, this, &Principal::showCoverage);
+    m_probesAction = tools->addAction(QStringLiteral("&Probes\u2026"));
+    m_probesAction->setObjectName(QStringLiteral("ToolsProbes"));
+    connect(m_probesAction, &QAction::triggered, this, &Principal::showProbes);
     // Alt+V is the "VIEW" button's.
     QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
     m_liveMap = view->addAction(QStringLiteral("&Live map"));
@@ -518,6 +531,7 @@ void Principal::showState()
     m_boxGainsAction->setEnabled(controls.Combo2.enabled);
     if (m_boxGains && m_boxGains->isVisible())
         m_boxGains->showState();
+    m_probesAction->setEnabled(controls.Save.enabled);
     Label46->setText(controls.Label46);
     Label47->setText(controls.Label47);
     m_pointerLevel->setText(controls.pointerLevel);

@@ -38,6 +38,7 @@ class BoxTypesWindow;
 class Mecanic;
 class PickList;
 class PictureWidget;
+class ProbeWindow;
 
 // The main window: its widgets, bound to the session that holds its state and rules. It turns the user's
 // picks, clicks, keys and pointer moves into session actions and shows the session's state back.
@@ -90,6 +91,7 @@ private:
     void showCoverage();
     // Creates File > "Box Types…" on its first use, then only brings it forward.
     void showBoxTypes();
+    void showProbes();
     // Creates the mechanical view on the first "VIEW", then only brings it forward.
     void showMecanic();
     void destroyMecanic();
@@ -143,6 +145,8 @@ private:
     session::LengthUnitSetting* m_lengthUnitSetting = nullptr;
     QLabel* m_liveMapStatus = nullptr;    // why the live map was refused
     QAction* m_coverageAction = nullptr;  // Tools > "Coverage…"
+    QAction* m_probesAction = nullptr;    // Tools > "Probes…", while a design is open
+    ProbeWindow* m_probes = nullptr;      // created with this window, then only hidden
     QLabel* m_pointerLevel = nullptr;     // the level at the pointer, below the coordinates
     CoverageWindow* m_coverage = nullptr; // created with this window, then only hidden
     FileDialogChooser m_fileDialogs;

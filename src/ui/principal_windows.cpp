@@ -8,6 +8,7 @@
 #include "ui/infor.h"
 #include "ui/mecanic.h"
 #include "ui/principal.h"
+#include "ui/probe_window.h"
 #include "ui/window_look.h"
 
 namespace ui {
@@ -76,6 +77,11 @@ void Principal::showCoverage()
     m_coverage->show();
     m_coverage->raise();
     m_coverage->activateWindow();
+}
+
+void Principal::showProbes()
+{
+    m_probes->openWindow();
 }
 
 } // namespace ui

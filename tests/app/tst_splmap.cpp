@@ -187,6 +187,8 @@ private slots:
     void lengthsInFeetGiveTheDesignInMetres_data();
     void lengthsInFeetGiveTheDesignInMetres();
     void boxTypesListedInFeet();
+    void probesPrintTheirTablesAndWriteTheirFiles();
+    void probesTravelInTheProject();
 };
 
 void TestSplmap::usageErrors_data()
@@ -235,6 +237,11 @@ void TestSplmap::usageErrors_data()
     QTest::newRow("gain without a box") << QStringList{"--gain", "-3"};
     QTest::newRow("negative delay") << QStringList{"--delay", "2=-0.1"};
     QTest::newRow("polarity as a word") << QStringList{"--polarity", "2=inverted"};
+    QTest::newRow("probe without a place") << QStringList{"--probe", "Mix"};
+    QTest::newRow("probe without a name") << QStringList{"--probe", "=22:1"};
+    QTest::newRow("probe with one number") << QStringList{"--probe", "Mix=22"};
+    QTest::newRow("probe in a decimal comma") << QStringList{"--probe", "Mix=22,5:1"};
+    QTest::newRow("probe plot of an unknown kind") << QStringList{"--probe-plot", "probes.pdf"};
 }
 
 void TestSplmap::usageErrors()
@@ -275,7 +282,7 @@ void TestSplmap::helpListsEveryAction()
           "--area",     "--project",     "--customer", "--band",         "--resolution", "--map",
           "--save",     "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
           "--model",    "--frequencies", "--rigging",  "--legend",       "--gain",       "--delay",
-          "--polarity", "--shade-gains"})
+          "--polarity", "--shade-gains", "--probe",    "--probe-csv",    "--arrivals-csv", "--probe-plot"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
 
@@ -811,6 +818,26 @@ void TestSplmap::refusalsExitOneAndStop_data()
                        "--angle", "1=20.5"}
         << "--angle: \"Medium 10-inch line box\" takes a tilt of 0 to 20 degrees in steps of 0.5 for box 1, "
            "not 20.5";
+    QTest::newRow("probe before a design")
+        << QStringList{"--probe", "Mix=20:1.2"} << "\"Probes\u2026\" is not available yet";
+    QTest::newRow("probe output without a probe")
+        << smallDesign + QStringList{"--model", "box", "--probe-csv", "p.csv"}
+        << "--probe-csv needs a probe: give --probe NAME=X:Y first";
+    QTest::newRow("probe response with the classic model")
+        << smallDesign + QStringList{"--probe", "Mix=20:1.2", "--arrivals-csv", "a.csv"}
+        << "--arrivals-csv: single-frequency response and arrivals need the box-by-box model: give --model "
+           "box "
+           "first";
+    QTest::newRow("probe at a box")
+        << smallDesign + QStringList{"--probe", "Hang=0:5.84"}
+        << "Probe \"Hang\" lies within 0.1 m of box 1's acoustic centre, where a level has no meaning: place "
+           "it farther from the box";
+    QTest::newRow("a ninth probe") << smallDesign + QStringList{"--probe", "1=5:1",  "--probe", "2=6:1",
+                                                                "--probe", "3=7:1",  "--probe", "4=8:1",
+                                                                "--probe", "5=9:1",  "--probe", "6=10:1",
+                                                                "--probe", "7=11:1", "--probe", "8=12:1",
+                                                                "--probe", "9=13:1"}
+                                   << "A design may have 8 probes at most";
     QTest::newRow("box type before a design")
         << QStringList{"--box-type", "Medium 10-inch line box"} << "\"Box type:\" is not available yet";
     QTest::newRow("box type nobody knows")
@@ -1630,6 +1657,67 @@ void TestSplmap::boxTypesListedInFeet()
         splmap(mapped({"--units", "ft", "--ear", "9.8", "--new", "--distance", "19.68504", "--boxes", "8",
                        "--angle", "1=5", "--area", "1=16.4042:65.6168:0:6.56168"}));
     QVERIFY2(ear.status == 0, qPrintable(ear.err));
+}
+
+// Each probe's table is printed once, at the first probe output, and each file holds every probe's lines;
+// the levels are the box-by-box model's, so two seats give different figures.
+void TestSplmap::probesPrintTheirTablesAndWriteTheirFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const Outcome outcome =
+        splmap(mapped(smallDesign + QStringList{"--model", "box"}) +
+                   QStringList{"--probe", "Front, left=8:1.2", "--probe", "Back=24:2", "--probe-csv",
+                               "probes.csv", "--arrivals-csv", "arrivals.csv", "--probe-plot", "probes.svg",
+                               "--probe-plot", "probes.png"},
+               folder.path());
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+    QCOMPARE(
+        outcome.out.count(QStringLiteral("Probe \"Front, left\" at x 8 m, y 1.2 m: arrivals spread over ")),
+        1);
+    QCOMPARE(outcome.out.count(QStringLiteral("Probe \"Back\" at x 24 m, y 2 m: arrivals spread over ")), 1);
+    QCOMPARE(outcome.out.count(QStringLiteral("  band_hz  level_db\n")), 2);
+    QVERIFY(outcome.out.contains(QRegularExpression(QStringLiteral("\n      100 +\\d+\\.\\d\n"))));
+    QVERIFY(outcome.out.contains(QRegularExpression(QStringLiteral("\n    10000 +\\d+\\.\\d\n"))));
+
+    const QStringList probeLines =
+        QString::fromUtf8(readBytes(folder.filePath(QStringLiteral("probes.csv")))).split(QLatin1Char('\n'));
+    QCOMPARE(probeLines.front(), QStringLiteral("probe,kind,frequency_hz,level_db"));
+    QCOMPARE(probeLines.size(), 1 + 2 * (241 + 21) + 1); // the header, each probe's lines, the last break
+    QCOMPARE(probeLines.at(1).section(QLatin1Char(','), 0, 3), QStringLiteral("\"Front, left\",single,20"));
+    QVERIFY(probeLines.at(1 + 241 + 21).startsWith(QLatin1String("Back,single,20,")));
+    QCOMPARE(probeLines.at(1 + 241).section(QLatin1Char(','), 0, 3),
+             QStringLiteral("\"Front, left\",band,100"));
+    const QStringList arrivalLines =
+        QString::fromUtf8(readBytes(folder.filePath(QStringLiteral("arrivals.csv"))))
+            .split(QLatin1Char('\n'));
+    QCOMPARE(arrivalLines.front(), QStringLiteral("probe,box,distance_m,time_ms,level_db"));
+    QCOMPARE(arrivalLines.size(), 1 + 2 * 8 + 1);
+    // Each box's time is its distance over the speed of sound at 20 degrees, in milliseconds.
+    for (int line = 1; line <= 16; ++line) {
+        const QStringList fields = arrivalLines.at(line).split(QLatin1Char(','));
+        const double distance = fields.at(fields.size() - 3).toDouble();
+        const double time = fields.at(fields.size() - 2).toDouble();
+        QVERIFY2(std::abs(time - distance / (331.3 * std::sqrt(1 + 20 / 273.15)) * 1000) < 1e-6,
+                 qPrintable(arrivalLines.at(line)));
+    }
+    QVERIFY(readBytes(folder.filePath(QStringLiteral("probes.svg"))).contains("<svg"));
+    const QImage picture(folder.filePath(QStringLiteral("probes.png")));
+    QCOMPARE(picture.size(), QSize(960, 600));
+}
+
+// The probes are saved with the design, and a project with probes gives them to the batch tool again.
+void TestSplmap::probesTravelInTheProject()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const Outcome saved =
+        splmap(smallDesign + QStringList{"--probe", "Mix=18.5:1.2", "--save", "p.ini"}, folder.path());
+    QVERIFY2(saved.status == 0, qPrintable(saved.err));
+    QVERIFY(readBytes(folder.filePath(QStringLiteral("p.ini"))).contains("\r\nProbe1=Mix:18.5:1.2\r\n"));
+    const Outcome loaded = splmap({"p.ini", "--model", "box", "--probe-csv", "p.csv"}, folder.path());
+    QVERIFY2(loaded.status == 0, qPrintable(loaded.err));
+    QVERIFY(loaded.out.startsWith(QLatin1String("Probe \"Mix\" at x 18.5 m, y 1.2 m")));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

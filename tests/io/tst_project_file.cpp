@@ -104,6 +104,11 @@ private slots:
     void classicTypeLeavesTheFile();
     void malformedBoxTypeRefusesTheLoad_data();
     void malformedBoxTypeRefusesTheLoad();
+    void probesTravelWithTheProject_data();
+    void probesTravelWithTheProject();
+    void fewerProbesTakeTheirKeysOut();
+    void malformedProbeRefusesTheLoad_data();
+    void malformedProbeRefusesTheLoad();
 };
 
 void TestProjectFile::keysInTableOrder()
@@ -760,6 +765,102 @@ void TestProjectFile::malformedBoxTypeRefusesTheLoad()
     const io::Result<io::ProjectContents> contents = io::readProject(bytes, english);
     QVERIFY(!contents);
     QCOMPARE(contents.description(), message + direct.description());
+}
+
+void TestProjectFile::probesTravelWithTheProject_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QString>("value"); // as the file holds it
+    QTest::newRow("plain") << english << "Mix" << 22.5 << 1.2 << "Mix:22.5:1.2";
+    // A decimal comma machine writes the same bytes: the file's numbers are in the C form.
+    QTest::newRow("decimal comma machine") << german << "Back row" << 41.0 << 2.75 << "Back row:41:2.75";
+    QTest::newRow("colons in the name")
+        << english << "Balcony: row 3" << 30.0 << 7.0 << "Balcony: row 3:30:7";
+    QTest::newRow("below the floor, behind the hang") << spanish << "Pit" << -0.5 << -1.0 << "Pit:-0.5:-1";
+    QTest::newRow("a third of a metre")
+        << english << "Front" << 1.0 / 3 << 1.0 << "Front:0.333333333333333:1";
+}
+
+// Each probe is one key after the others, written in the C form whatever the locale, and a load gives back
+// the probe as it was.
+void TestProjectFile::probesTravelWithTheProject()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, name);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QString, value);
+    SampleDesign sample(locale);
+    sample.design.probes = {{QStringLiteral("First"), 3, 1}, {name, x, y}};
+    const io::Result<QByteArray> written = io::writeProject({}, sample.design, sample.figures, locale);
+    QVERIFY2(written, qPrintable(written.description()));
+    QVERIFY(written.value().contains("\r\nProbe1=First:3:1\r\n"));
+    QVERIFY(written.value().contains("\r\nProbe2=" + value.toLatin1() + "\r\n"));
+    QVERIFY(!written.value().contains("Probe3"));
+    const io::Result<io::ProjectContents> contents = io::readProject(written.value(), locale);
+    QVERIFY2(contents, qPrintable(contents.description()));
+    const SampleDesign back = loaded(contents.value(), locale);
+    QCOMPARE(back.design.probes.size(), std::size_t{2});
+    QCOMPARE(back.design.probes[1].name, name);
+    QVERIFY(std::abs(back.design.probes[1].x - x) <= 1e-14 * std::max(1.0, std::abs(x)));
+    QVERIFY(std::abs(back.design.probes[1].y - y) <= 1e-14 * std::max(1.0, std::abs(y)));
+    // A fraction the file rounds to 15 digits still counts as saved: the file would not change.
+    QVERIFY(io::sameSavedForm(sample.design, sample.figures, back.design, sample.figures, locale));
+}
+
+// A design without probes keeps the 66 keys, and a save with fewer probes than the file held takes the rest
+// out.
+void TestProjectFile::fewerProbesTakeTheirKeysOut()
+{
+    const SampleDesign sample(english);
+    const QByteArray plain = io::writeProject({}, sample.design, sample.figures, english).value();
+    QVERIFY(!plain.contains("Probe"));
+    model::Design three = sample.design;
+    three.probes = {{QStringLiteral("A"), 5, 1}, {QStringLiteral("B"), 10, 1}, {QStringLiteral("C"), 20, 1}};
+    const QByteArray withThree = io::writeProject({}, three, sample.figures, english).value();
+    QCOMPARE(withThree.count("\r\n"), 1 + 66 + 3);
+    QVERIFY(!io::sameSavedForm(sample.design, sample.figures, three, sample.figures, english));
+    model::Design one = three;
+    one.probes.resize(1);
+    const QByteArray withOne = io::writeProject(withThree, one, sample.figures, english).value();
+    QCOMPARE(withOne.count("\r\n"), 1 + 66 + 1);
+    QVERIFY(withOne.contains("Probe1=A:5:1"));
+    QCOMPARE(io::writeProject(withThree, sample.design, sample.figures, english).value(), plain);
+}
+
+void TestProjectFile::malformedProbeRefusesTheLoad_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("no place") << "Probe1"
+                              << "Mix";
+    QTest::newRow("one number") << "Probe1"
+                                << "Mix:22";
+    QTest::newRow("no name") << "Probe2"
+                             << ":22:1.2";
+    QTest::newRow("a decimal comma") << "Probe3"
+                                     << "Mix:22,5:1";
+    QTest::newRow("a word for y") << "Probe8"
+                                  << "Mix:22:high";
+    QTest::newRow("not finite") << "Probe4"
+                                << "Mix:inf:1";
+}
+
+// A probe the program cannot place refuses the whole project, naming its key, as the option keys do.
+void TestProjectFile::malformedProbeRefusesTheLoad()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const SampleDesign sample(english);
+    QByteArray bytes = io::writeProject({}, sample.design, sample.figures, english).value();
+    bytes = io::writeIniKey(bytes, io::projectSection(), key, value);
+    const io::Result<io::ProjectContents> contents = io::readProject(bytes, english);
+    QVERIFY(!contents);
+    QCOMPARE(contents.description(),
+             key + QStringLiteral(" is not a probe NAME:X:Y, a name and its place in metres"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

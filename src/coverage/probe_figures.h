@@ -1,0 +1,52 @@
+#pragma once
+
+#include "field/probe_response.h"
+#include "model/design.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QThreadPool;
+
+namespace coverage {
+
+// What the design's probes hear box by box: the probes as they were when computed, beside their responses.
+struct ProbeFigures
+{
+    std::vector<model::Probe> probes;
+    std::vector<field::ProbeResponse> responses; // one per probe, in the same order
+    int band = 1000;                             // Hz: the band each box's level alone is given in
+};
+
+// Why the design's probes cannot be heard: a distance to floor or an angle that is no number, or a probe
+// nearer a box's acoustic centre than field::nearestProbeDistance (named, with the box); empty when they can.
+QString probeProblem(const model::Design& design);
+
+// Why no probe can be heard in the design yet: a distance to floor or an angle that is no number; empty when
+// they can.
+QString probeHangProblem(const model::Design& design);
+
+// Whether the probe may stand where it is in this design, whose hang has no probeHangProblem: empty, or why
+// not, naming it and the box it is too near.
+QString probePlaceProblem(const model::Design& design, const model::Probe& probe);
+
+// The figures of every probe of the design, each box's level alone in the band of band Hz. The design must
+// have no probeProblem. The threads share the work with the calling thread; none: the calling thread alone.
+ProbeFigures computeProbes(const model::Design& design, int band, QThreadPool* threads = nullptr);
+
+// A point (metres) moved onto the listening line of the nearest audience area in use whose extent in x holds
+// it and whose line at the ear height lies within reach metres of it: the map's ear height above the area,
+// or seatedEar metres where the map has none. The point as it is when no area is that near.
+QPointF snappedToAudience(const model::Design& design, QPointF point, double seatedEar, double reach);
+
+// The lines the batch tool prints for each probe: where it is and its arrivals' spread, then its level in
+// each third-octave band, numbers in the C form.
+QStringList probeTable(const ProbeFigures& figures);
+
+// Milliseconds as the probes' tables show them, three decimals, C form.
+QString millisecondsText(double seconds);
+
+} // namespace coverage
