@@ -1,6 +1,8 @@
 #include "report/design_report.h"
 
 #include "coverage/level_plot.h"
+#include "coverage/probe_figures.h"
+#include "coverage/response_plot.h"
 #include "draw/drawing_surface.h"
 #include "draw/image_surface.h"
 #include "draw/mechanical_view.h"
@@ -304,6 +306,56 @@ void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSe
     page.skip(height);
 }
 
+// The probes: where each stands and its arrivals' spread, the response plot, and each box's arrival time at
+// each probe; with the classic model, where they stand and what their figures need.
+void probePage(QPainter& painter, PageWriter& page, const session::PrincipalSession& principal)
+{
+    const model::Design& design = principal.design();
+    const QLocale& locale = principal.locale();
+    page.heading(QStringLiteral("Probes"));
+    std::optional<coverage::ProbeFigures> figures;
+    QString problem = coverage::probeProblem(design);
+    if (design.options.levelModel != model::MapModel::BoxByBox)
+        problem = session::classicProbeNotice();
+    else if (problem.isEmpty())
+        figures = coverage::computeProbes(design, principal.spl().state().frequencia);
+    const std::vector<int> columns = {0, 600, 900, 1200};
+    page.row({QStringLiteral("Probe"), QStringLiteral("x (m)"), QStringLiteral("y (m)"),
+              QStringLiteral("Arrival spread (ms)")},
+             columns, true);
+    for (std::size_t p = 0; p < design.probes.size(); ++p) {
+        const model::Probe& probe = design.probes[p];
+        page.row({probe.name, locale.toString(probe.x, 'f', 2), locale.toString(probe.y, 'f', 2),
+                  figures ? locale.toString(figures->responses[p].spread * 1000, 'f', 3)
+                          : QStringLiteral("\u2013")},
+                 columns);
+    }
+    if (!figures) {
+        page.skip(20);
+        page.paragraph(problem);
+        return;
+    }
+    page.subheading(QStringLiteral("Frequency response"));
+    const QRect plot(margin, page.y(), page.width(), page.width() / 2);
+    coverage::drawResponsePlot(painter, plot, coverage::responsePlot(*figures, false));
+    page.skip(plot.height());
+    page.subheading(QStringLiteral("Arrival time of each box (ms)"));
+    std::vector<int> arrivalColumns = {0};
+    QStringList header = {QStringLiteral("Box")};
+    for (std::size_t p = 0; p < design.probes.size(); ++p) {
+        arrivalColumns.push_back(200 + static_cast<int>(p) * 240);
+        header << design.probes[p].name;
+    }
+    page.row(header, arrivalColumns, true);
+    const std::size_t boxes = figures->responses.front().arrivals.size();
+    for (std::size_t k = 0; k < boxes; ++k) {
+        QStringList cells = {QString::number(k + 1)};
+        for (const field::ProbeResponse& response : figures->responses)
+            cells << locale.toString(response.arrivals[k].time * 1000, 'f', 3);
+        page.row(cells, arrivalColumns);
+    }
+}
+
 } // namespace
 
 std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal)
@@ -351,6 +403,12 @@ io::Result<QByteArray> designReport(session::PrincipalSession& principal, const 
             writer.newPage();
             PageWriter fourth(painter, width);
             riggingPage(painter, fourth, principal, *rigging, *choice);
+        }
+        // Only a design with probes has a page for them.
+        if (!principal.design().probes.empty()) {
+            writer.newPage();
+            PageWriter probes(painter, width);
+            probePage(painter, probes, principal);
         }
     }
     return bytes.data();

@@ -31,7 +31,8 @@ std::vector<ReportBox> reportBoxes(const session::PrincipalSession& principal);
 
 // The design report, a PDF of three pages for the client: the design with its map and legend and the
 // calculator's settings; the coverage (the per-area table and the level along the audience); the boxes. A
-// box type with rigging data adds a fourth: the hang's mechanics, their warnings and the mechanical view.
+// box type with rigging data adds a page: the hang's mechanics, their warnings and the mechanical view; a
+// design with probes adds the last: the probes, their response plot and each box's arrival at each.
 // Made with the shown map or sweep; refused, with the reason, when there is none.
 io::Result<QByteArray> designReport(session::PrincipalSession& principal, const QDate& date);
 

@@ -27,6 +27,8 @@ private slots:
     void riggedTypeAddsItsPage();
     void areaWithoutPointsIsNamedInItsRow();
     void batchToolWritesTheReportAfterAMap();
+    void probesAddTheirPage_data();
+    void probesAddTheirPage();
 
 private:
     QString m_pdftotext;
@@ -230,6 +232,48 @@ void TestDesignReport::batchToolWritesTheReportAfterAMap()
     QVERIFY(pages[0].contains(QLatin1String("Band: 2000 Hz")));
     QVERIFY(pages[0].contains(QLatin1String("Map: Level at each point, palette Inferno")));
     QVERIFY(pages[0].contains(QLatin1String("Levels: 90 to 120 dB")));
+}
+
+// Fonts need a GUI application (no widgets): the offscreen platform does.
+void TestDesignReport::probesAddTheirPage_data()
+{
+    QTest::addColumn<int>("model"); // the calculator's "Model" list
+    QTest::newRow("box by box") << 1;
+    QTest::newRow("classic") << 0;
+}
+
+// A design with probes has their page last: where each stands with its arrivals' spread, and box by box the
+// response plot and each box's arrival time; classic, the sentence of what they need. Without probes the
+// report keeps its pages.
+void TestDesignReport::probesAddTheirPage()
+{
+    QFETCH(int, model);
+    Fixture f;
+    QVERIFY(f.mapArena());
+    f.session.spl().chooseLevelModel(model);
+    QVERIFY(f.session.pressSplCalculator());
+    QVERIFY(f.session.spl().pressStart());
+    const QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    QVERIFY(report::writeDesignReport(f.session, plain, QDate(2026, 12, 22)));
+    const qsizetype pagesWithout = pdfText(m_pdftotext, plain).size();
+    QVERIFY(f.session.setProbes({{QStringLiteral("Mix"), 30, 1.2}, {QStringLiteral("Balcony"), 45, 6}}));
+    const QString path = dir.filePath(QStringLiteral("probes.pdf"));
+    QVERIFY(report::writeDesignReport(f.session, path, QDate(2026, 12, 22)));
+    const QStringList pages = pdfText(m_pdftotext, path);
+    QCOMPARE(pages.size(), pagesWithout + 1);
+    // Each page ends with a form feed, so the text after the last one is empty.
+    const QString& last = pages.at(pagesWithout - 1);
+    QVERIFY2(last.startsWith(QLatin1String("Probes Probe x (m) y (m) Arrival spread (ms) Mix 30.00 1.20 ")),
+             qPrintable(last));
+    QVERIFY(last.contains(QLatin1String("Balcony 45.00 6.00 ")));
+    if (model == 1) {
+        QVERIFY(last.contains(QLatin1String("Frequency response")));
+        QVERIFY(last.contains(QLatin1String("Arrival time of each box (ms) Box Mix Balcony 1 ")));
+        QVERIFY(last.contains(QLatin1String(" 16 ")));
+    } else {
+        QVERIFY(last.contains(session::classicProbeNotice()));
+    }
 }
 
 // Fonts need a GUI application (no widgets): the offscreen platform does.
