@@ -83,8 +83,8 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	    ctest --output-on-failure -j $(JOBS) -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
 
 # The whole map run again on two cores and on one, as on a small laptop, and the box-by-box map on two:
-# medians of BENCH_MEDIAN runs. The batch tool's processes are timed on two cores. Each figure a benchmark
-# holds against a goal ends up in the table printed last.
+# medians of BENCH_MEDIAN runs, and the probes' figures on two. The batch tool's processes are timed on two
+# cores. Each figure a benchmark holds against a goal ends up in the table printed last.
 BENCH_MEDIAN ?= 5
 BENCH_LOG := $(BUILD)/bench-figures.txt
 bench: build
@@ -92,12 +92,13 @@ bench: build
 	@set -e; run() { QT_QPA_PLATFORM=offscreen "$$@" > $(BUILD)/bench-run.txt 2>&1 || { cat $(BUILD)/bench-run.txt; exit 1; }; \
 	    cat $(BUILD)/bench-run.txt; grep '^FIGURE|' $(BUILD)/bench-run.txt >> $(BENCH_LOG) || true; }; \
 	for b in $(BUILD)/bench/bench_*; do \
-	    [ -f "$$b" ] && [ -x "$$b" ] || continue; [ "$$(basename $$b)" != bench_process ] || continue; \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; case "$$(basename $$b)" in bench_process|bench_probes) continue;; esac; \
 	    echo "== $$(basename $$b)"; run "$$b"; done; \
 	for cpus in 0,1 0; do echo "== bench_spl on cores $$cpus"; \
 	    run taskset -c $$cpus $(BUILD)/bench/bench_spl -median $(BENCH_MEDIAN) \
 	        compute computeOneThread cellsAgainstFloor wholeRun liveMapFrame; done; \
 	echo "== bench_field on cores 0,1"; run taskset -c 0,1 $(BUILD)/bench/bench_field -median $(BENCH_MEDIAN); \
+	echo "== bench_probes on cores 0,1"; run taskset -c 0,1 $(BUILD)/bench/bench_probes -median $(BENCH_MEDIAN); \
 	echo "== bench_process on cores 0,1"; run taskset -c 0,1 $(BUILD)/bench/bench_process
 	@echo "== figures"; sed 's/^FIGURE|//' $(BENCH_LOG) | column -t -s '|' -N 'cores,figure,measured,goal,ratio,'
 
