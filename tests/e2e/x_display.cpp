@@ -175,6 +175,13 @@ bool XDisplay::focus(const QString& window) const
         .has_value();
 }
 
+bool XDisplay::move(const QString& window, QPoint screen) const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QString::number(screen.x()),
+                                           QString::number(screen.y())})
+        .has_value();
+}
+
 bool XDisplay::click(QPoint screen) const
 {
     return run(QStringLiteral("xdotool"),

@@ -42,6 +42,8 @@ public:
 
     // Gives the window the keyboard focus (there is no window manager to do it on a click).
     bool focus(const QString& window) const;
+    // Moves the window's top-left corner to that point of the screen, as a user drags a window aside.
+    bool move(const QString& window, QPoint screen) const;
     bool click(QPoint screen) const;
     bool key(const QString& keys) const;
     bool type(const QString& text) const;
