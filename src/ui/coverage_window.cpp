@@ -2,9 +2,9 @@
 
 #include "session/coverage_session.h"
 #include "session/message_sink.h"
+#include "ui/export_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,20 +35,15 @@ QTableWidgetItem* cell(const QString& text)
 
 std::optional<ExportChoice> chooseExportWithDialog(QWidget* parent)
 {
-    const QString png = QStringLiteral("Plot as PNG image (*.png)");
-    const QString svg = QStringLiteral("Plot as SVG drawing (*.svg)");
-    const QString table = QStringLiteral("Table as CSV (*.csv)");
-    const QString levels = QStringLiteral("Levels as CSV (*.csv)");
-    QString chosen;
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Export"), QString(),
-                                     QStringList{png, svg, table, levels}.join(";;"), &chosen);
-    if (path.isEmpty())
+    const std::optional<std::pair<QString, int>> chosen = chooseExportFile(
+        parent, {QStringLiteral("Plot as PNG image (*.png)"), QStringLiteral("Plot as SVG drawing (*.svg)"),
+                 QStringLiteral("Table as CSV (*.csv)"), QStringLiteral("Levels as CSV (*.csv)")});
+    if (!chosen)
         return std::nullopt;
-    const ExportKind kind = chosen == table    ? ExportKind::Table
-                            : chosen == levels ? ExportKind::Levels
-                                               : ExportKind::Plot;
-    return ExportChoice{path, kind};
+    const ExportKind kind = chosen->second == 2   ? ExportKind::Table
+                            : chosen->second == 3 ? ExportKind::Levels
+                                                  : ExportKind::Plot;
+    return ExportChoice{chosen->first, kind};
 }
 
 LevelPlotView::LevelPlotView(QWidget* parent)
@@ -66,13 +61,9 @@ void LevelPlotView::setPlot(coverage::LevelPlot plot)
 
 void LevelPlotView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    if (m_plot.empty()) {
-        painter.fillRect(rect(), Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No map is shown"));
-        return;
-    }
-    coverage::drawLevelPlot(painter, QRectF(rect()), m_plot);
+    paintPlotArea(
+        *this, m_plot.empty(), QStringLiteral("No map is shown"),
+        [this](QPainter& painter, const QRectF& area) { coverage::drawLevelPlot(painter, area, m_plot); });
 }
 
 CoverageWindow::CoverageWindow(session::CoverageSession& session, session::MessageSink& messages,

@@ -2,10 +2,10 @@
 
 #include "session/message_sink.h"
 #include "session/probe_session.h"
+#include "ui/export_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,20 +54,16 @@ void fillTable(QTableWidget* table, const std::vector<Row>& rows, Texts texts)
 
 std::optional<ProbeExportChoice> chooseProbeExportWithDialog(QWidget* parent)
 {
-    const QString png = QStringLiteral("Plot as PNG image (*.png)");
-    const QString svg = QStringLiteral("Plot as SVG drawing (*.svg)");
-    const QString curves = QStringLiteral("Curves and bands as CSV (*.csv)");
-    const QString arrivals = QStringLiteral("Arrivals as CSV (*.csv)");
-    QString chosen;
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Export"), QString(),
-                                     QStringList{png, svg, curves, arrivals}.join(";;"), &chosen);
-    if (path.isEmpty())
+    const std::optional<std::pair<QString, int>> chosen = chooseExportFile(
+        parent,
+        {QStringLiteral("Plot as PNG image (*.png)"), QStringLiteral("Plot as SVG drawing (*.svg)"),
+         QStringLiteral("Curves and bands as CSV (*.csv)"), QStringLiteral("Arrivals as CSV (*.csv)")});
+    if (!chosen)
         return std::nullopt;
-    const ProbeExport kind = chosen == curves     ? ProbeExport::Curves
-                             : chosen == arrivals ? ProbeExport::Arrivals
-                                                  : ProbeExport::Plot;
-    return ProbeExportChoice{path, kind};
+    const ProbeExport kind = chosen->second == 2   ? ProbeExport::Curves
+                             : chosen->second == 3 ? ProbeExport::Arrivals
+                                                   : ProbeExport::Plot;
+    return ProbeExportChoice{chosen->first, kind};
 }
 
 ResponsePlotView::ResponsePlotView(QWidget* parent)
@@ -85,13 +81,9 @@ void ResponsePlotView::setPlot(coverage::ResponsePlot plot)
 
 void ResponsePlotView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    if (m_plot.empty()) {
-        painter.fillRect(rect(), Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No response to show"));
-        return;
-    }
-    coverage::drawResponsePlot(painter, QRectF(rect()), m_plot);
+    paintPlotArea(
+        *this, m_plot.empty(), QStringLiteral("No response to show"),
+        [this](QPainter& painter, const QRectF& area) { coverage::drawResponsePlot(painter, area, m_plot); });
 }
 
 ProbeWindow::ProbeWindow(session::ProbeSession& session, session::MessageSink& messages, QWidget* owner)
