@@ -201,7 +201,8 @@ void TestProbeSession::figuresFollowASplay()
     QVERIFY(f.controls().spread.startsWith(QLatin1String("Arrival spread: ")));
     QVERIFY(f.controls().exportPlot.enabled);
     f.probes().chooseRelative(true);
-    for (const QPointF& point : f.probes().plot().curves[0].points)
+    const coverage::ResponsePlot relative = f.probes().plot();
+    for (const QPointF& point : relative.curves[0].points)
         QCOMPARE(point.y(), 0.0);
     const std::array<double, field::responseFrequencyCount> before =
         f.probes().figures()->responses[1].single;
