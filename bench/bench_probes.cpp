@@ -59,5 +59,6 @@ void BenchProbes::eightProbesMedian()
                 QStringLiteral("<= 2 ms"), ms / 2, 1);
 }
 
-QTEST_GUILESS_MAIN(BenchProbes)
+// The probes' markers are drawn with their names, and fonts need a GUI application.
+QTEST_MAIN(BenchProbes)
 #include "bench_probes.moc"
