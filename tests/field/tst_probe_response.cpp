@@ -290,9 +290,11 @@ void TestProbeResponse::bandLevelAtACellCentreIsTheMapsCellBitForBit_data()
     QTest::addColumn<model::BoxType>("type");
     QTest::addColumn<int>("frequencies");
     QTest::addColumn<bool>("air");
-    QTest::newRow("classic, one frequency") << model::classicBoxType() << 1 << false;
-    QTest::newRow("classic, 7 frequencies, air") << model::classicBoxType() << 7 << true;
-    QTest::newRow("shaped response, 31 frequencies") << shapedType() << 31 << false;
+    QTest::addColumn<bool>("driven");
+    QTest::newRow("classic, one frequency") << model::classicBoxType() << 1 << false << false;
+    QTest::newRow("classic, 7 frequencies, air") << model::classicBoxType() << 7 << true << false;
+    QTest::newRow("shaped response, 31 frequencies") << shapedType() << 31 << false << false;
+    QTest::newRow("gains, delays and an inverted box") << shapedType() << 7 << true << true;
 }
 
 void TestProbeResponse::bandLevelAtACellCentreIsTheMapsCellBitForBit()
@@ -300,11 +302,15 @@ void TestProbeResponse::bandLevelAtACellCentreIsTheMapsCellBitForBit()
     QFETCH(model::BoxType, type);
     QFETCH(int, frequencies);
     QFETCH(bool, air);
+    QFETCH(bool, driven);
     model::MapOptions options;
     options.levelModel = model::MapModel::BoxByBox;
     options.frequencies = frequencies;
     options.air = air;
-    const model::Design design = curvedDesign(type, options);
+    model::Design design = curvedDesign(type, options);
+    if (driven)
+        for (int k = 1; k <= 8; ++k)
+            design.drives(k) = {-0.5 * k, k % 3 == 0 ? 0.4 : 0.0, k == 5};
     // Cells of the map spread over the audience, from near the hang to its far end.
     const std::vector<std::pair<int, int>> cells = {{5, 3}, {17, 4}, {40, 6}, {66, 2}, {23, 30}};
     const double resolution = 0.3;
