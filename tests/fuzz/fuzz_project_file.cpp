@@ -4,6 +4,7 @@
 #include "io/ini_store.h"
 #include "io/project_file.h"
 #include "io/windows1252.h"
+#include "model/box_drive.h"
 #include "model/design.h"
 #include "model/locale_number.h"
 
@@ -148,6 +149,19 @@ void checkRoundTrip(const io::ProjectContents& first, const QLocale& locale)
     require(near(x.earHeight, y.earHeight), "the ear height survives");
     require(!x.air || (near(x.celsius, y.celsius) && near(x.humidity, y.humidity)), "the air survives");
     require(second.box == first.box, "the box type survives");
+    // Saved with fifteen significant digits, within their ranges.
+    auto close = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-14 * std::fmax(std::fabs(a), 1e-300);
+    };
+    for (int k = 1; k <= 16; ++k) {
+        const model::BoxDrive& a = first.drives(k);
+        const model::BoxDrive& b = second.drives(k);
+        require(a.gain >= model::lowestGain && a.gain <= model::highestGain && a.delay >= 0 &&
+                    a.delay <= model::highestDelay,
+                "a loaded drive lies within its ranges");
+        require(close(a.gain, b.gain) && close(a.delay, b.delay) && a.inverted == b.inverted,
+                "the boxes' drives survive");
+    }
 }
 
 } // namespace
@@ -195,9 +209,13 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     QByteArray oneByOne = content;
     for (const io::ProjectEntry& entry : io::projectEntries(design, {}, QLocale::c()))
         oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
-    // A plain design holds every option at its default and the classic box: the file keeps none of their
-    // keys.
-    for (const QString& key : io::mapOptionKeys() + QStringList{io::boxTypeKey()})
+    // A plain design holds every option at its default, the classic box and every box's drive at its
+    // default: the file keeps none of their keys.
+    QStringList defaultKeys = io::mapOptionKeys() + QStringList{io::boxTypeKey()};
+    for (const char* drive : {"Gain%1", "Delay%1", "Polarity%1"})
+        for (int k = 1; k <= 16; ++k)
+            defaultKeys << QString::fromLatin1(drive).arg(k);
+    for (const QString& key : defaultKeys)
         oneByOne = io::removeIniKey(oneByOne, section, key);
     require(saved.value() == oneByOne, "a save is the 66 writes one by one");
     require(saved.value().endsWith("\r\n") && !saved.value().contains("\r\n\r\n\r\n"),

@@ -1,5 +1,6 @@
 #include "coverage/level_model.h"
 #include "io/project_file.h"
+#include "model/box_drive.h"
 #include "model/box_type.h"
 #include "model/design.h"
 #include "model/locale_number.h"
@@ -109,6 +110,22 @@ public:
         options.levelModel = coin() ? model::MapModel::BoxByBox : model::MapModel::Classic;
         if (options.levelModel == model::MapModel::BoxByBox)
             options.frequencies = whole(model::fewestFrequencies, model::mostFrequencies);
+        // Each box in use driven as typed into "Box Gains and Delays…", about half of them left as they are;
+        // the ends of the ranges too, where a bound can slip.
+        for (int k = 1; k <= boxes; ++k) {
+            if (coin())
+                continue;
+            model::BoxDrive& drive = design.drives(k);
+            const int end = whole(0, 3);
+            drive.gain = *model::parseGain(end == 0   ? typed(model::lowestGain, model::lowestGain, 0)
+                                           : end == 1 ? typed(model::highestGain, model::highestGain, 0)
+                                                      : typed(model::lowestGain, model::highestGain, 1),
+                                           m_locale);
+            drive.delay = *model::parseDelay(end == 2 ? typed(model::highestDelay, model::highestDelay, 0)
+                                                      : typed(0, model::highestDelay, 2),
+                                             m_locale);
+            drive.inverted = coin();
+        }
         return design;
     }
 
@@ -119,8 +136,8 @@ private:
 
 } // namespace
 
-// Designs drawn from every range the windows accept: under both models every level is a finite number,
-// and a save loads back as the same design.
+// Designs drawn from every range the windows accept, the boxes' gains, delays and polarities among them:
+// under both models every level is a finite number, and a save loads back as the same design.
 class TestRandomDesigns : public QObject
 {
     Q_OBJECT
@@ -162,6 +179,9 @@ void TestRandomDesigns::saveAndLoadGiveTheDesignBack()
                      QString::fromLatin1(saved.value()).split(QStringLiteral("\r\n")));
         QCOMPARE(loaded.box, design.box);
         QCOMPARE(loaded.options, design.options);
+        for (int k = 1; k <= model::mostBoxes; ++k)
+            QVERIFY2(loaded.drives(k) == design.drives(k),
+                     qPrintable(QStringLiteral("draw %1, the drive of box %2").arg(i).arg(k)));
         QCOMPARE(loaded.numcaixes, design.numcaixes);
         QCOMPARE(read.value().areaCount, int(design.seleccio) + 1);
     }
