@@ -72,6 +72,10 @@ AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& mes
     , m_messages(messages)
 {
     m_threads.setExpiryTimeout(-1);
+    connect(&m_principal.spl(), &SplSession::lengthUnitChanged, this, [this] {
+        ++m_plotVersion;
+        emit changed();
+    });
     m_controls.Bands.items = {QString(), QStringLiteral("Octaves 125\u20138000 Hz"),
                               QStringLiteral("A list")};
     m_controls.Target.items = {QStringLiteral("Even (0 dB per doubling)"),
@@ -330,6 +334,13 @@ ActionResult AutoSplaySession::optimiseNow(const coverage::AutoSplaySettings& se
         return ActionResult::refused(refusal);
     }
     return pressApply();
+}
+
+coverage::LevelPlot AutoSplaySession::plot() const
+{
+    coverage::LevelPlot shown = m_plot;
+    shown.unit = m_principal.spl().lengthUnit();
+    return shown;
 }
 
 void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage::LevelPlot plot)

@@ -66,10 +66,10 @@ public:
 
     const AutoSplayControls& controls() const { return m_controls; }
     const std::optional<coverage::AutoSplayResult>& result() const { return m_result; }
-    // The average level along the audience before and after, for the last search's bands; empty without a
-    // proposal.
-    const coverage::LevelPlot& plot() const { return m_plot; }
-    // Counts the plots made, so that a window redraws only a new one.
+    // The average level along the audience before and after, for the last search's bands, its distances
+    // marked in the calculator's length unit; empty without a proposal.
+    coverage::LevelPlot plot() const;
+    // Counts the plots made and the unit's changes, so that a window redraws only a plot that looks new.
     int plotVersion() const { return m_plotVersion; }
     // The bands the current choice stands for; empty, with the reason, when the typed list is wrong.
     std::vector<int> chosenBands(QString* error = nullptr) const;

@@ -18,7 +18,7 @@ QStringList BoxTypesSession::lines() const
 {
     QStringList lines;
     for (const model::BoxType& type : m_library.types())
-        lines << model::boxTypeLine(type);
+        lines << model::boxTypeLine(type, m_principal.lengthUnit());
     return lines;
 }
 

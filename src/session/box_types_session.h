@@ -21,7 +21,7 @@ public:
     BoxTypesSession(BoxTypeLibrary& library, PrincipalSession& principal);
 
     // Every type, built-in ones first, as `splmap --box-types` lists them ("NAME: front 0.32 m, splays
-    // 0:1:6, tilt 0:1:20, 127.0 dB at 1 m").
+    // 0:1:6, tilt 0:1:20, 127.0 dB at 1 m"), the front height in the window's length unit.
     QStringList lines() const;
     // How many of lines() are the program's own.
     int builtInCount() const;

@@ -38,6 +38,8 @@ CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
 {
     connect(&m_spl, &SplSession::mapComputed, this, &CoverageSession::showMap);
     connect(&m_spl, &SplSession::mapCleared, this, &CoverageSession::clear);
+    // The plot's distances are marked in the unit: a window showing it draws it again at once.
+    connect(&m_spl, &SplSession::lengthUnitChanged, this, &CoverageSession::changed);
     connect(
         this, &CoverageSession::workerSwept, this,
         [this] {

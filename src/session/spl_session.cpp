@@ -161,6 +161,7 @@ void SplSession::setLengthUnit(model::LengthUnit unit)
     m_lengthUnit = unit;
     showOptions();
     emit changed();
+    emit lengthUnitChanged();
 }
 
 QString SplSession::resolutionRefusal() const

@@ -202,6 +202,8 @@ signals:
     void mapComputed();
     // The shown map was drawn over.
     void mapCleared();
+    // Lengths are read in another unit now: what shows one is drawn again.
+    void lengthUnitChanged();
 
 private:
     // A live map computed off the GUI thread into `cells`: taken and painted, or its problem shown.

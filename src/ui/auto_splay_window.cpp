@@ -209,12 +209,12 @@ void AutoSplayWindow::showState()
     if (m_plotShown == m_session.plotVersion())
         return;
     m_plotShown = m_session.plotVersion();
-    if (m_session.plot().empty()) {
+    if (const coverage::LevelPlot plot = m_session.plot(); plot.empty()) {
         m_plot->clear();
     } else {
         QImage image(plotSize, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        coverage::drawLevelPlot(image, m_session.plot());
+        coverage::drawLevelPlot(image, plot);
         m_plot->setPixmap(QPixmap::fromImage(image));
     }
 }

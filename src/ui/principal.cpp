@@ -476,6 +476,9 @@ void Principal::buildMenus()
         if (m_lengthUnitSetting)
             m_lengthUnitSetting->setUnit(unit);
         m_session.setLengthUnit(unit);
+        // The box types' heights, in a window that may stay open meanwhile.
+        if (m_boxTypes)
+            m_boxTypes->showState();
     });
     // "&Info" is a menu title that acts on a click: an action straight on the menu bar.
     Info = menuBar()->addAction(QStringLiteral("&Info"));

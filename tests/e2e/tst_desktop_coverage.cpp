@@ -24,6 +24,7 @@ private slots:
     void calculatorComputesTheMap();
     void pointerReadsTheLevelOverTheMap();
     void coverageWindowShowsACurvePerArea();
+    void coveragePlotFollowsTheUnit();
     void areaWithoutPointsIsNamedInTheTable();
 };
 
@@ -119,6 +120,33 @@ void TestDesktopCoverage::coverageWindowShowsACurvePerArea()
         QTRY_VERIFY2_WITH_TIMEOUT(pixelsNear(m_display.windowImage(coverage), colour) > 200,
                                   qPrintable(colour.name()), 10000);
     shoot(QStringLiteral("coverage"));
+}
+
+void TestDesktopCoverage::coveragePlotFollowsTheUnit()
+{
+    // The coverage window stays open while the main window's View > Units changes: its plot is marked in
+    // feet at once, and in metres again as it was.
+    const QString coverage = waitForWindow(QStringLiteral("Coverage"));
+    QVERIFY(!coverage.isEmpty());
+    QVERIFY(m_display.focus(m_window));
+    const auto settled = [this, &coverage] {
+        QImage last;
+        for (int tries = 0; tries < 100; ++tries, QTest::qWait(100)) {
+            const QImage now = m_display.windowImage(coverage);
+            if (!now.isNull() && now == last)
+                return now;
+            last = now;
+        }
+        return QImage();
+    };
+    const QImage metres = settled();
+    QVERIFY(!metres.isNull());
+    QVERIFY(m_display.key(QStringLiteral("alt+w u f")));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_display.windowImage(coverage) != metres, "the plot stayed in metres", 10000);
+    QVERIFY(m_display.focus(m_window));
+    QVERIFY(m_display.key(QStringLiteral("alt+w u m")));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_display.windowImage(coverage) == metres,
+                              "the plot is not as it was in metres", 10000);
 }
 
 void TestDesktopCoverage::areaWithoutPointsIsNamedInTheTable()

@@ -2,12 +2,16 @@
 #include "model/length_unit.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
+#include "session/auto_splay_session.h"
+#include "session/box_type_library.h"
+#include "session/box_types_session.h"
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 #include "support/file_bytes.h"
 #include "support/session_fixture.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +24,8 @@ const QPointF overSideView(60, 50);
 const QPointF overMap(90, 120);
 
 // The text of a length the main window or the calculator shows, by its control's name; the readout's
-// labels after the pointer moved over the side view (".side") or the map (".map").
+// labels after the pointer moved over the side view (".side") or the map (".map"); "box type N", the front
+// height File > "Box Types…" shows for the Nth type.
 QString shownText(session::PrincipalSession& session, const QString& figure)
 {
     if (figure.startsWith(QLatin1String("Text")))
@@ -29,6 +34,11 @@ QString shownText(session::PrincipalSession& session, const QString& figure)
         return session.spl().shownResolutionText();
     if (figure == QLatin1String("ear height"))
         return session.spl().controls().options.earHeight.text;
+    if (figure.startsWith(QLatin1String("box type "))) {
+        session::BoxTypeLibrary library;
+        const QString line = session::BoxTypesSession(library, session).lines().value(figure.mid(9).toInt());
+        return line.section(QLatin1String(": front "), 1).section(QLatin1Char(' '), 0, 0);
+    }
     if (figure.endsWith(QLatin1String(".side")))
         session.pointerOverPicture1(overSideView);
     if (figure.endsWith(QLatin1String(".map")))
@@ -68,6 +78,7 @@ private slots:
     void earHeightIsTypedInFeet();
     void plotMarksTheDistancesInTheUnit_data();
     void plotMarksTheDistancesInTheUnit();
+    void plotsShownFollowAChangeOfUnit();
 };
 
 void TestLengthUnits::everyLengthIsShownInFeet_data()
@@ -84,6 +95,9 @@ void TestLengthUnits::everyLengthIsShownInFeet_data()
             << QStringLiteral("Text%1").arg(n) << 2 << 0.0;
     QTest::newRow("vertical resolution") << "resolution" << 3 << 0.0;
     QTest::newRow("ear height") << "ear height" << 2 << 0.0;
+    for (int n = 0; n < static_cast<int>(model::builtInBoxTypes().size()); ++n)
+        QTest::newRow(qPrintable(QStringLiteral("box type %1's front").arg(n)))
+            << QStringLiteral("box type %1").arg(n) << 2 << 0.0;
     QTest::newRow("pointer X over the side view") << "Label46.side" << 2 << rounded;
     QTest::newRow("pointer Y over the side view") << "Label47.side" << 2 << rounded;
     QTest::newRow("pointer X over the map") << "Label46.map" << 2 << rounded;
@@ -313,6 +327,40 @@ void TestLengthUnits::plotMarksTheDistancesInTheUnit()
     const QByteArray svg = readBytes(path);
     QVERIFY2(svg.contains(caption.toUtf8()), svg.left(300).constData());
     QVERIFY(!svg.contains(otherCaption.toUtf8()));
+}
+
+// The coverage window's plot and the auto splay's are marked anew as the unit changes, their curves as they
+// were.
+void TestLengthUnits::plotsShownFollowAChangeOfUnit()
+{
+    SessionFixture f;
+    QVERIFY(f.session.menuLoad(QStringLiteral(EXAMPLES_DIR "/club.ini")).isDone());
+    session::AutoSplaySession& autoSplay = f.session.autoSplay();
+    coverage::AutoSplaySettings settings;
+    settings.bands = {1000};
+    QVERIFY(autoSplay.optimiseNow(settings).isDone());
+    QVERIFY(f.session.pressSplCalculator().isDone());
+    QVERIFY(f.session.spl().pressStart().isDone());
+    session::CoverageSession& coverage = f.session.coverage();
+    const coverage::LevelPlot coverageBefore = coverage.plot();
+    const coverage::LevelPlot autoSplayBefore = autoSplay.plot();
+    QVERIFY(!coverageBefore.empty() && !autoSplayBefore.empty());
+    for (const model::LengthUnit unit : {model::LengthUnit::Feet, model::LengthUnit::Metres}) {
+        QSignalSpy coverageChanged(&coverage, &session::CoverageSession::changed);
+        QSignalSpy autoSplayChanged(&autoSplay, &session::AutoSplaySession::changed);
+        const int version = autoSplay.plotVersion();
+        f.session.setLengthUnit(unit);
+        QVERIFY(!coverageChanged.isEmpty());
+        QVERIFY(!autoSplayChanged.isEmpty());
+        QVERIFY(autoSplay.plotVersion() != version);
+        for (const auto& [now, before] :
+             {std::pair{coverage.plot(), coverageBefore}, std::pair{autoSplay.plot(), autoSplayBefore}}) {
+            QCOMPARE(now.unit, unit);
+            QCOMPARE(now.curves.size(), before.curves.size());
+            QCOMPARE(now.curves.front().runs, before.curves.front().runs);
+            QCOMPARE(now.xMax, before.xMax);
+        }
+    }
 }
 
 QTEST_MAIN(TestLengthUnits)
