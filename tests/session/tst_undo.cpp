@@ -1,5 +1,6 @@
 #include "io/project_file.h"
 #include "model/design.h"
+#include "session/box_gains_session.h"
 #include "session/principal_session.h"
 #include "support/session_fixture.h"
 
@@ -98,6 +99,15 @@ void TestUndo::everyChangeIsOneStep_data()
     QTest::newRow("an auto splay's angles") << Change([](SessionFixture& f) {
         f.session.applyAngles(4.0, {1, 2, 6});
     }) << QStringLiteral("Undo Auto Splay");
+    QTest::newRow("a box's gain") << Change([](SessionFixture& f) {
+        f.session.boxGains().enterCell(3, session::DriveField::Gain, QStringLiteral("-4.5"));
+    }) << QStringLiteral("Undo Box 3 gain 0 \u2192 -4.5");
+    QTest::newRow("a box's delay") << Change([](SessionFixture& f) {
+        f.session.boxGains().enterCell(2, session::DriveField::Delay, QStringLiteral("1.5"));
+    }) << QStringLiteral("Undo Box 2 delay 0 \u2192 1.5");
+    QTest::newRow("a box's polarity")
+        << Change([](SessionFixture& f) { f.session.boxGains().choosePolarity(4, true); })
+        << QStringLiteral("Undo Box 4 polarity + \u2192 -");
     QTest::newRow("a map option") << Change([](SessionFixture& f) { f.session.spl().chooseMapStyle(1); })
                                   << QStringLiteral("Undo Map options");
     QTest::newRow("the names") << Change([](SessionFixture& f) {
