@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -115,7 +116,7 @@ private slots:
     void rotate();
     void wholeRun_data() { cases_data(); }
     void wholeRun();
-    void liveMapFrame_data() { cases_data(); }
+    void liveMapFrame_data();
     void liveMapFrame();
 
 private:
@@ -344,14 +345,34 @@ void BenchSpl::wholeRun()
     rig.checkMap();
 }
 
+void BenchSpl::liveMapFrame_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QString>("resolution");
+    QTest::addColumn<int>("levelModel");
+    // The "Model" list's entries.
+    constexpr int classic = 0;
+    constexpr int boxByBox = 1;
+    for (const char* resolution : {"0.3", "0.1"})
+        for (const char* design : {"straight8", "curved16"})
+            QTest::addRow("%s %s %sm", design, design == std::string_view("curved16") ? "10000Hz" : "1000Hz",
+                          resolution)
+                << design << resolution << classic;
+    QTest::newRow("curved16 10000Hz 0.3m box by box") << "curved16"
+                                                      << "0.3" << boxByBox;
+}
+
 // With Live map on, from a change of box 1's angle (the side view redrawn) to the new map painted into the
-// pictures, the cells computed on the worker thread between.
+// pictures, the cells computed on the worker thread between. The window's own case, the curved array at the
+// top band at 0.3 m, holds a goal under every model.
 void BenchSpl::liveMapFrame()
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
+    QFETCH(int, levelModel);
     CalculatorRig rig(designOf(design), resolution);
     session::SplSession& calculator = rig.principal.spl();
+    calculator.chooseLevelModel(levelModel);
     calculator.setLiveMap(true);
     QSignalSpy painted(&calculator, &session::SplSession::liveMapPainted);
     const QStringList& angles = rig.principal.controls().Combo3[0].items;
@@ -366,10 +387,25 @@ void BenchSpl::liveMapFrame()
             qFatal("no live map came");
     };
     change();
-    QBENCHMARK {
-        change();
-    }
     rig.checkMap();
+    // Frames measured one by one rather than in a QBENCHMARK, which would run the whole case again for each
+    // of its medians.
+    std::vector<double> frames;
+    for (int frame = 0; frame < 21; ++frame)
+        frames.push_back(millisecondsOf(change));
+    const double ms = median(frames);
+    const QString figure =
+        QStringLiteral("live map frame, %1 %2 Hz %3 m, %4")
+            .arg(design)
+            .arg(rig.design.frequencia)
+            .arg(resolution)
+            .arg(levelModel == 0 ? QStringLiteral("classic") : QStringLiteral("box by box"));
+    // The goal is a laptop's two cores.
+    if (design == QLatin1String("curved16") && resolution == QLatin1String("0.3") &&
+        QThread::idealThreadCount() == 2)
+        printFigure(figure, milliseconds(ms), QStringLiteral("<= 10 ms"), ms / 10, 1);
+    else
+        printFigure(figure, milliseconds(ms));
 }
 
 QTEST_GUILESS_MAIN(BenchSpl)
