@@ -237,9 +237,14 @@ session::ActionResult BatchRunner::printRigging()
 
 void BatchRunner::printSummary()
 {
+    printSummary(m_principal.spl().audienceLevels());
+}
+
+void BatchRunner::printSummary(const std::vector<coverage::AudienceLevel>& levels)
+{
     const session::SplSession& calculator = m_principal.spl();
     printFigures(QStringLiteral("Area %2 at %1 Hz: ").arg(calculator.state().frequencia),
-                 coverage::summarise(calculator.audienceLevels(), calculator.audienceAreas()));
+                 coverage::summarise(levels, calculator.audienceAreas()));
 }
 
 void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures)
@@ -270,16 +275,27 @@ void BatchRunner::printFigures(const QString& lead, const std::vector<coverage::
 
 session::ActionResult BatchRunner::sweep(const std::vector<int>& bands)
 {
-    // Each band as the user would run it: chosen in the calculator, then the whole run with its summary.
+    // Each band as the user would run it: chosen in the calculator, then the run with its summary. Only the
+    // last band's map is shown at the end, so the bands between the first and the last are computed and
+    // read without painting them; the first is painted, which sets the pictures up as every run leaves them.
     std::vector<coverage::BandLevels> swept;
-    for (const int hz : bands) {
+    session::SplSession& calculator = m_principal.spl();
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        const int hz = bands[k];
         if (const session::ActionResult chosen = chooseBand(hz); !chosen)
             return chosen;
-        if (const session::ActionResult mapped = map(); !mapped)
-            return mapped;
-        if (!m_mapped)
-            return session::ActionResult::done();
-        swept.push_back({hz, m_principal.spl().audienceLevels()});
+        if (k == 0 || k + 1 == bands.size()) {
+            if (const session::ActionResult mapped = map(); !mapped)
+                return mapped;
+            if (!m_mapped)
+                return session::ActionResult::done();
+            swept.push_back({hz, calculator.audienceLevels()});
+            continue;
+        }
+        if (const session::ActionResult computed = calculator.computeUnshown(); !computed)
+            return computed;
+        swept.push_back({hz, calculator.audienceLevels()});
+        printSummary(swept.back().levels);
     }
     session::CoverageSession& coverage = m_principal.coverage();
     coverage.showSweep(std::move(swept));

@@ -85,6 +85,7 @@ private:
     // after a change prints each probe's table.
     session::ActionResult exportProbes(const BatchAction& action);
     void printSummary();
+    void printSummary(const std::vector<coverage::AudienceLevel>& levels);
     void printFigures(const QString& lead, const std::vector<coverage::AreaStatistics>& figures);
 
     session::PrincipalSession& m_principal;

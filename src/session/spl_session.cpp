@@ -219,6 +219,16 @@ draw::AreaLineEnds SplSession::areaLineEnds() const
 
 ActionResult SplSession::pressStart()
 {
+    return start(true);
+}
+
+ActionResult SplSession::computeUnshown()
+{
+    return start(false);
+}
+
+ActionResult SplSession::start(bool painted)
+{
     if (!m_controls.Command1.enabled)
         return ActionResult::refused(QStringLiteral("\"START CALCULATOR\" is not available"));
     // Enter presses the button while an option's field may still hold what was typed: nothing is computed
@@ -243,7 +253,7 @@ ActionResult SplSession::pressStart()
     spl::MapProblem problem = spl::MapProblem::None;
     {
         const BusyPointerGuard busy(m_pointer);
-        problem = computeMap(mapRequest);
+        problem = computeMap(mapRequest, painted);
     }
     if (problem != spl::MapProblem::None)
         warn(problemText(problem));
@@ -330,14 +340,25 @@ void SplSession::keepFirstGrids(spl::MapProblem problem)
         m_readyGrids.reset();
 }
 
-spl::MapProblem SplSession::computeMap(const spl::MapRequest& request)
+spl::MapProblem SplSession::computeMap(const spl::MapRequest& request, bool painted)
 {
     lendFirstGrids();
-    const spl::MapProblem problem =
-        computeMapInto(m_state, request, m_sideView.areaLineEnds(), m_pictures, m_scale, m_mapFrame);
+    spl::MapProblem problem = spl::MapProblem::None;
+    if (painted) {
+        problem =
+            computeMapInto(m_state, request, m_sideView.areaLineEnds(), m_pictures, m_scale, m_mapFrame);
+    } else {
+        m_mapFrame.reset();
+        problem = coverage::computeModelCells(m_state, request);
+        // The painting changes no picture's scale once a map has been painted, so the frame is the one
+        // a painted run would leave.
+        if (problem == spl::MapProblem::None)
+            m_mapFrame = render::mapFrameOf(
+                request, m_pictures, coverage::levelModelOf(request.design.options.levelModel).turn(request));
+    }
     keepFirstGrids(problem);
     m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();
-    if (problem == spl::MapProblem::None)
+    if (problem == spl::MapProblem::None && painted)
         emit mapComputed();
     return problem;
 }

@@ -138,6 +138,11 @@ public:
     // Refused, with the reason shown, when the map cannot be computed; refused silently while the button
     // is disabled.
     ActionResult pressStart();
+    // The same run for a map that is not shown: the cells and the frame the audience is read through, as
+    // pressStart leaves them, while the pictures keep the map they show and no map is announced. For a sweep
+    // of the batch tool: every band's figures, and only the last band's picture, after a run of pressStart
+    // has painted the same design once.
+    ActionResult computeUnshown();
     // "Close".
     void pressClose();
 
@@ -208,8 +213,11 @@ signals:
 private:
     // A live map computed off the GUI thread into `cells`: taken and painted, or its problem shown.
     void showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells, const spl::MapRequest& request);
-    // The run's map computed, painted and turned in this session's state; why not, if so.
-    spl::MapProblem computeMap(const spl::MapRequest& request);
+    // "START CALCULATOR", the map painted or not.
+    ActionResult start(bool painted);
+    // The run's map computed, painted and turned in this session's state (or only computed, with the frame
+    // the painting would leave); why not, if so.
+    spl::MapProblem computeMap(const spl::MapRequest& request, bool painted);
     // The resolution field's refusal, empty for a resolution of 0.1 to 1 m.
     QString resolutionRefusal() const;
     // The options' fields as the options hold them.

@@ -135,6 +135,8 @@ private slots:
     void untiltedFiguresAreTheGridsOwn();
     void tiltMovesTheFigures();
     void sweepPrintsEachBandAndTheAverage();
+    void sweepBandsAreTheirOwnMaps_data();
+    void sweepBandsAreTheirOwnMaps();
     void riggingPrintsTheHangsFigures_data();
     void riggingPrintsTheHangsFigures();
     void mapOnShowIsNotPrintedAgain_data();
@@ -499,6 +501,42 @@ void TestSplmap::sweepPrintsEachBandAndTheAverage()
     const auto level = [&rows](int i) { return rows[i].split(',').last().toDouble(); };
     const double mean = 10 * std::log10((std::pow(10, level(1) / 10) + std::pow(10, level(108) / 10)) / 2);
     QVERIFY(std::abs(level(215) - mean) < 1e-4);
+}
+
+void TestSplmap::sweepBandsAreTheirOwnMaps_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("classic") << QStringList();
+    QTest::newRow("classic, tilted, points, air, ear")
+        << QStringList{"--angle", "1=9", "--map-style", "points", "--air", "20:50", "--ear", "1.7"};
+    QTest::newRow("box by box") << QStringList{"--model", "box"};
+}
+
+// Each band of a sweep, the first, the last and those between, prints and exports what its own map does.
+void TestSplmap::sweepBandsAreTheirOwnMaps()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir folder;
+    const QList<int> bands = {250, 500, 1000, 4000};
+    const QString swept = folder.filePath(QStringLiteral("swept.csv"));
+    const Outcome sweep =
+        splmap(smallDesign + options + QStringList{"--bands", "250,500,1000,4000", "--audience-csv", swept});
+    QCOMPARE(sweep.status, 0);
+    const QStringList lines = sweep.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), bands.size() + 1);
+    const QByteArray sweptRows = readBytes(swept);
+    for (int k = 0; k < bands.size(); ++k) {
+        const QString band = QString::number(bands[k]);
+        const QString single = folder.filePath(band + QStringLiteral(".csv"));
+        const Outcome map =
+            splmap(smallDesign + options + QStringList{"--band", band, "--map", "--audience-csv", single});
+        QCOMPARE(map.status, 0);
+        QCOMPARE(lines[k] + QLatin1Char('\n'), map.out);
+        // The single map's rows without the header line, as the sweep's file holds them.
+        const QByteArray file = readBytes(single);
+        const QByteArray rows = file.mid(file.indexOf('\n') + 1);
+        QVERIFY2(rows.size() > 0 && sweptRows.contains(rows), qPrintable(band));
+    }
 }
 
 void TestSplmap::riggingPrintsTheHangsFigures_data()
