@@ -1,5 +1,8 @@
 #include "spl/level_classes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace spl {
 
 int levelClass(float level)
@@ -20,14 +23,20 @@ int levelClass(float level)
 void OmplirMatriusGradient(CalculatorState& state)
 {
     const int centreRow = state.filesamunt + 1;
-    for (int c = 1; c <= state.numcolumnes; ++c) {
-        for (int r = 1; r <= state.numfiles; ++r) {
-            // The centre row takes the levels of the row under it; when it is the last row there is none
-            // to take, and it keeps its own.
-            if (r == centreRow && r < state.numfiles)
-                state.matriudB(r, c) = state.matriudB(r + 1, c);
-            state.matriugradient(r, levelClass(state.matriudB(r, c))) += 1;
-        }
+    const int columns = state.numcolumnes;
+    // Row by row, along the grid's memory: a row's counts are the same in any order, and the centre row's
+    // copy reads a row that nothing here writes.
+    for (int r = 1; r <= state.numfiles; ++r) {
+        // The centre row takes the levels of the row under it; when it is the last row there is none to
+        // take, and it keeps its own.
+        if (r == centreRow && r < state.numfiles)
+            std::copy_n(state.matriudB.row(r + 1), columns, state.matriudB.row(r));
+        const float* levels = state.matriudB.row(r);
+        std::array<int, 7> cells{};
+        for (int c = 0; c < columns; ++c)
+            ++cells[static_cast<std::size_t>(levelClass(levels[c]))];
+        for (int k = 1; k <= 6; ++k)
+            state.matriugradient(r, k) += static_cast<float>(cells[static_cast<std::size_t>(k)]);
     }
 }
 
