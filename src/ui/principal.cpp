@@ -435,6 +435,10 @@ void Principal::buildMenus()
     redo->setObjectName(QStringLiteral("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
+    // The keys take back a change made in any of the program's windows from that window too; a modal one
+    // (the calculator, DATA) keeps them from the design while it is open.
+    for (QAction* step : {undo, redo})
+        step->setShortcutContext(Qt::ApplicationShortcut);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
     m_autoSplayAction = tools->addAction(QStringLiteral("Auto &Splay\u2026"));

@@ -1,4 +1,5 @@
 #include "model/design.h"
+#include "session/box_gains_session.h"
 #include "session/length_unit_setting.h"
 #include "session/principal_session.h"
 #include "support/window_fixture.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -41,6 +43,7 @@ private slots:
     void unitsMenuShowsFeetAndIsRemembered();
     void undoKeysReachTheDesignFromTheFocus_data();
     void undoKeysReachTheDesignFromTheFocus();
+    void undoKeysReachTheDesignFromAnotherWindow();
 };
 
 void TestPrincipal::startsWithDesignInputsDisabled()
@@ -286,6 +289,37 @@ void TestPrincipal::undoKeysReachTheDesignFromTheFocus()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.design.LastAngle(1), 0.0f);
     }
+}
+
+// A gain changed in "Box Gains and Delays" is taken back and made again with the keys in that window; the
+// calculator, modal, keeps them from the design while it is open.
+void TestPrincipal::undoKeysReachTheDesignFromAnotherWindow()
+{
+    Fixture f;
+    f.openDesign();
+    f.session.chooseBoxCount(3);
+    QVERIFY(f.showActive());
+    f.find<QAction>("ToolsBoxGains")->trigger();
+    auto* gains = f.find<QWidget>("BoxGains");
+    QVERIFY(QTest::qWaitForWindowActive(gains));
+    QVERIFY(f.session.boxGains().enterCell(2, session::DriveField::Gain, QStringLiteral("-3")).isDone());
+    QCOMPARE(f.design.drives(2).gain, -3.0);
+    auto* table = f.find<QWidget>("Drives");
+    QTRY_VERIFY(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.design.drives(2).gain, 0.0);
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.design.drives(2).gain, -3.0);
+
+    // An audience for the calculator to map.
+    f.session.enterField(1, QStringLiteral("4"));
+    f.session.enterField(4, QStringLiteral("20"));
+    QVERIFY(f.session.pressSplCalculator().isDone());
+    auto* calculator = f.find<QWidget>("SPL");
+    QVERIFY(QTest::qWaitForWindowActive(calculator));
+    const int step = f.session.history().index();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.session.history().index(), step);
 }
 
 QTEST_MAIN(TestPrincipal)
