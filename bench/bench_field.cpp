@@ -1,3 +1,4 @@
+#include "bench_figures.h"
 #include "field/hang_input.h"
 #include "field/level_grid.h"
 #include "model/box_type.h"
@@ -62,12 +63,6 @@ struct Arena
     double top = 0;   // metres
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Nanoseconds a run of work takes, the median of count runs.
 template <typename Work> double medianNanoseconds(int count, Work work)
 {
@@ -81,11 +76,55 @@ template <typename Work> double medianNanoseconds(int count, Work work)
     return median(times);
 }
 
+// Box 1's angle changed between 2 and 3 degrees with Live map on, the box-by-box model chosen at the
+// resolution, each change waited on until its map is painted; the live map is off again at the end.
+class LiveMapChanges
+{
+public:
+    LiveMapChanges(session::PrincipalSession& principal, double resolution)
+        : m_principal(principal)
+        , m_calculator(principal.spl())
+        , m_painted(&m_calculator, &session::SplSession::liveMapPainted)
+    {
+        m_calculator.chooseBand(*session::bandIndexOf(1000));
+        m_calculator.chooseLevelModel(1);
+        m_calculator.typeResolution(model::formatGeneral(resolution, QLocale::c()));
+        m_calculator.setLiveMap(true);
+        const QStringList& angles = principal.controls().Combo3[0].items;
+        m_picks = {static_cast<int>(angles.indexOf(QStringLiteral("2"))),
+                   static_cast<int>(angles.indexOf(QStringLiteral("3")))};
+        if (m_picks[0] < 0 || m_picks[1] < 0)
+            qFatal("box 1's list has no 2 or 3 degrees");
+        next();
+    }
+    ~LiveMapChanges()
+    {
+        m_calculator.setLiveMap(false);
+        if (m_calculator.state().numfiles == 0 || m_calculator.mapFrame()->angle != 0)
+            qFatal("the live map was not computed box by box");
+    }
+
+    void next()
+    {
+        m_principal.chooseAngle(1, m_picks[m_next++ % 2]);
+        if (!m_painted.wait(30000))
+            qFatal("no live map came");
+    }
+
+private:
+    session::PrincipalSession& m_principal;
+    session::SplSession& m_calculator;
+    QSignalSpy m_painted;
+    std::array<int, 2> m_picks{};
+    std::size_t m_next = 0;
+};
+
 } // namespace
 
 // The box-by-box map of the arena example: the grid on the threads this process may use (run it under
 // taskset -c 0,1 for two cores) and on one, what one box x cell x frequency term costs against this
 // machine's vector sine and cosine, and with Live map on, a change of box 1's angle to the new map's pixels.
+// The grid, the term and the frame are held against goals in the table `make bench` ends with.
 class BenchField : public QObject
 {
     Q_OBJECT
@@ -98,6 +137,10 @@ private slots:
     void termCost();
     void liveMapFrame_data() { grid_data(); }
     void liveMapFrame();
+    void gridAgainstGoal_data() { grid_data(); }
+    void gridAgainstGoal();
+    void liveMapFrameAgainstGoal_data() { grid_data(); }
+    void liveMapFrameAgainstGoal();
 
 private:
     Arena m_arena;
@@ -120,6 +163,21 @@ void BenchField::grid()
         const std::optional<field::LevelGrid> grid = field::computeLevelGrid(m_arena.input, request);
         QVERIFY(grid && !grid->levels.empty());
     }
+}
+
+// Timed here, once whatever -median asks, since QBENCHMARK's figures do not reach the table.
+void BenchField::gridAgainstGoal()
+{
+    QFETCH(double, resolution);
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    const field::GridRequest request = m_arena.request(resolution, &pool);
+    const double ms = medianNanoseconds(resolution < 0.2 ? 9 : 31,
+                                        [&] { (void)field::computeLevelGrid(m_arena.input, request); }) /
+                      1e6;
+    const double goal = resolution < 0.2 ? 40 : 4;
+    printFigure(QStringLiteral("box-by-box grid, %1").arg(QString::fromUtf8(QTest::currentDataTag())),
+                milliseconds(ms), QStringLiteral("<= %1 ms").arg(goal), ms / goal, 1);
 }
 
 void BenchField::gridOneThread()
@@ -163,36 +221,35 @@ void BenchField::termCost()
     qInfo("%.2f ns a term on one core; this machine's vector sine and cosine: %.2f ns a pair (%.2f pairs "
           "a term)",
           perTerm, perPair, perTerm / perPair);
+    const double budget = 7;
+    printFigure(QStringLiteral("box-by-box term, arena 0.1 m, one thread"),
+                QStringLiteral("%1 ns, %2 x a vector sin/cos pair (%3 ns)")
+                    .arg(perTerm, 0, 'f', 2)
+                    .arg(perTerm / perPair, 0, 'f', 2)
+                    .arg(perPair, 0, 'f', 2),
+                QStringLiteral("<= %1 ns").arg(budget), perTerm / budget, 1);
 }
 
 void BenchField::liveMapFrame()
 {
     QFETCH(double, resolution);
-    session::PrincipalSession& principal = m_arena.principal;
-    session::SplSession& calculator = principal.spl();
-    calculator.chooseBand(*session::bandIndexOf(1000));
-    calculator.chooseLevelModel(1);
-    calculator.typeResolution(model::formatGeneral(resolution, QLocale::c()));
-    calculator.setLiveMap(true);
-    QSignalSpy painted(&calculator, &session::SplSession::liveMapPainted);
-    const QStringList& angles = principal.controls().Combo3[0].items;
-    const std::array<int, 2> picks = {static_cast<int>(angles.indexOf(QStringLiteral("2"))),
-                                      static_cast<int>(angles.indexOf(QStringLiteral("3")))};
-    if (picks[0] < 0 || picks[1] < 0)
-        qFatal("box 1's list has no 2 or 3 degrees");
-    std::size_t next = 0;
-    auto change = [&] {
-        principal.chooseAngle(1, picks[next++ % 2]);
-        if (!painted.wait(30000))
-            qFatal("no live map came");
-    };
-    change();
+    LiveMapChanges changes(m_arena.principal, resolution);
     QBENCHMARK {
-        change();
+        changes.next();
     }
-    calculator.setLiveMap(false);
-    if (calculator.state().numfiles == 0 || calculator.mapFrame()->angle != 0)
-        qFatal("the live map was not computed box by box");
+}
+
+void BenchField::liveMapFrameAgainstGoal()
+{
+    QFETCH(double, resolution);
+    LiveMapChanges changes(m_arena.principal, resolution);
+    const double ms = medianNanoseconds(resolution < 0.2 ? 7 : 21, [&] { changes.next(); }) / 1e6;
+    const QString figure =
+        QStringLiteral("box-by-box live map frame, %1").arg(QString::fromUtf8(QTest::currentDataTag()));
+    if (resolution < 0.2)
+        printFigure(figure, milliseconds(ms));
+    else
+        printFigure(figure, milliseconds(ms), QStringLiteral("<= 10 ms"), ms / 10, 1);
 }
 
 QTEST_GUILESS_MAIN(BenchField)

@@ -12,125 +12,138 @@ namespace {
 
 // Points computed together; their working values stay in the first-level cache for the usual band sizes.
 constexpr int lanes = 64;
+constexpr int vectors = lanes / vectorLanes;
 
 // The four angles whose sines and cosines each box and point need: the phase at the first frequency and the
-// directivity's sinc argument there, then their steps to the next frequency, which one frequency lacks.
+// sinc's argument there, then their steps to the next frequency, which one frequency lacks.
 enum Angle { Phase, Sinc, PhaseStep, SincStep, angleCount };
 
 // One block of points: its inputs, padded out with copies of its first point, and its working values. Every
 // loop runs over the whole block, so that no point is left to a scalar remainder loop: a point gets the same
-// bits wherever it sits. Each loop either calls the vector functions or selects, never both: the compiler
-// does not vectorise a loop that mixes them.
+// bits wherever it sits.
 struct alignas(64) Block
 {
     double x[lanes];
     double y[lanes];
+    // One box's arrival at each point: its distance, the pressure's amplitude over the sinc's argument, the
+    // travel time and the sinc's argument at the first frequency.
     double distance[lanes];
     double amplitude[lanes];
-    double angle[angleCount * lanes]; // lanes of Phase, then of Sinc, ...
-    double sine[angleCount * lanes];
-    double cosine[angleCount * lanes];
-    double re[maximumFrequencies][lanes];
-    double im[maximumFrequencies][lanes];
+    double time[lanes];
+    double argument[lanes];
+    double angle[angleCount][lanes];
+    Doubles sine[angleCount][vectors];
+    Doubles cosine[angleCount][vectors];
+    // The pressure at each frequency, the boxes so far summed, without the sinc's 1/f (see sincWeight).
+    Doubles re[maximumFrequencies][vectors];
+    Doubles im[maximumFrequencies][vectors];
     double meanSquare[lanes];
     double bounded[lanes];
     double logarithm[lanes];
     double level[lanes];
 };
 
-// Below this the sinc's argument is taken as 0, where sin(u)/u is 1 to the last bit.
+// Below this the sinc's argument is taken as this: sin(u)/u is then 1 to the last bit, and never 0/0.
 constexpr double smallestSincArgument = 1e-9;
+
+// Each point's pressure from one box at every frequency of the band, added to the block's sums. Per box and
+// point the four angles (the phase and the sinc's argument at the first frequency, and their steps to the
+// next) take one sine and cosine each; the next frequencies turn them on by the angle-addition formulas.
+// The sinc's argument is u0 f/f0 at frequency f: the box's amplitude over u0 is the same at every frequency,
+// and the f0/f left is common to all boxes, taken once per point in the end.
+FIELD_TARGET_CLONES void addBox(const BandTerms& terms, const BandTerms::Box& box, Block& b)
+{
+    const double sincScale = terms.directivityScale * terms.firstFrequency;
+#pragma omp simd
+    for (int i = 0; i < lanes; ++i) {
+        const double dx = b.x[i] - box.x;
+        const double dy = b.y[i] - box.y;
+        const double root = std::sqrt(dx * dx + dy * dy);
+        const double r = root < nearestDistance ? nearestDistance : root;
+        const double inverse = 1 / r;
+        const double cosPhi = (box.axisX * dx + box.axisY * dy) * inverse;
+        const double cross = box.axisX * dy - box.axisY * dx;
+        // The sinc is even: its argument taken positive, so that mirrored points read the same bits.
+        const double u = sincScale * std::fabs(cross) * inverse;
+        const double argument = u < smallestSincArgument ? smallestSincArgument : u;
+        b.distance[i] = r;
+        b.time[i] = r * terms.slowness + box.delay;
+        b.argument[i] = argument;
+        b.amplitude[i] = box.amplitude * 0.5 * (1 + cosPhi) * inverse / argument;
+    }
+    if (terms.airDecay > 0) {
+#pragma omp simd
+        for (int i = 0; i < lanes; ++i)
+            b.amplitude[i] *= exp(-terms.airDecay * b.distance[i]);
+    }
+    // The angles' sines and cosines in one pass over the block, whose vectors do not wait on each other.
+    const int frequencies = terms.frequencies;
+    const int angles = frequencies == 1 ? PhaseStep : angleCount;
+    const double phaseScale = 2 * pi * terms.firstFrequency;
+    const double phaseStepScale = 2 * pi * terms.frequencyStep;
+    const double sincStepRatio = terms.frequencyStep / terms.firstFrequency;
+#pragma omp simd
+    for (int i = 0; i < lanes; ++i) {
+        b.angle[Phase][i] = phaseScale * b.time[i];
+        b.angle[PhaseStep][i] = phaseStepScale * b.time[i];
+        b.angle[Sinc][i] = b.argument[i];
+        b.angle[SincStep][i] = sincStepRatio * b.argument[i];
+    }
+    for (int k = 0; k < angles; ++k)
+        for (int v = 0; v < vectors; ++v) {
+            const SinesAndCosines turned = sinesAndCosines(loadDoubles(b.angle[k] + v * vectorLanes));
+            b.sine[k][v] = turned.sine;
+            b.cosine[k][v] = turned.cosine;
+        }
+    for (int v = 0; v < vectors; ++v) {
+        const Doubles amplitude = loadDoubles(b.amplitude + v * vectorLanes);
+        SinesAndCosines phase = {b.sine[Phase][v], b.cosine[Phase][v]};
+        SinesAndCosines sinc = {b.sine[Sinc][v], b.cosine[Sinc][v]};
+        for (int m = 0;; ++m) {
+            const Doubles a = amplitude * sinc.sine;
+            b.re[m][v] += a * phase.cosine;
+            b.im[m][v] -= a * phase.sine;
+            if (m + 1 == frequencies)
+                break;
+            const Doubles phaseCos = b.cosine[PhaseStep][v];
+            const Doubles phaseSin = b.sine[PhaseStep][v];
+            const Doubles sincCos = b.cosine[SincStep][v];
+            const Doubles sincSin = b.sine[SincStep][v];
+            phase = {phase.sine * phaseCos + phase.cosine * phaseSin,
+                     phase.cosine * phaseCos - phase.sine * phaseSin};
+            sinc = {sinc.sine * sincCos + sinc.cosine * sincSin, sinc.cosine * sincCos - sinc.sine * sincSin};
+        }
+    }
+}
+
+// The sinc's 1/u at frequency f is 1/(u0 f/f0): the f0/f that each box's amplitude over u0 leaves out.
+double sincWeight(const BandTerms& terms, int m)
+{
+    return terms.firstFrequency / (terms.firstFrequency + m * terms.frequencyStep);
+}
 
 FIELD_TARGET_CLONES void blockLevels(const BandTerms& terms, Block& b)
 {
     const int frequencies = terms.frequencies;
     for (int m = 0; m < frequencies; ++m)
-        for (int i = 0; i < lanes; ++i) {
-            b.re[m][i] = 0;
-            b.im[m][i] = 0;
+        for (int v = 0; v < vectors; ++v) {
+            b.re[m][v] = Doubles{};
+            b.im[m][v] = Doubles{};
         }
-    const double phaseScale = 2 * pi * terms.firstFrequency;
-    const double phaseStepScale = 2 * pi * terms.frequencyStep;
-    const double sincScale = terms.directivityScale * terms.firstFrequency;
-    const double sincStepScale = terms.directivityScale * terms.frequencyStep;
-    for (const BandTerms::Box& box : terms.boxes) {
-#pragma omp simd
-        for (int i = 0; i < lanes; ++i) {
-            const double dx = b.x[i] - box.x;
-            const double dy = b.y[i] - box.y;
-            const double root = std::sqrt(dx * dx + dy * dy);
-            const double r = root < nearestDistance ? nearestDistance : root;
-            const double inverse = 1 / r;
-            const double cosPhi = (box.axisX * dx + box.axisY * dy) * inverse;
-            const double sinPhi = (box.axisX * dy - box.axisY * dx) * inverse;
-            const double time = r * terms.slowness + box.delay;
-            b.distance[i] = r;
-            b.amplitude[i] = box.amplitude * 0.5 * (1 + cosPhi) * inverse;
-            b.angle[Phase * lanes + i] = phaseScale * time;
-            b.angle[PhaseStep * lanes + i] = phaseStepScale * time;
-            b.angle[Sinc * lanes + i] = sincScale * sinPhi;
-            b.angle[SincStep * lanes + i] = sincStepScale * sinPhi;
-        }
-        if (terms.airDecay > 0) {
-#pragma omp simd
-            for (int i = 0; i < lanes; ++i)
-                b.amplitude[i] *= exp(-terms.airDecay * b.distance[i]);
-        }
-        // The steps only where there is a next frequency. Constant counts, so that no lane is left to a
-        // scalar loop or peeled off before the vector loop. Through plain pointers: on the block's own
-        // arrays the compiler fuses each sine and cosine into one scalar call instead.
-        const double* __restrict angle = b.angle;
-        double* __restrict sine = b.sine;
-        double* __restrict cosine = b.cosine;
-        if (frequencies == 1) {
-#pragma omp simd
-            for (int i = 0; i < PhaseStep * lanes; ++i) {
-                sine[i] = sin(angle[i]);
-                cosine[i] = cos(angle[i]);
-            }
-        } else {
-#pragma omp simd
-            for (int i = 0; i < angleCount * lanes; ++i) {
-                sine[i] = sin(angle[i]);
-                cosine[i] = cos(angle[i]);
-            }
-        }
-        for (int m = 0; m < frequencies; ++m) {
-#pragma omp simd
-            for (int i = 0; i < lanes; ++i) {
-                const double u = b.angle[Sinc * lanes + i] + m * b.angle[SincStep * lanes + i];
-                const double sinc = std::fabs(u) < smallestSincArgument ? 1 : b.sine[Sinc * lanes + i] / u;
-                const double a = b.amplitude[i] * sinc;
-                b.re[m][i] += a * b.cosine[Phase * lanes + i];
-                b.im[m][i] -= a * b.sine[Phase * lanes + i];
-                // The next frequency's phase and sinc numerator, by the angle-addition formulas. For a
-                // single frequency the steps are not computed and this last turn is never read.
-                const double phaseCos = b.cosine[Phase * lanes + i] * b.cosine[PhaseStep * lanes + i] -
-                                        b.sine[Phase * lanes + i] * b.sine[PhaseStep * lanes + i];
-                const double phaseSin = b.sine[Phase * lanes + i] * b.cosine[PhaseStep * lanes + i] +
-                                        b.cosine[Phase * lanes + i] * b.sine[PhaseStep * lanes + i];
-                const double sincCos = b.cosine[Sinc * lanes + i] * b.cosine[SincStep * lanes + i] -
-                                       b.sine[Sinc * lanes + i] * b.sine[SincStep * lanes + i];
-                const double sincSin = b.sine[Sinc * lanes + i] * b.cosine[SincStep * lanes + i] +
-                                       b.cosine[Sinc * lanes + i] * b.sine[SincStep * lanes + i];
-                b.cosine[Phase * lanes + i] = phaseCos;
-                b.sine[Phase * lanes + i] = phaseSin;
-                b.cosine[Sinc * lanes + i] = sincCos;
-                b.sine[Sinc * lanes + i] = sincSin;
-            }
-        }
-    }
-    for (int i = 0; i < lanes; ++i)
-        b.meanSquare[i] = 0;
-    for (int m = 0; m < frequencies; ++m)
-        for (int i = 0; i < lanes; ++i)
-            b.meanSquare[i] += b.re[m][i] * b.re[m][i] + b.im[m][i] * b.im[m][i];
+    for (const BandTerms::Box& box : terms.boxes)
+        addBox(terms, box, b);
     const double share = 1.0 / frequencies;
-#pragma omp simd
-    for (int i = 0; i < lanes; ++i) {
-        b.meanSquare[i] *= share;
-        b.bounded[i] = b.meanSquare[i] < cancelledMeanSquare ? cancelledMeanSquare : b.meanSquare[i];
+    for (int v = 0; v < vectors; ++v) {
+        Doubles sum{};
+        for (int m = 0; m < frequencies; ++m) {
+            const double weight = sincWeight(terms, m);
+            sum += splat(weight * weight) * (b.re[m][v] * b.re[m][v] + b.im[m][v] * b.im[m][v]);
+        }
+        storeDoubles(b.meanSquare + v * vectorLanes, sum * splat(share));
     }
+#pragma omp simd
+    for (int i = 0; i < lanes; ++i)
+        b.bounded[i] = b.meanSquare[i] < cancelledMeanSquare ? cancelledMeanSquare : b.meanSquare[i];
 #pragma omp simd
     for (int i = 0; i < lanes; ++i)
         b.logarithm[i] = log(b.bounded[i]);

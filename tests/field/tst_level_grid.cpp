@@ -159,11 +159,13 @@ void TestLevelGrid::fastRoutineAgreesWithThePlainSum_data()
 {
     QTest::addColumn<field::FieldInput>("input");
     QTest::addColumn<double>("resolution");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("top");
     QTest::newRow("arena hang, 1 kHz, 7 frequencies")
-        << classicInput(hangFrom(14, arenaInclinations()), 1000) << 0.5;
-    QTest::newRow("tilted eight, 4 kHz, the centre alone") << tiltedEight(4000, 1) << 0.3;
-    QTest::newRow("tilted eight, 10 kHz, 31 frequencies") << tiltedEight(10000, 31) << 0.4;
-    QTest::newRow("straight line, 125 Hz") << classicInput(straightLine(12, 8), 125) << 0.7;
+        << classicInput(hangFrom(14, arenaInclinations()), 1000) << 0.5 << 60.0 << 16.0;
+    QTest::newRow("tilted eight, 4 kHz, the centre alone") << tiltedEight(4000, 1) << 0.3 << 60.0 << 16.0;
+    QTest::newRow("tilted eight, 10 kHz, 31 frequencies") << tiltedEight(10000, 31) << 0.4 << 60.0 << 16.0;
+    QTest::newRow("straight line, 125 Hz") << classicInput(straightLine(12, 8), 125) << 0.7 << 60.0 << 16.0;
     field::FieldInput mixed = classicInput(hangFrom(9, inclinationsOf(3, {0, 0, 1, 2, 4, 6})), 2500, 11);
     mixed.sources[1].gain = -12;
     mixed.sources[2].polarity = -1;
@@ -173,14 +175,25 @@ void TestLevelGrid::fastRoutineAgreesWithThePlainSum_data()
     mixed.band.air = true;
     mixed.band.celsius = 31;
     mixed.band.humidity = 15;
-    QTest::newRow("gains, delays, polarity, air at 31 degrees") << mixed << 0.35;
+    QTest::newRow("gains, delays, polarity, air at 31 degrees") << mixed << 0.35 << 60.0 << 16.0;
+    // Phases of a hundred thousand radians and more, stepped 30 times: the far seats of a large picture at
+    // the top band, one box a tenth of a second late.
+    field::FieldInput far = classicInput(hangFrom(14, arenaInclinations()), 16000, 31);
+    far.sources[5].delay = 0.1;
+    QTest::newRow("16 kHz, 31 frequencies, out to 400 m") << far << 3.7 << 400.0 << 16.0;
+    // No radiating height: the sinc's argument is 0 everywhere, its value 1.
+    field::FieldInput point = classicInput(straightLine(6, 8), 2000);
+    point.radiatingHeight = 0;
+    QTest::newRow("boxes of no radiating height") << point << 0.45 << 60.0 << 16.0;
 }
 
 void TestLevelGrid::fastRoutineAgreesWithThePlainSum()
 {
     QFETCH(field::FieldInput, input);
     QFETCH(double, resolution);
-    const field::LevelGrid grid = gridOf(input, resolution, 60, 16);
+    QFETCH(double, right);
+    QFETCH(double, top);
+    const field::LevelGrid grid = gridOf(input, resolution, right, top);
     const double loudest = *std::max_element(grid.levels.begin(), grid.levels.end());
     int compared = 0;
     for (int j = 0; j < grid.rows; ++j)
