@@ -4,7 +4,9 @@
 #include "spl/map_rotation.h"
 #include "spl/parallel_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace render {
 
@@ -65,6 +67,18 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
         return false;
     const int sourceWidth = std::min(width, source.width());
     const int sourceHeight = std::min(height, source.height());
+    // Unturned, a source pixel to a destination pixel (the box-by-box map, whose geometry holds the tilt):
+    // each destination pixel's centre goes back to the same pixel of the source, so its rows are copied
+    // whole, as the general way below would copy them pixel by pixel.
+    if (points == std::array<QPoint, 3>{QPoint(0, 0), QPoint(width, 0), QPoint(0, height)}) {
+        const int columns = std::min(sourceWidth, destination.width());
+        const int rows = std::min(sourceHeight, destination.height());
+        uchar* bits = destination.bits();
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(bits + y * destination.bytesPerLine(), source.constBits() + y * source.bytesPerLine(),
+                        static_cast<std::size_t>(columns) * sizeof(QRgb));
+        return true;
+    }
     // Along a destination row (u, v) moves by a fixed step per pixel.
     const double uStep = by * width / det;
     const double vStep = -ay * height / det;

@@ -81,17 +81,24 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
             continue;
         }
         const float* levels = state.matriudB.row(r);
+        // A cell is several pixels wide: its colour is worked out once for its run of pixels.
+        int colouredColumn = -1;
+        QRgb colour = 0;
         for (int px = 0; px < width; ++px)
-            if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0)
-                line[px] = levelColour(scale, levels[c]);
+            if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0) {
+                if (c != colouredColumn) {
+                    colour = levelColour(scale, levels[c]);
+                    colouredColumn = c;
+                }
+                line[px] = colour;
+            }
         previous = line;
         previousRow = r;
     }
 }
 
 void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,
-                        const model::DesignFigures& figures, float earHeight,
-                        draw::DrawingSurface& surface)
+                        const model::DesignFigures& figures, float earHeight, draw::DrawingSurface& surface)
 {
     if (!(earHeight > 0))
         return;

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb white = 0xffffffff;
@@ -53,6 +55,8 @@ private slots:
     void cornersOfTheTurnedMap_data();
     void cornersOfTheTurnedMap();
     void angleZeroCopiesUnchanged();
+    void unturnedCopyKeepsToTheSmallerPicture_data();
+    void unturnedCopyKeepsToTheSmallerPicture();
     void turnedCopyLeavesOutsidePixels();
     void halfTurnMirrorsEveryPixel();
     void flatParallelogramCopiesNothing();
@@ -139,6 +143,38 @@ void TestMapRotation::angleZeroCopiesUnchanged()
     render::Rotate(state, mapRequest(straightArray(1), 6, 6, 25), pictures.Picture1, pictures.Picture44,
                    pictures.Picture33, 0);
     QCOMPARE(pictures.Picture44.image(), pictures.Picture33.image());
+}
+
+void TestMapRotation::unturnedCopyKeepsToTheSmallerPicture_data()
+{
+    QTest::addColumn<QSize>("sourceSize");
+    QTest::addColumn<QSize>("destinationSize");
+    QTest::addColumn<QSize>("copied"); // width and height the source spans
+    QTest::newRow("same size") << QSize(40, 30) << QSize(40, 30) << QSize(40, 30);
+    QTest::newRow("a smaller source") << QSize(25, 12) << QSize(40, 30) << QSize(25, 12);
+    QTest::newRow("a larger source") << QSize(60, 50) << QSize(40, 30) << QSize(40, 30);
+    QTest::newRow("a span short of the source") << QSize(60, 50) << QSize(40, 30) << QSize(17, 9);
+}
+
+// Unturned, a pixel goes to the same pixel as long as it lies in the span, the source and the destination;
+// every other pixel is left as it was.
+void TestMapRotation::unturnedCopyKeepsToTheSmallerPicture()
+{
+    QFETCH(QSize, sourceSize);
+    QFETCH(QSize, destinationSize);
+    QFETCH(QSize, copied);
+    QImage source(sourceSize, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x, y, 7));
+    QImage destination = filled(destinationSize, green);
+    const Points points{QPoint(0, 0), QPoint(copied.width(), 0), QPoint(0, copied.height())};
+    QVERIFY(render::copyParallelogram(destination, points, source, copied.width(), copied.height()));
+    const int columns = std::min({copied.width(), sourceSize.width(), destinationSize.width()});
+    const int rows = std::min({copied.height(), sourceSize.height(), destinationSize.height()});
+    for (int y = 0; y < destination.height(); ++y)
+        for (int x = 0; x < destination.width(); ++x)
+            QCOMPARE(destination.pixel(x, y), x < columns && y < rows ? qRgb(x, y, 7) : green);
 }
 
 void TestMapRotation::turnedCopyLeavesOutsidePixels()
