@@ -43,6 +43,7 @@ BatchRunner::BatchRunner(session::PrincipalSession& principal, session::BoxTypeL
     , m_out(out)
     , m_err(err)
 {
+    m_principal.setRedrawsPaintWhenRead(true);
 }
 
 int BatchRunner::run(const std::vector<BatchAction>& actions)

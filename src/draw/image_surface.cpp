@@ -19,10 +19,77 @@ ImageSurface::ImageSurface(QSize pixels, QSizeF scale, QSizeF outer)
 
 void ImageSurface::setBackgroundPicture(const QImage& picture)
 {
+    paintKeptCalls();
     m_picture = picture;
 }
 
+void ImageSurface::setPaintsWhenRead(bool on)
+{
+    m_paintsWhenRead = on;
+}
+
+const QImage& ImageSurface::image() const
+{
+    // The surface itself is never const: a const reader (the window's paint, a picture export) sees the
+    // pixels it would have seen had every call been painted at once.
+    if (!m_kept.empty())
+        const_cast<ImageSurface*>(this)->paintKeptCalls();
+    return m_image;
+}
+
+ImageSurface::Settings ImageSurface::settings() const
+{
+    return {ScaleLeft(), ScaleTop(), ScaleWidth(), ScaleHeight(), DrawWidth(), DrawStyle(), BackColor()};
+}
+
+void ImageSurface::applySettings(const Settings& settings)
+{
+    DrawingSurface::setScale(settings.left, settings.top, settings.width, settings.height);
+    DrawingSurface::setDrawWidth(settings.drawWidth);
+    DrawingSurface::setDrawStyle(settings.drawStyle);
+    setBackColor(settings.backColor);
+}
+
+void ImageSurface::paintKeptCalls()
+{
+    if (m_kept.empty())
+        return;
+    const Settings now = settings();
+    std::vector<KeptCall> kept;
+    kept.swap(m_kept);
+    for (const KeptCall& call : kept) {
+        applySettings(call.settings);
+        switch (call.kind) {
+        case CallKind::Cls:
+            clearNow();
+            break;
+        case CallKind::Line:
+            lineNow(call.a, call.b, call.colour, call.form);
+            break;
+        case CallKind::PSet:
+            dotNow(call.a, call.colour);
+            break;
+        }
+    }
+    applySettings(now);
+    // The storage stays for the next run of calls.
+    kept.clear();
+    m_kept.swap(kept);
+}
+
 void ImageSurface::Cls()
+{
+    if (m_paintsWhenRead) {
+        // A clear leaves the background, which no kept call changes: what came before it cannot be seen.
+        m_kept.clear();
+        m_kept.push_back({CallKind::Cls, settings(), {}, {}, std::nullopt, LineForm::Segment});
+        return;
+    }
+    paintKeptCalls();
+    clearNow();
+}
+
+void ImageSurface::clearNow()
 {
     // Cleared in place: a redraw clears all three pictures, and a fresh image of this size each time costs
     // more in page faults than the whole drawing that follows.
@@ -51,6 +118,7 @@ void ImageSurface::Cls()
 
 void ImageSurface::setAutoRedraw(bool on)
 {
+    paintKeptCalls();
     if (AutoRedraw() && !on)
         m_background = m_image;
     m_onBackground = false;
@@ -59,6 +127,7 @@ void ImageSurface::setAutoRedraw(bool on)
 
 QImage* ImageSurface::retainedImage()
 {
+    paintKeptCalls();
     m_onBackground = false;
     m_drawn.clear();
     return &m_image;
@@ -136,6 +205,16 @@ QPointF ImageSurface::toUser(QPointF pixels) const
 
 void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineForm form)
 {
+    if (m_paintsWhenRead) {
+        m_kept.push_back({CallKind::Line, settings(), a, b, colour, form});
+        return;
+    }
+    paintKeptCalls();
+    lineNow(a, b, colour, form);
+}
+
+void ImageSurface::lineNow(QPointF a, QPointF b, std::optional<QRgb> colour, LineForm form)
+{
     const QRgb rgb = colour.value_or(ForeColor());
     if (form == LineForm::Box) {
         fillBox(a, b, rgb);
@@ -158,6 +237,16 @@ void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineFo
 }
 
 void ImageSurface::PSet(QPointF point, std::optional<QRgb> colour)
+{
+    if (m_paintsWhenRead) {
+        m_kept.push_back({CallKind::PSet, settings(), point, {}, colour, LineForm::Segment});
+        return;
+    }
+    paintKeptCalls();
+    dotNow(point, colour);
+}
+
+void ImageSurface::dotNow(QPointF point, std::optional<QRgb> colour)
 {
     const QRgb rgb = colour.value_or(ForeColor());
     const QPointF p = toPixels(point);

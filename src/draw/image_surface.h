@@ -19,6 +19,12 @@ public:
 
     void setBackgroundPicture(const QImage& picture);
 
+    // While on, what is cleared and drawn is kept as calls and painted only when the image is next read or
+    // something else is done to it: a run of redraws nobody looks at (the batch tool's, one after each of
+    // its choices) then costs no pixels, and the image read is the one the calls would have painted. Off
+    // again, the calls kept are painted before the next one.
+    void setPaintsWhenRead(bool on);
+
     void Cls() override;
     void Line(QPointF a, QPointF b, std::optional<QRgb> colour = std::nullopt,
               LineForm form = LineForm::Segment) override;
@@ -27,13 +33,41 @@ public:
     // Whatever is written through it is erased by the next Cls in full.
     QImage* retainedImage() override;
 
-    const QImage& image() const { return m_image; }
+    const QImage& image() const;
     // User units to pixel coordinates of the image (not rounded).
     QPointF toPixels(QPointF user) const;
     // Pixel coordinates of the image to user units.
     QPointF toUser(QPointF pixels) const;
 
 private:
+    // The settings a kept call is painted with: those of the moment it was made.
+    struct Settings
+    {
+        double left;
+        double top;
+        double width;
+        double height;
+        int drawWidth;
+        int drawStyle;
+        QRgb backColor;
+    };
+    enum class CallKind { Cls, Line, PSet };
+    struct KeptCall
+    {
+        CallKind kind;
+        Settings settings;
+        QPointF a;
+        QPointF b;
+        std::optional<QRgb> colour;
+        LineForm form;
+    };
+    Settings settings() const;
+    void applySettings(const Settings& settings);
+    // Paints the kept calls, in their order and each with its settings.
+    void paintKeptCalls();
+    void clearNow();
+    void lineNow(QPointF a, QPointF b, std::optional<QRgb> colour, LineForm form);
+    void dotNow(QPointF point, std::optional<QRgb> colour);
     void fillBox(QPointF a, QPointF b, QRgb colour);
     // What a call painted, in pixels (before clipping to the image): within `reach` of the segment from a
     // to b, or with `box` the rectangle with those corners.
@@ -59,6 +93,9 @@ private:
     bool m_onBackground = false;
     std::vector<DrawnStroke> m_drawn;
     double m_drawnBytes = 0;
+    bool m_paintsWhenRead = false;
+    // Since the last clear at most: what was before it could not be seen after it.
+    std::vector<KeptCall> m_kept;
 };
 
 } // namespace draw

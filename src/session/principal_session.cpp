@@ -440,14 +440,19 @@ void PrincipalSession::DibuixarGeneral()
     else if (!holding)
         m_heldMap = QImage();
     m_document.refreshFigures();
+    const std::array<draw::ImageSurface*, 3> redrawn = {&m_picture1, &m_picture33, &m_picture44};
+    for (draw::ImageSurface* picture : redrawn)
+        picture->setPaintsWhenRead(m_redrawsPaintWhenRead);
     m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
     if (m_lengthUnit != model::LengthUnit::Metres)
         draw::updateAxisCaptions(m_controls.captions, m_figures.offsetmax, m_figures.alturamax, m_locale,
                                  m_lengthUnit);
-    for (draw::DrawingSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
+    for (draw::DrawingSurface* picture : redrawn)
         render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_figures, m_design.options.earHeight,
                                    *picture);
+    for (draw::ImageSurface* picture : redrawn)
+        picture->setPaintsWhenRead(false);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
     followWithLiveMap();

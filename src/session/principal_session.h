@@ -222,6 +222,9 @@ public:
 
     // The side-view redraw every change ends in.
     void DibuixarGeneral();
+    // On, a redraw's pictures are painted only once something reads or draws over them: the batch tool
+    // redraws after each of its choices and mostly shows no picture. What is read is the same either way.
+    void setRedrawsPaintWhenRead(bool on) { m_redrawsPaintWhenRead = on; }
     // The too-low-height message.
     void missatge();
 
@@ -402,6 +405,7 @@ private:
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
     bool m_raysOverMap = false;
+    bool m_redrawsPaintWhenRead = false;
     // The shown map as it was painted, before the rays were drawn over it; null when they are not.
     QImage m_mapUnderRays;
     // The last complete map, held while the live map of a change is on its way (see shownMap).

@@ -12,6 +12,8 @@ private slots:
     void clearWhileRetainedErasesEverything();
     void clearRestoresTheBackgroundAfterAnyDrawing_data();
     void clearRestoresTheBackgroundAfterAnyDrawing();
+    void paintingWhenReadShowsWhatPaintingAtOnceShows_data();
+    void paintingWhenReadShowsWhatPaintingAtOnceShows();
     void boxFillsBothCornerPixels_data();
     void boxFillsBothCornerPixels();
     void lineHonoursWidthAndColour();
@@ -149,6 +151,44 @@ void TestImageSurface::clearRestoresTheBackgroundAfterAnyDrawing()
     QVERIFY(surface.image() != background);
     surface.Cls();
     QCOMPARE(surface.image(), background);
+}
+
+void TestImageSurface::paintingWhenReadShowsWhatPaintingAtOnceShows_data()
+{
+    clearRestoresTheBackgroundAfterAnyDrawing_data();
+}
+
+// Calls kept until the image is read give the image they would have painted at once: each with the settings
+// of its moment, in order with the calls made once keeping stopped, over the background kept before.
+void TestImageSurface::paintingWhenReadShowsWhatPaintingAtOnceShows()
+{
+    QFETCH(Drawing, drawing);
+    draw::ImageSurface atOnce = makeSurface();
+    draw::ImageSurface whenRead = makeSurface();
+    whenRead.setPaintsWhenRead(true);
+    for (draw::ImageSurface* surface : {&atOnce, &whenRead}) {
+        surface->setAutoRedraw(true);
+        surface->Line({0, 1.5}, {10, 1.5}, red);
+        surface->setAutoRedraw(false);
+        surface->Line({5, 0}, {5, 5}, blue);
+        surface->Cls();
+        surface->Line({0, 4}, {10, 0}, red);
+        drawOnto(*surface, drawing);
+        surface->setScaleHeight(10);
+        surface->setDrawWidth(1);
+        surface->PSet({1, 1}, red);
+        surface->Line({1, 8}, {9, 8}, red, draw::LineForm::Box);
+    }
+    whenRead.setPaintsWhenRead(false);
+    for (draw::ImageSurface* surface : {&atOnce, &whenRead})
+        surface->Line({0, 0}, {10, 10});
+    QCOMPARE(whenRead.image(), atOnce.image());
+    QCOMPARE(whenRead.ScaleHeight(), atOnce.ScaleHeight());
+    QCOMPARE(whenRead.DrawWidth(), atOnce.DrawWidth());
+    // A clear after the read starts from the same background.
+    atOnce.Cls();
+    whenRead.Cls();
+    QCOMPARE(whenRead.image(), atOnce.image());
 }
 
 void TestImageSurface::boxFillsBothCornerPixels_data()
