@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -62,9 +63,15 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     char platformOption[] = "-platform";
     char offscreen[] = "offscreen";
     char* neutral[] = {programName, platformOption, offscreen, nullptr};
-    int count = 3;
-    QGuiApplication app(count, neutral);
-    QGuiApplication::setApplicationName(session::applicationTitle());
+    int count = batch::writesPictures(command.actions) ? 3 : 1;
+    // A run that writes no picture needs no platform nor fonts, which cost more than many a design's run.
+    std::optional<QCoreApplication> core;
+    std::optional<QGuiApplication> gui;
+    if (count == 3)
+        gui.emplace(count, neutral);
+    else
+        core.emplace(count, neutral);
+    QCoreApplication::setApplicationName(session::applicationTitle());
 
     // The window's settings, for the folder of box types it remembers.
     QSettings settings(QStringLiteral("splmapping"), QStringLiteral("splmapping"));

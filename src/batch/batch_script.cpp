@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -431,6 +432,14 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
         command.actions.push_back(action);
     }
     return command;
+}
+
+bool writesPictures(const std::vector<BatchAction>& actions)
+{
+    using Kind = BatchAction::Kind;
+    return std::any_of(actions.begin(), actions.end(), [](const BatchAction& action) {
+        return action.kind == Kind::Png || action.kind == Kind::Plot || action.kind == Kind::Report;
+    });
 }
 
 QString batchHelp()
