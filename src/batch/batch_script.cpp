@@ -7,7 +7,6 @@
 #include "model/locale_number.h"
 #include "model/map_options.h"
 #include "session/band_list.h"
-#include "session/spl_session.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,12 +1,32 @@
 #include "session/band_list.h"
 
-#include "session/spl_session.h"
-
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace session {
+
+namespace {
+
+// The one-third-octave bands in the order of the list.
+constexpr std::array<int, 21> bands = {100,  125,  160,  200,  250,  315,  400,  500,  630,  800,  1000,
+                                       1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
+
+} // namespace
+
+std::vector<int> bandTable()
+{
+    return {bands.begin(), bands.end()};
+}
+
+std::optional<int> bandIndexOf(int hz)
+{
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (bands[i] == hz)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
 
 BandList parseBandList(const QString& text)
 {

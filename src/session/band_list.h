@@ -2,9 +2,16 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace session {
+
+// The centres (Hz) of the band list's bands, in the list's order.
+std::vector<int> bandTable();
+
+// The index in the band list of the band centred on hz, empty when no band is.
+std::optional<int> bandIndexOf(int hz);
 
 // A list of bands as the user writes it, read against the band list.
 struct BandList

@@ -25,19 +25,11 @@ namespace session {
 
 namespace {
 
-struct Band
+// A band as the band list names it: "100 Hz".
+QString bandText(int hz)
 {
-    const char* text;
-    qint16 frequencia; // Hz
-};
-
-// The one-third-octave bands in the order of the list.
-constexpr std::array<Band, 21> bands = {
-    {{"100 Hz", 100},    {"125 Hz", 125},   {"160 Hz", 160},   {"200 Hz", 200},   {"250 Hz", 250},
-     {"315 Hz", 315},    {"400 Hz", 400},   {"500 Hz", 500},   {"630 Hz", 630},   {"800 Hz", 800},
-     {"1000 Hz", 1000},  {"1250 Hz", 1250}, {"1600 Hz", 1600}, {"2000 Hz", 2000}, {"2500 Hz", 2500},
-     {"3150 Hz", 3150},  {"4000 Hz", 4000}, {"5000 Hz", 5000}, {"6300 Hz", 6300}, {"8000 Hz", 8000},
-     {"10000 Hz", 10000}}};
+    return QStringLiteral("%1 Hz").arg(hz);
+}
 
 constexpr float defaultResolution = 0.3f; // metres
 
@@ -77,14 +69,6 @@ QString problemText(spl::MapProblem problem)
 
 } // namespace
 
-std::vector<int> bandTable()
-{
-    std::vector<int> table;
-    for (const Band& band : bands)
-        table.push_back(band.frequencia);
-    return table;
-}
-
 std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
 {
     const QImage* image = picture.retainedImage();
@@ -94,14 +78,6 @@ std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
     copy->setScale(picture.ScaleLeft(), picture.ScaleTop(), picture.ScaleWidth(), picture.ScaleHeight());
     copy->setAutoRedraw(picture.AutoRedraw());
     return copy;
-}
-
-std::optional<int> bandIndexOf(int hz)
-{
-    for (std::size_t i = 0; i < bands.size(); ++i)
-        if (bands[i].frequencia == hz)
-            return static_cast<int>(i);
-    return std::nullopt;
 }
 
 SplSession::SplSession(document::Document& document, const draw::SideView& sideView, draw::Pictures pictures,
@@ -116,8 +92,8 @@ SplSession::SplSession(document::Document& document, const draw::SideView& sideV
 {
     m_rowThreads.setExpiryTimeout(-1);
     m_firstGrids = std::async(std::launch::async, touchedGrids);
-    for (const Band& band : bands)
-        m_controls.Combo4.items << QString::fromLatin1(band.text);
+    for (const int hz : bandTable())
+        m_controls.Combo4.items << bandText(hz);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
     m_document.typeResolution(model::formatGeneral(defaultResolution, m_locale));
     showOptions();
@@ -134,9 +110,9 @@ void SplSession::chooseBand(int index)
     if (index < 0 || index >= m_controls.Combo4.items.size())
         return;
     m_controls.Combo4Text = m_controls.Combo4.items.at(index);
-    for (const Band& band : bands)
-        if (m_controls.Combo4Text == QLatin1String(band.text))
-            m_state.frequencia = band.frequencia;
+    for (const int hz : bandTable())
+        if (m_controls.Combo4Text == bandText(hz))
+            m_state.frequencia = static_cast<qint16>(hz);
     m_state.landamig = model::toSingle(static_cast<double>(m_state.velso) / (2.0 * m_state.frequencia));
     // A live map on its way is of the band before: it would hand its band back with its cells.
     m_liveMap.cancel();

@@ -9,6 +9,7 @@
 #include "model/length_unit.h"
 #include "render/map_colours.h"
 #include "session/action_result.h"
+#include "session/band_list.h"
 #include "session/control_state.h"
 #include "session/live_map.h"
 #include "session/map_option_controls.h"
@@ -46,9 +47,6 @@ struct SplControls
     MapOptionControls options;                     // the map's style, palette, air and ear height
 };
 
-// The centres (Hz) of the band list's bands, in the list's order.
-std::vector<int> bandTable();
-
 // A run's work into the given state and pictures: the map computed, painted and turned, and the colour
 // scale it was painted in and the frame it was turned by (empty when it was not computed). The
 // calculator's own run and a sweep's worker share it, so a sweep's maps are the run's maps bit for bit. Why
@@ -67,9 +65,6 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
 // A picture of the same size, scale and retained drawing as one of the main window's, for a worker's private
 // run of the map.
 std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture);
-
-// The index in the band list of the band centred on hz, empty when no band is.
-std::optional<int> bandIndexOf(int hz);
 
 // The calculator window as data and actions: the band, the resolution, the calculator's state and the run
 // that computes, paints and turns the level map. Created once beside the main window's session and only
