@@ -19,6 +19,7 @@ private slots:
     void examplesLoadUnderTheUsersLocale_data();
     void examplesLoadUnderTheUsersLocale();
     void readmeLayoutListsEveryFolder();
+    void batchToolStartsOnQtCoreAlone();
 };
 
 namespace {
@@ -170,6 +171,20 @@ void TestProgramInfo::readmeLayoutListsEveryFolder()
         if (!listed.contains(folder))
             missing << QStringLiteral("%1 (in the tree, not listed)").arg(folder);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// The batch tool's program answers its version and help without the libraries of pictures and fonts, which
+// cost most of a short run's start: it needs Qt Core alone, and loads the rest for a run.
+void TestProgramInfo::batchToolStartsOnQtCoreAlone()
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), QStringLiteral(SPLMAP_PATH)});
+    if (!readelf.waitForFinished(20000) || readelf.exitCode() != 0)
+        QSKIP("readelf cannot be run here");
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    QVERIFY2(needed.contains(QStringLiteral("[libQt6Core.so")), qPrintable(needed));
+    QVERIFY2(!needed.contains(QStringLiteral("[libQt6Gui.so")), qPrintable(needed));
+    QVERIFY2(!needed.contains(QStringLiteral("[libQt6Svg.so")), qPrintable(needed));
 }
 
 QTEST_GUILESS_MAIN(TestProgramInfo)
