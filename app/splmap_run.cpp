@@ -27,8 +27,8 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     char platformOption[] = "-platform";
     char offscreen[] = "offscreen";
     char* neutral[] = {programName, platformOption, offscreen, nullptr};
-    int count = batch::writesPictures(command.actions) ? 3 : 1;
-    // A run that writes no picture needs no platform nor fonts, which cost more than many a design's run.
+    int count = batch::needsFonts(command.actions) ? 3 : 1;
+    // A run that draws no text needs no platform nor fonts, which cost more than many a design's run.
     std::optional<QCoreApplication> core;
     std::optional<QGuiApplication> gui;
     if (count == 3)

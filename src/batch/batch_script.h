@@ -83,9 +83,9 @@ struct BatchCommand
 // accepted is the windows' own business when the action runs.
 BatchCommand parseBatchArguments(const QStringList& arguments);
 
-// Whether an action of the run writes a picture (a PNG, a plot, a report): only then does the run need a GUI
-// application, its platform and its fonts. Maps are painted into images without one.
-bool writesPictures(const std::vector<BatchAction>& actions);
+// Whether an action of the run draws text: a picture it writes (a PNG, a plot, a report) or a probe's label.
+// Only then does the run need a GUI application, its platform and its fonts; maps are painted without one.
+bool needsFonts(const std::vector<BatchAction>& actions);
 
 // What --help prints.
 QString batchHelp();
