@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -71,7 +72,8 @@ QByteArray referenceWrite(const QByteArray& content, const QString& section, con
     return result + "\r\n";
 }
 
-QString referenceRead(const QByteArray& content, const QString& section, const QString& key)
+// The key's value on the first line that holds it in the section; none when no line does.
+std::optional<QString> referenceFind(const QByteArray& content, const QString& section, const QString& key)
 {
     const QByteArray header = '[' + io::toLowerWindows1252(io::toWindows1252(section)) + ']';
     const QByteArray prefix = io::toLowerWindows1252(io::toWindows1252(key)) + '=';
@@ -93,7 +95,12 @@ QString referenceRead(const QByteArray& content, const QString& section, const Q
         if (start < content.size() && content.at(start) == '\n')
             ++start;
     }
-    return QString();
+    return std::nullopt;
+}
+
+QString referenceRead(const QByteArray& content, const QString& section, const QString& key)
+{
+    return referenceFind(content, section, key).value_or(QString());
 }
 
 QString trailingControlsRemoved(QString text)
@@ -209,14 +216,18 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     QByteArray oneByOne = content;
     for (const io::ProjectEntry& entry : io::projectEntries(design, {}, QLocale::c()))
         oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
-    // A plain design holds every option at its default, the classic box and every box's drive at its
-    // default: the file keeps none of their keys.
-    QStringList defaultKeys = io::mapOptionKeys() + QStringList{io::boxTypeKey()};
+    // A plain design holds every option and every box's drive at its default: the keys of those the file
+    // holds, as a load reads it, are taken out; a line a load does not read stays, as any other does. The
+    // classic box's key goes in any case.
+    QStringList defaultKeys = io::mapOptionKeys();
     for (const char* drive : {"Gain%1", "Delay%1", "Polarity%1"})
         for (int k = 1; k <= 16; ++k)
             defaultKeys << QString::fromLatin1(drive).arg(k);
+    const QByteArray written = oneByOne;
     for (const QString& key : defaultKeys)
-        oneByOne = io::removeIniKey(oneByOne, section, key);
+        if (referenceFind(written, section, key))
+            oneByOne = io::removeIniKey(oneByOne, section, key);
+    oneByOne = io::removeIniKey(oneByOne, section, io::boxTypeKey());
     require(saved.value() == oneByOne, "a save is the 66 writes one by one");
     require(saved.value().endsWith("\r\n") && !saved.value().contains("\r\n\r\n\r\n"),
             "a saved file is tidy");
