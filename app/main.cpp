@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     // by an earlier run that ended abnormally is offered first, so that opening the file asks about it.
     const QStringList arguments = QApplication::arguments().mid(1);
     QTimer::singleShot(0, &window, [&window, &principalSession, &recovery, arguments] {
-        session::followSession(recovery, principalSession);
+        session::followDocument(recovery, principalSession.document());
         session::offerRecovery(principalSession, recovery);
         if (!arguments.isEmpty())
             window.openProject(arguments.first());

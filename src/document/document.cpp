@@ -484,7 +484,12 @@ EditOutcome Document::checkClearance() const
 
 void Document::refreshFigures()
 {
+    const QString savedFigure = m_figures.inclinaciomax;
     m_figures = model::designFigures(m_design, m_locale);
+    // An edit is told before the redraw works its figures out, and a save writes one of them: whoever
+    // follows what a save would write hears of it once more when it moves.
+    if (m_figures.inclinaciomax != savedFigure)
+        emit designChanged();
 }
 
 void Document::accept(const QString& step, int mergeKind)

@@ -143,7 +143,8 @@ public:
     // The distance to floor less the box stack, metres in single precision, as the clearance check forms it.
     float stackClearance() const;
 
-    // The redraw's own: the largest height, the farthest end and the maximum tilt worked out again.
+    // The redraw's own: the largest height, the farthest end and the maximum tilt worked out again; told by
+    // designChanged() when the maximum tilt's text, which a save writes, moved.
     void refreshFigures();
 
     // The design's history of accepted changes. New and Load (and a restored copy) start it afresh; Save

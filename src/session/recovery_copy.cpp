@@ -265,11 +265,9 @@ RecoveryState recoveryState(const PrincipalSession& session)
     return state;
 }
 
-void followSession(RecoveryCopy& copy, PrincipalSession& session)
+void followDocument(RecoveryCopy& copy, const document::Document& document)
 {
-    QObject::connect(&session, &PrincipalSession::changed, &copy, &RecoveryCopy::noteChange);
-    QObject::connect(&session, &PrincipalSession::documentChanged, &copy, &RecoveryCopy::noteChange);
-    QObject::connect(&session.spl(), &SplSession::changed, &copy, &RecoveryCopy::noteChange);
+    QObject::connect(&document, &document::Document::designChanged, &copy, &RecoveryCopy::noteChange);
 }
 
 io::Result<RecoveredDesign> readRecoveryCopy(const QByteArray& bytes, const QLocale& locale)

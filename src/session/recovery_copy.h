@@ -19,6 +19,10 @@
 #include <optional>
 #include <thread>
 
+namespace document {
+class Document;
+}
+
 namespace session {
 
 class MessageSink;
@@ -109,8 +113,8 @@ QString recoverySection();
 // What a recovery copy of the session's design holds now.
 RecoveryState recoveryState(const PrincipalSession& session);
 
-// Keeps the copy following the session's changes and saves.
-void followSession(RecoveryCopy& copy, PrincipalSession& session);
+// Keeps the copy following every change of the document, its saves, loads, undos and redos among them.
+void followDocument(RecoveryCopy& copy, const document::Document& document);
 
 // A design read back from a recovery copy.
 struct RecoveredDesign

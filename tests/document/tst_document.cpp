@@ -23,6 +23,7 @@ private slots:
     void notANumberIsRefused_data();
     void notANumberIsRefused();
     void modifiedFollowsTheSavedState();
+    void redrawTellsTheFigureASaveWrites();
     void autoSplayAnglesAreOneChange();
     void aNewTypeMovesTheAnglesItLacks();
     void aBoxDriveIsAnEditOfTheBoxesInUse();
@@ -166,6 +167,24 @@ void TestDocument::modifiedFollowsTheSavedState()
     doc.saved(QStringLiteral("/tmp/hall.ini"));
     QVERIFY(!doc.isModified());
     QCOMPARE(doc.path(), QStringLiteral("/tmp/hall.ini"));
+}
+
+// The maximum tilt is worked out by the redraw after an edit has been told, and a save writes it: the redraw
+// tells it again when it moved, and only then.
+void TestDocument::redrawTellsTheFigureASaveWrites()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    doc.setDistance(QStringLiteral("10"));
+    doc.setAreaField(1, model::AreaField::Distance, QStringLiteral("5"));
+    doc.setAreaField(1, model::AreaField::Length, QStringLiteral("20"));
+    QCOMPARE(doc.figures().inclinaciomax, QStringLiteral("0"));
+    QSignalSpy changed(&doc, &document::Document::designChanged);
+    doc.refreshFigures();
+    QVERIFY(doc.figures().inclinaciomax != QStringLiteral("0"));
+    QCOMPARE(changed.count(), 1);
+    doc.refreshFigures();
+    QCOMPARE(changed.count(), 1);
 }
 
 // Only angles the type offers are taken; the tilt may be kept.

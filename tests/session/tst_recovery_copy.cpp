@@ -1,5 +1,6 @@
 #include "io/ini_store.h"
 #include "io/project_file.h"
+#include "session/box_gains_session.h"
 #include "session/principal_session.h"
 #include "session/recovery_copy.h"
 #include "support/file_bytes.h"
@@ -27,7 +28,7 @@ struct Window : SessionFixture
         : copy(
               folder, number, [this] { return session::recoveryState(session); }, messages)
     {
-        session::followSession(copy, session);
+        session::followDocument(copy, session.document());
     }
 
     // What the copy's interval ends in, and the write done.
@@ -71,6 +72,8 @@ class TestRecoveryCopy : public QObject
 
 private slots:
     void keptWhileModified();
+    void everyAcceptedEditKeepsACopy_data();
+    void everyAcceptedEditKeepsACopy();
     void goesWhenNothingIsUnsaved_data();
     void goesWhenNothingIsUnsaved();
     void editALoadWouldRefuseKeepsTheEarlierCopy();
@@ -102,6 +105,53 @@ void TestRecoveryCopy::keptWhileModified()
     QVERIFY2(kept.ok(), qPrintable(kept.description()));
     QCOMPARE(kept.value().project.texts(1), QStringLiteral("3"));
     QCOMPARE(kept.value().projectPath, QString());
+}
+
+void TestRecoveryCopy::everyAcceptedEditKeepsACopy_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("a box's gain") << "gain";
+    QTest::newRow("a box's polarity") << "polarity";
+    QTest::newRow("an undo") << "undo";
+    QTest::newRow("a redo") << "redo";
+}
+
+// Whatever window an edit comes from, the history's steps included, a saved design changed again is kept:
+// the copy holds what a save would write now.
+void TestRecoveryCopy::everyAcceptedEditKeepsACopy()
+{
+    QFETCH(QString, edit);
+    QTemporaryDir folder;
+    Window window(QDir(folder.path()).filePath(QStringLiteral("recovery")), 1);
+    window.openDesign();
+    QVERIFY(window.session.enterField(1, QStringLiteral("3")).isDone());
+    QVERIFY(window.session.saveAs(folder.filePath(QStringLiteral("hall.ini"))));
+    if (edit == QLatin1String("redo")) {
+        window.session.history().undo();
+        QVERIFY(window.session.saveToProjectFile());
+    }
+    window.copy.waitForWrites();
+    QVERIFY(!window.copy.writePending());
+    QVERIFY(!QFileInfo::exists(window.copy.path()));
+
+    if (edit == QLatin1String("gain"))
+        QVERIFY(window.session.boxGains().enterCell(1, session::DriveField::Gain, QStringLiteral("-3")));
+    else if (edit == QLatin1String("polarity"))
+        QVERIFY(window.session.boxGains().choosePolarity(1, true));
+    else if (edit == QLatin1String("undo"))
+        window.session.history().undo();
+    else
+        window.session.history().redo();
+    QVERIFY(window.session.isModified());
+    QVERIFY(window.copy.writePending());
+    window.keepNow();
+    const io::Result<session::RecoveredDesign> kept =
+        session::readRecoveryCopy(readBytes(window.copy.path()), window.session.locale());
+    QVERIFY2(kept.ok(), qPrintable(kept.description()));
+    model::Design design;
+    kept.value().project.applyTo(design, window.session.locale());
+    QVERIFY(io::sameSavedForm(design, model::designFigures(design, window.session.locale()), window.design,
+                              window.session.figures(), window.session.locale()));
 }
 
 void TestRecoveryCopy::goesWhenNothingIsUnsaved_data()
