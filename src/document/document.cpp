@@ -5,6 +5,7 @@
 #include "model/locale_number.h"
 #include "model/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -72,6 +73,37 @@ QString areaFieldName(model::AreaField field)
 QString changeText(const QString& what, const QString& before, const QString& after)
 {
     return QStringLiteral("%1 %2 \u2192 %3").arg(what, before, after);
+}
+
+// What a change of the probes is called: one probe added, removed, renamed or moved by name, "Probes" for
+// any other change (several at once).
+QString probesStep(const std::vector<model::Probe>& before, const std::vector<model::Probe>& after)
+{
+    const auto named = [](const model::Probe& probe, const char* what) {
+        return QStringLiteral("Probe \"%1\" %2").arg(probe.name, QLatin1String(what));
+    };
+    // The lists from these places on hold the same probes.
+    const auto sameFrom = [&](std::size_t inBefore, std::size_t inAfter) {
+        return before.size() - inBefore == after.size() - inAfter &&
+               std::equal(before.begin() + static_cast<std::ptrdiff_t>(inBefore), before.end(),
+                          after.begin() + static_cast<std::ptrdiff_t>(inAfter));
+    };
+    std::size_t i = 0; // the first place where they differ
+    while (i < before.size() && i < after.size() && before[i] == after[i])
+        ++i;
+    if (after.size() == before.size() + 1 && sameFrom(i, i + 1))
+        return named(after[i], "added");
+    if (before.size() == after.size() + 1 && sameFrom(i + 1, i))
+        return named(before[i], "removed");
+    if (before.size() == after.size() && i < before.size() && sameFrom(i + 1, i + 1)) {
+        const model::Probe& was = before[i];
+        const model::Probe& is = after[i];
+        if (was.name != is.name && was.x == is.x && was.y == is.y)
+            return changeText(QStringLiteral("Probe name"), was.name, is.name);
+        if (was.name == is.name)
+            return named(is, "moved");
+    }
+    return QStringLiteral("Probes");
 }
 
 bool isNumberField(int n)
@@ -460,8 +492,9 @@ EditOutcome Document::setProbes(const std::vector<model::Probe>& probes)
                 return EditOutcome::refused(problem);
     if (m_design.probes == probes)
         return {};
+    const QString step = probesStep(m_design.probes, probes);
     m_design.probes = probes;
-    accept(QStringLiteral("Probes"));
+    accept(step);
     return {};
 }
 

@@ -83,7 +83,7 @@ bool operator==(const Design& a, const Design& b)
            a.arees == b.arees && a.projecte == b.projecte && a.client == b.client &&
            a.boxCountText == b.boxCountText && a.areaCountText == b.areaCountText && a.angles == b.angles &&
            a.anglescaixes == b.anglescaixes && a.LastAngle == b.LastAngle && a.options == b.options &&
-           a.resolution == b.resolution && a.box == b.box && a.drives == b.drives;
+           a.resolution == b.resolution && a.box == b.box && a.drives == b.drives && a.probes == b.probes;
 }
 
 int Design::numberFieldOf(int area, AreaField field)

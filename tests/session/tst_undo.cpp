@@ -2,6 +2,7 @@
 #include "model/design.h"
 #include "session/box_gains_session.h"
 #include "session/principal_session.h"
+#include "session/probe_session.h"
 #include "support/session_fixture.h"
 
 #include <QTest>
@@ -32,6 +33,7 @@ void openFourBoxes(SessionFixture& f)
     f.session.chooseAngle(1, 2);
     f.session.chooseAngle(2, 3);
     f.session.chooseAngle(3, 1);
+    f.session.setProbes({{QStringLiteral("Mix"), 12, 1.2}});
 }
 
 struct State
@@ -113,6 +115,18 @@ void TestUndo::everyChangeIsOneStep_data()
     QTest::newRow("the names") << Change([](SessionFixture& f) {
         f.session.setNames(QStringLiteral("Hall"), QStringLiteral("City"));
     }) << QStringLiteral("Undo Project name");
+    QTest::newRow("a probe added") << Change([](SessionFixture& f) { f.session.probes().add(); })
+                                   << QStringLiteral("Undo Probe \"Probe 1\" added");
+    QTest::newRow("a probe moved") << Change([](SessionFixture& f) {
+        f.session.probes().editCell(0, 1, QStringLiteral("14.5"));
+    }) << QStringLiteral("Undo Probe \"Mix\" moved");
+    QTest::newRow("a probe renamed") << Change([](SessionFixture& f) {
+        f.session.probes().editCell(0, 0, QStringLiteral("FOH"));
+    }) << QStringLiteral("Undo Probe name Mix \u2192 FOH");
+    QTest::newRow("a probe removed") << Change([](SessionFixture& f) {
+        f.session.probes().chooseRow(0);
+        f.session.probes().remove();
+    }) << QStringLiteral("Undo Probe \"Mix\" removed");
 }
 
 // Do, undo and redo each leave the design, the fields' texts, the saved bytes and the title as they were.
@@ -169,5 +183,5 @@ void TestUndo::typingIntoANameIsOneStep()
     QCOMPARE(f.session.design().projecte, QString());
 }
 
-QTEST_GUILESS_MAIN(TestUndo)
+QTEST_MAIN(TestUndo)
 #include "tst_undo.moc"
