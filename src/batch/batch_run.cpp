@@ -352,9 +352,13 @@ session::ActionResult BatchRunner::addProbe(const BatchAction& action)
                       QStringLiteral("start a design with --new or --load"));
         !open)
         return open;
+    // A place given in feet is taken on as its metres, as a length typed in the window in feet is.
+    const auto metres = [this](const QString& text) {
+        return model::parseNumber(model::storedLengthText(text, m_lengthUnit, QLocale::c()), QLocale::c())
+            .value_or(0);
+    };
     std::vector<model::Probe> probes = m_principal.design().probes;
-    probes.push_back({action.parts.at(0), model::parseNumber(action.parts.at(1), QLocale::c()).value_or(0),
-                      model::parseNumber(action.parts.at(2), QLocale::c()).value_or(0)});
+    probes.push_back({action.parts.at(0), metres(action.parts.at(1)), metres(action.parts.at(2))});
     return m_principal.setProbes(probes);
 }
 
@@ -372,7 +376,7 @@ session::ActionResult BatchRunner::exportProbes(const BatchAction& action)
     const coverage::ProbeFigures figures =
         coverage::computeProbes(design, m_principal.spl().state().frequencia);
     if (!m_probeTablePrinted) {
-        for (const QString& line : coverage::probeTable(figures))
+        for (const QString& line : coverage::probeTable(figures, m_lengthUnit))
             m_out << line << '\n';
         m_out.flush();
         m_probeTablePrinted = true;

@@ -259,8 +259,8 @@ std::optional<QString> readProbe(BatchAction& action, const QString& value)
     const bool numbers = place.size() == 2 && model::parseNumber(place[0], QLocale::c()) &&
                          model::parseNumber(place[1], QLocale::c());
     if (equals <= 0 || value.left(equals).trimmed().isEmpty() || !numbers)
-        return QStringLiteral("--probe takes NAME=X:Y, a name and its place in metres such as Mix=22.5:1.2, "
-                              "not %1")
+        return QStringLiteral("--probe takes NAME=X:Y, a name and its place in metres (feet with --units ft) "
+                              "such as Mix=22.5:1.2, not %1")
             .arg(value);
     action.parts = QStringList{value.left(equals)} + place;
     return std::nullopt;
@@ -559,8 +559,8 @@ QString batchHelp()
         "                           box only)                             --gain 1=-3\n"
         "  --delay BOX=MS           one box's delay, 0..100 ms            --delay 8=0.5\n"
         "  --polarity BOX=-         one box wired inverted (+: normal)    --polarity 2=-\n"
-        "  --probe NAME=X:Y         a listener probe at X m out, Y m up,\n"
-        "                           with a decimal point                  --probe Mix=22.5:1.2\n"
+        "  --probe NAME=X:Y         a listener probe X out and Y up in the\n"
+        "                           --units, with a decimal point         --probe Mix=22.5:1.2\n"
         "  --probe-csv FILE         with box: each probe's response at\n"
         "                           single frequencies and its bands      --probe-csv probes.csv\n"
         "  --arrivals-csv FILE      with box: each box's distance, time\n"

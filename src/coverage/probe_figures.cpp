@@ -78,16 +78,20 @@ QString millisecondsText(double seconds)
     return QLocale::c().toString(seconds * 1000, 'f', 3);
 }
 
-QStringList probeTable(const ProbeFigures& figures)
+QStringList probeTable(const ProbeFigures& figures, model::LengthUnit unit)
 {
     const QLocale c = QLocale::c();
+    const auto place = [&](double metres) {
+        return (unit == model::LengthUnit::Metres ? model::formatGeneral(metres, c)
+                                                  : c.toString(model::toShownLength(metres, unit), 'f', 2)) +
+               QLatin1Char(' ') + model::lengthUnitSymbol(unit);
+    };
     QStringList lines;
     for (std::size_t p = 0; p < figures.probes.size(); ++p) {
         const model::Probe& probe = figures.probes[p];
         const field::ProbeResponse& response = figures.responses[p];
-        lines << QStringLiteral("Probe \"%1\" at x %2 m, y %3 m: arrivals spread over %4 ms")
-                     .arg(probe.name, model::formatGeneral(probe.x, c), model::formatGeneral(probe.y, c),
-                          millisecondsText(response.spread));
+        lines << QStringLiteral("Probe \"%1\" at x %2, y %3: arrivals spread over %4 ms")
+                     .arg(probe.name, place(probe.x), place(probe.y), millisecondsText(response.spread));
         lines << QStringLiteral("  band_hz  level_db");
         for (int b = 0; b < field::probeBandCount; ++b)
             lines << QStringLiteral("  %1  %2")

@@ -2,6 +2,7 @@
 
 #include "field/probe_response.h"
 #include "model/design.h"
+#include "model/length_unit.h"
 
 #include <QPointF>
 #include <QString>
@@ -42,9 +43,9 @@ ProbeFigures computeProbes(const model::Design& design, int band, QThreadPool* t
 // or seatedEar metres where the map has none. The point as it is when no area is that near.
 QPointF snappedToAudience(const model::Design& design, QPointF point, double seatedEar, double reach);
 
-// The lines the batch tool prints for each probe: where it is and its arrivals' spread, then its level in
-// each third-octave band, numbers in the C form.
-QStringList probeTable(const ProbeFigures& figures);
+// The lines the batch tool prints for each probe: where it is (in that unit, feet to the hundredth) and its
+// arrivals' spread, then its level in each third-octave band, numbers in the C form.
+QStringList probeTable(const ProbeFigures& figures, model::LengthUnit unit = model::LengthUnit::Metres);
 
 // Milliseconds as the probes' tables show them, three decimals, C form.
 QString millisecondsText(double seconds);

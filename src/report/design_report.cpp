@@ -319,13 +319,16 @@ void probePage(QPainter& painter, PageWriter& page, const session::PrincipalSess
         problem = session::classicProbeNotice();
     else if (problem.isEmpty())
         figures = coverage::computeProbes(design, principal.spl().state().frequencia);
+    const model::LengthUnit unit = principal.lengthUnit();
+    const QString symbol = model::lengthUnitSymbol(unit);
     const std::vector<int> columns = {0, 600, 900, 1200};
-    page.row({QStringLiteral("Probe"), QStringLiteral("x (m)"), QStringLiteral("y (m)"),
-              QStringLiteral("Arrival spread (ms)")},
+    page.row({QStringLiteral("Probe"), QStringLiteral("x (%1)").arg(symbol),
+              QStringLiteral("y (%1)").arg(symbol), QStringLiteral("Arrival spread (ms)")},
              columns, true);
     for (std::size_t p = 0; p < design.probes.size(); ++p) {
         const model::Probe& probe = design.probes[p];
-        page.row({probe.name, locale.toString(probe.x, 'f', 2), locale.toString(probe.y, 'f', 2),
+        page.row({probe.name, locale.toString(model::toShownLength(probe.x, unit), 'f', 2),
+                  locale.toString(model::toShownLength(probe.y, unit), 'f', 2),
                   figures ? locale.toString(figures->responses[p].spread * 1000, 'f', 3)
                           : QStringLiteral("\u2013")},
                  columns);

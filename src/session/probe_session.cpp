@@ -3,6 +3,7 @@
 #include "coverage/audience.h"
 #include "coverage/grid_layout.h"
 #include "draw/image_surface.h"
+#include "model/length_unit.h"
 #include "model/locale_number.h"
 #include "model/numeric.h"
 #include "session/csv_export.h"
@@ -131,10 +132,15 @@ ActionResult ProbeSession::editCell(int row, int column, const QString& text)
     if (column == 0) {
         probe.name = text.trimmed();
     } else {
-        const std::optional<double> value = model::parseNumber(text, m_principal.locale());
+        const model::LengthUnit unit = m_principal.lengthUnit();
+        const QLocale& locale = m_principal.locale();
+        const std::optional<double> value =
+            model::parseNumber(model::storedLengthText(text, unit, locale), locale);
         if (!value || !std::isfinite(*value)) {
-            result = refuse(QStringLiteral("The %1 of probe \"%2\" must be a number of metres")
-                                .arg(column == 1 ? QStringLiteral("x") : QStringLiteral("y"), probe.name));
+            result = refuse(QStringLiteral("The %1 of probe \"%2\" must be a number of %3")
+                                .arg(column == 1 ? QStringLiteral("x") : QStringLiteral("y"), probe.name,
+                                     unit == model::LengthUnit::Metres ? QStringLiteral("metres")
+                                                                       : QStringLiteral("feet")));
         } else {
             (column == 1 ? probe.x : probe.y) = *value;
         }
@@ -198,11 +204,17 @@ void ProbeSession::showState()
 {
     const model::Design& design = m_principal.design();
     const QLocale& locale = m_principal.locale();
+    const model::LengthUnit unit = m_principal.lengthUnit();
+    // A place in metres as the table shows it: as held, or in feet to the hundredth.
+    const auto place = [&](double metres) {
+        return unit == model::LengthUnit::Metres ? model::formatGeneral(metres, locale)
+                                                 : model::formatFeet(metres, locale);
+    };
     ProbeControls& c = m_controls;
+    c.unit = model::lengthUnitSymbol(unit);
     c.rows.clear();
     for (const model::Probe& probe : design.probes)
-        c.rows.push_back(
-            {probe.name, model::formatGeneral(probe.x, locale), model::formatGeneral(probe.y, locale)});
+        c.rows.push_back({probe.name, place(probe.x), place(probe.y)});
     const int count = static_cast<int>(c.rows.size());
     c.current = count == 0 ? -1 : std::clamp(c.current, 0, count - 1);
     const bool started = m_principal.controls().Save.enabled;
@@ -243,7 +255,8 @@ void ProbeSession::showState()
     const field::ProbeResponse& response = m_figures->responses[p];
     for (std::size_t k = 0; k < response.arrivals.size(); ++k) {
         const field::Arrival& a = response.arrivals[k];
-        c.arrivals.push_back({QString::number(k + 1), locale.toString(a.distance, 'f', 2),
+        c.arrivals.push_back({QString::number(k + 1),
+                              locale.toString(model::toShownLength(a.distance, unit), 'f', 2),
                               locale.toString(a.time * 1000, 'f', 3), locale.toString(a.level, 'f', 1)});
     }
     c.spread = QStringLiteral("Arrival spread: %1 ms").arg(locale.toString(response.spread * 1000, 'f', 3));

@@ -21,7 +21,8 @@ namespace session {
 class MessageSink;
 class PrincipalSession;
 
-// One row of the probe table as the window shows it: the name, and x and y in metres in the locale's form.
+// One row of the probe table as the window shows it: the name, and x and y in the unit lengths are read in
+// (View > Units), in the locale's form.
 struct ProbeRow
 {
     QString name;
@@ -29,7 +30,8 @@ struct ProbeRow
     QString y;
 };
 
-// One row of the arrivals table: the box, its distance (m), its arrival time (ms) and its level alone (dB).
+// One row of the arrivals table: the box, its distance (in the unit lengths are read in), its arrival time
+// (ms) and its level alone (dB).
 struct ArrivalRow
 {
     QString box;
@@ -49,10 +51,11 @@ struct BandRow
 struct ProbeControls
 {
     std::vector<ProbeRow> rows;
-    int current = -1;          // the row whose arrivals and bands are shown; -1 with no probes
-    ControlState add;          // "Add"
-    ControlState remove;       // "Remove"
-    ControlState place;        // "Place probe"
+    QString unit = QStringLiteral("m"); // the unit of x, y and the distances: "m" or "ft"
+    int current = -1;                   // the row whose arrivals and bands are shown; -1 with no probes
+    ControlState add;                   // "Add"
+    ControlState remove;                // "Remove"
+    ControlState place;                 // "Place probe"
     bool placing = false;      // "Place probe" is down: the next click in the side view places a probe
     bool snap = true;          // "Snap to the audience at ear height"
     bool relative = false;     // "Relative to the first probe" (else "Absolute")
@@ -99,8 +102,9 @@ public:
     void add();
     void remove();
     void chooseRow(int row);
-    // A table cell left: column 0 the name, 1 x, 2 y (metres, by the locale). Refused with a message, the
-    // probe as it was, for a number that is none or a place the probes may not take.
+    // A table cell left: column 0 the name, 1 x, 2 y (in the unit lengths are read in, by the locale).
+    // Refused with a message, the probe as it was, for a number that is none or a place the probes may not
+    // take.
     ActionResult editCell(int row, int column, const QString& text);
     void pressPlace();
     void checkSnap(bool on);

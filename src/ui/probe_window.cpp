@@ -209,6 +209,9 @@ void ProbeWindow::showState()
 {
     const session::ProbeControls& c = m_session.controls();
     m_showing = true;
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("x (%1)").arg(c.unit), QStringLiteral("y (%1)").arg(c.unit)});
+    m_arrivals->horizontalHeaderItem(1)->setText(QStringLiteral("Distance (%1)").arg(c.unit));
     m_table->setRowCount(static_cast<int>(c.rows.size()));
     for (int r = 0; r < static_cast<int>(c.rows.size()); ++r) {
         const session::ProbeRow& row = c.rows[static_cast<std::size_t>(r)];

@@ -191,6 +191,7 @@ private slots:
     void boxTypesListedInFeet();
     void probesPrintTheirTablesAndWriteTheirFiles();
     void probesTravelInTheProject();
+    void probesInFeetKeepTheirFilesInMetres();
 };
 
 void TestSplmap::usageErrors_data()
@@ -280,10 +281,10 @@ void TestSplmap::helpListsEveryAction()
     const Outcome outcome = splmap({"--help"});
     QCOMPARE(outcome.status, 0);
     for (const char* option :
-         {"--new",      "--load",        "--distance", "--boxes",        "--angle",      "--areas",
-          "--area",     "--project",     "--customer", "--band",         "--resolution", "--map",
-          "--save",     "--png",         "--csv",      "--audience-csv", "--bands",      "--plot",
-          "--model",    "--frequencies", "--rigging",  "--legend",       "--gain",       "--delay",
+         {"--new",      "--load",        "--distance", "--boxes",        "--angle",        "--areas",
+          "--area",     "--project",     "--customer", "--band",         "--resolution",   "--map",
+          "--save",     "--png",         "--csv",      "--audience-csv", "--bands",        "--plot",
+          "--model",    "--frequencies", "--rigging",  "--legend",       "--gain",         "--delay",
           "--polarity", "--shade-gains", "--probe",    "--probe-csv",    "--arrivals-csv", "--probe-plot"})
         QVERIFY2(outcome.out.contains(QLatin1String(option)), option);
 }
@@ -1756,6 +1757,43 @@ void TestSplmap::probesTravelInTheProject()
     const Outcome loaded = splmap({"p.ini", "--model", "box", "--probe-csv", "p.csv"}, folder.path());
     QVERIFY2(loaded.status == 0, qPrintable(loaded.err));
     QVERIFY(loaded.out.startsWith(QLatin1String("Probe \"Mix\" at x 18.5 m, y 1.2 m")));
+}
+
+// With --units ft a probe's place is given and printed in feet, while its project key and both CSV files
+// hold the metres a place given in metres gives.
+void TestSplmap::probesInFeetKeepTheirFilesInMetres()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList outputs = {"--probe-csv",     "%1.csv", "--arrivals-csv",
+                                 "%1-arrivals.csv", "--save", "%1.ini"};
+    const auto named = [&](const QString& unit) {
+        QStringList arguments;
+        for (const QString& argument : outputs)
+            arguments << argument.arg(unit);
+        return arguments;
+    };
+    const Outcome metres =
+        splmap(smallDesign + QStringList{"--model", "box", "--probe", "Mix=12.192:1.2192"} + named("m"),
+               folder.path());
+    const Outcome feet = splmap(QStringList{"--units", "ft", "--new", "--distance", "19.68504", "--boxes",
+                                            "8", "--angle", "1=5", "--area", "1=16.4042:65.6168:0:6.56168",
+                                            "--model", "box", "--probe", "Mix=40:4"} +
+                                    named("ft"),
+                                folder.path());
+    QVERIFY2(metres.status == 0, qPrintable(metres.err));
+    QVERIFY2(feet.status == 0, qPrintable(feet.err));
+    const QString metresPlace = QStringLiteral("Probe \"Mix\" at x 12.192 m, y 1.2192 m: ");
+    const QString feetPlace = QStringLiteral("Probe \"Mix\" at x 40.00 ft, y 4.00 ft: ");
+    QVERIFY2(metres.out.startsWith(metresPlace), qPrintable(metres.out));
+    QVERIFY2(feet.out.startsWith(feetPlace), qPrintable(feet.out));
+    QCOMPARE(feet.out.mid(feetPlace.size()), metres.out.mid(metresPlace.size()));
+    for (const char* file : {"%1.csv", "%1-arrivals.csv", "%1.ini"}) {
+        const QString form = QString::fromLatin1(file);
+        QCOMPARE(readBytes(folder.filePath(form.arg("ft"))), readBytes(folder.filePath(form.arg("m"))));
+    }
+    QVERIFY(
+        readBytes(folder.filePath(QStringLiteral("ft.ini"))).contains("\r\nProbe1=Mix:12.192:1.2192\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSplmap)

@@ -7,6 +7,7 @@
 #include "session/box_types_session.h"
 #include "session/coverage_session.h"
 #include "session/principal_session.h"
+#include "session/probe_session.h"
 #include "session/spl_session.h"
 #include "support/file_bytes.h"
 #include "support/session_fixture.h"
@@ -38,6 +39,17 @@ QString shownText(session::PrincipalSession& session, const QString& figure)
         session::BoxTypeLibrary library;
         const QString line = session::BoxTypesSession(library, session).lines().value(figure.mid(9).toInt());
         return line.section(QLatin1String(": front "), 1).section(QLatin1Char(' '), 0, 0);
+    }
+    if (figure.startsWith(QLatin1String("probe"))) {
+        session.spl().chooseLevelModel(1);
+        session.setProbes({{QStringLiteral("Mix"), 12.3456, 1.2}});
+        session.probes().open();
+        const session::ProbeControls& probes = session.probes().controls();
+        if (probes.rows.empty() || probes.arrivals.empty())
+            return QStringLiteral("<no probe figures: %1>").arg(probes.notice);
+        return figure == QLatin1String("probe x")   ? probes.rows[0].x
+               : figure == QLatin1String("probe y") ? probes.rows[0].y
+                                                    : probes.arrivals[0].distance;
     }
     if (figure.endsWith(QLatin1String(".side")))
         session.pointerOverPicture1(overSideView);
@@ -79,6 +91,7 @@ private slots:
     void plotMarksTheDistancesInTheUnit_data();
     void plotMarksTheDistancesInTheUnit();
     void plotsShownFollowAChangeOfUnit();
+    void probePlaceTypedInFeetIsKeptInMetres();
 };
 
 void TestLengthUnits::everyLengthIsShownInFeet_data()
@@ -103,6 +116,9 @@ void TestLengthUnits::everyLengthIsShownInFeet_data()
     QTest::newRow("pointer X over the map") << "Label46.map" << 2 << rounded;
     QTest::newRow("pointer Y over the map") << "Label47.map" << 2 << rounded;
     QTest::newRow("farthest caption") << "Label35" << 2 << 0.0;
+    QTest::newRow("a probe's x") << "probe x" << 2 << 0.0;
+    QTest::newRow("a probe's y") << "probe y" << 2 << 0.0;
+    QTest::newRow("a box's distance to a probe") << "probe arrival" << 2 << rounded;
     QTest::newRow("highest caption") << "Label36" << 2 << rounded;
     const char* between[] = {"Label37", "Label38", "Label39", "Label40",
                              "Label42", "Label41", "Label48", "Label49"};
@@ -361,6 +377,25 @@ void TestLengthUnits::plotsShownFollowAChangeOfUnit()
             QCOMPARE(now.xMax, before.xMax);
         }
     }
+}
+
+// A probe's x typed in feet is held as its metres to six significant digits, as a field's length is, and
+// shown again in feet; a text that is no number is refused naming feet.
+void TestLengthUnits::probePlaceTypedInFeetIsKeptInMetres()
+{
+    SessionFixture f;
+    f.session.setLengthUnit(model::LengthUnit::Feet);
+    openTheatre(f);
+    QVERIFY(f.session.setProbes({{QStringLiteral("Mix"), 12, 1.2}}).isDone());
+    session::ProbeSession& probes = f.session.probes();
+    QVERIFY(probes.editCell(0, 1, QStringLiteral("33.3")).isDone());
+    QCOMPARE(f.design.probes[0].x, 10.1498);
+    QCOMPARE(probes.controls().rows[0].x, QStringLiteral("33.30"));
+    QCOMPARE(probes.controls().rows[0].y, QStringLiteral("3.94"));
+    QCOMPARE(probes.controls().unit, QStringLiteral("ft"));
+    QVERIFY(!probes.editCell(0, 2, QStringLiteral("high")));
+    QCOMPARE(f.messages.shown.back().text, QStringLiteral("The y of probe \"Mix\" must be a number of feet"));
+    QCOMPARE(f.design.probes[0].y, 1.2);
 }
 
 QTEST_MAIN(TestLengthUnits)
