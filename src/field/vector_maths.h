@@ -28,8 +28,8 @@ double log(double) noexcept __attribute__((simd("notinbranch")));
 #endif
 
 // The vector helpers below are inlined into their callers; no vector crosses a call, so the ABI of passing
-// one without AVX, of which GCC warns, never applies.
-#if defined(__GNUC__) && !defined(__clang__)
+// one without AVX, of which GCC and clang warn, never applies.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
