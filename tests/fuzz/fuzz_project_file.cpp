@@ -169,6 +169,12 @@ void checkRoundTrip(const io::ProjectContents& first, const QLocale& locale)
         require(close(a.gain, b.gain) && close(a.delay, b.delay) && a.inverted == b.inverted,
                 "the boxes' drives survive");
     }
+    require(second.probes.size() == first.probes.size(), "the probes survive");
+    for (std::size_t i = 0; i < first.probes.size() && i < second.probes.size(); ++i) {
+        const model::Probe& a = first.probes[i];
+        const model::Probe& b = second.probes[i];
+        require(a.name == b.name && close(a.x, b.x) && close(a.y, b.y), "each probe survives");
+    }
 }
 
 } // namespace
@@ -216,13 +222,15 @@ int fuzzProjectFile(const std::uint8_t* data, std::size_t size)
     QByteArray oneByOne = content;
     for (const io::ProjectEntry& entry : io::projectEntries(design, {}, QLocale::c()))
         oneByOne = referenceWrite(oneByOne, section, entry.key, entry.value);
-    // A plain design holds every option and every box's drive at its default: the keys of those the file
-    // holds, as a load reads it, are taken out; a line a load does not read stays, as any other does. The
-    // classic box's key goes in any case.
+    // A plain design holds every option and every box's drive at its default and no probe: the keys of
+    // those the file holds, as a load reads it, are taken out; a line a load does not read stays, as any
+    // other does. The classic box's key goes in any case.
     QStringList defaultKeys = io::mapOptionKeys();
     for (const char* drive : {"Gain%1", "Delay%1", "Polarity%1"})
         for (int k = 1; k <= 16; ++k)
             defaultKeys << QString::fromLatin1(drive).arg(k);
+    for (int k = 1; k <= model::mostProbes; ++k)
+        defaultKeys << QStringLiteral("Probe%1").arg(k);
     const QByteArray written = oneByOne;
     for (const QString& key : defaultKeys)
         if (referenceFind(written, section, key))

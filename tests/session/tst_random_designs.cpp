@@ -1,4 +1,5 @@
 #include "coverage/level_model.h"
+#include "coverage/probe_figures.h"
 #include "io/project_file.h"
 #include "model/box_drive.h"
 #include "model/box_type.h"
@@ -126,6 +127,17 @@ public:
                                              m_locale);
             drive.inverted = coin();
         }
+        // Up to the most probes, over the audience and above it, each where the probes may stand; some names
+        // hold a colon, as a probe key holds one before the place.
+        const std::size_t probes = static_cast<std::size_t>(whole(0, model::mostProbes));
+        for (int p = 1; design.probes.size() < probes && p <= 4 * model::mostProbes; ++p) {
+            const model::Probe probe{coin() ? QStringLiteral("Mix %1").arg(p)
+                                            : QStringLiteral("Row:%1").arg(p),
+                                     *model::parseNumber(typed(0, 120, 2), m_locale),
+                                     *model::parseNumber(typed(0, 25, 2), m_locale)};
+            if (coverage::probePlaceProblem(design, probe).isEmpty())
+                design.probes.push_back(probe);
+        }
         return design;
     }
 
@@ -136,8 +148,9 @@ private:
 
 } // namespace
 
-// Designs drawn from every range the windows accept, the boxes' gains, delays and polarities among them:
-// under both models every level is a finite number, and a save loads back as the same design.
+// Designs drawn from every range the windows accept, the boxes' gains, delays and polarities and the probes
+// among them: under both models every level is a finite number, so is every probe's figure, and a save loads
+// back as the same design.
 class TestRandomDesigns : public QObject
 {
     Q_OBJECT
@@ -182,6 +195,7 @@ void TestRandomDesigns::saveAndLoadGiveTheDesignBack()
         for (int k = 1; k <= model::mostBoxes; ++k)
             QVERIFY2(loaded.drives(k) == design.drives(k),
                      qPrintable(QStringLiteral("draw %1, the drive of box %2").arg(i).arg(k)));
+        QVERIFY2(loaded.probes == design.probes, qPrintable(QStringLiteral("draw %1, the probes").arg(i)));
         QCOMPARE(loaded.numcaixes, design.numcaixes);
         QCOMPARE(read.value().areaCount, int(design.seleccio) + 1);
     }
@@ -195,6 +209,7 @@ void TestRandomDesigns::everyLevelIsFinite()
     QThreadPool rowThreads;
     rowThreads.setMaxThreadCount(3);
     int computed = 0;
+    int probed = 0;
     for (int i = 0; i < levelDrawCount; ++i) {
         const model::Design design = draw.design();
         const int hz = bands[draw.whole(0, int(std::size(bands)) - 1)];
@@ -236,7 +251,25 @@ void TestRandomDesigns::everyLevelIsFinite()
                     QVERIFY2(std::isfinite(cells.matriudB(row, column)),
                              qPrintable(QStringLiteral("%1, cell %2,%3").arg(where).arg(row).arg(column)));
         }
+        if (design.probes.empty() || !coverage::probeProblem(design).isEmpty())
+            continue;
+        ++probed;
+        const coverage::ProbeFigures heard = coverage::computeProbes(design, hz, &rowThreads);
+        QCOMPARE(heard.responses.size(), design.probes.size());
+        for (std::size_t p = 0; p < heard.responses.size(); ++p) {
+            const field::ProbeResponse& response = heard.responses[p];
+            const QString where = QStringLiteral("draw %1, probe %2").arg(i).arg(p + 1);
+            QVERIFY2(std::isfinite(response.spread), qPrintable(where));
+            for (const double level : response.single)
+                QVERIFY2(std::isfinite(level), qPrintable(where));
+            for (const double level : response.bands)
+                QVERIFY2(std::isfinite(level), qPrintable(where));
+            for (const field::Arrival& arrival : response.arrivals)
+                QVERIFY2(std::isfinite(arrival.time) && std::isfinite(arrival.level), qPrintable(where));
+        }
     }
+    // The probes, which the box-by-box model alone hears, in every third-octave band, are among the draws.
+    QVERIFY2(probed > 0, "no draw had a probe");
     // Almost every draw has a map: the ranges do not hide the models behind refusals.
     QVERIFY2(computed > levelDrawCount, qPrintable(QString::number(computed)));
 }
