@@ -371,10 +371,11 @@ session::ActionResult BatchRunner::exportProbes(const BatchAction& action)
         return refuse(QStringLiteral("%1: single-frequency response and arrivals need the box-by-box model: "
                                      "give --model box first")
                           .arg(action.option));
-    if (const QString problem = coverage::probeProblem(design); !problem.isEmpty())
+    const model::HangGeometry& hang = m_principal.document().hang();
+    if (const QString problem = coverage::probeProblem(design, hang); !problem.isEmpty())
         return refuse(problem);
     const coverage::ProbeFigures figures =
-        coverage::computeProbes(design, m_principal.spl().state().frequencia);
+        coverage::computeProbes(design, hang, m_principal.spl().state().frequencia);
     if (!m_probeTablePrinted) {
         for (const QString& line : coverage::probeTable(figures, m_lengthUnit))
             m_out << line << '\n';

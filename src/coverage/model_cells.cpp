@@ -33,7 +33,7 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
     gridRequest.threads = request.rowThreads;
     gridRequest.cancelled = request.cancelled;
     const std::optional<field::LevelGrid> grid =
-        field::computeLevelGrid(field::fieldInputOf(design, band), gridRequest);
+        field::computeLevelGrid(field::fieldInputOf(design, *spl::hangOf(request), band), gridRequest);
     if (!grid)
         throw spl::MapCancelled();
     constexpr int mostCells = std::numeric_limits<qint16>::max();

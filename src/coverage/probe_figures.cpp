@@ -19,7 +19,12 @@ QString probeHangProblem(const model::Design& design)
 
 QString probePlaceProblem(const model::Design& design, const model::Probe& probe)
 {
-    const std::vector<field::Source> sources = field::sourcesOf(model::hangGeometryOf(design));
+    return probePlaceProblem(model::hangGeometryOf(design), probe);
+}
+
+QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe)
+{
+    const std::vector<field::Source> sources = field::sourcesOf(hang);
     if (const std::optional<int> box = field::boxTooNear(sources, probe.x, probe.y))
         return QStringLiteral(
                    "Probe \"%1\" lies within %2 m of box %3's acoustic centre, where a level has no "
@@ -31,15 +36,26 @@ QString probePlaceProblem(const model::Design& design, const model::Probe& probe
 
 QString probeProblem(const model::Design& design)
 {
+    return probeProblem(design, model::hangGeometryOf(design));
+}
+
+QString probeProblem(const model::Design& design, const model::HangGeometry& hang)
+{
     if (const QString problem = probeHangProblem(design); !problem.isEmpty())
         return problem;
     for (const model::Probe& probe : design.probes)
-        if (const QString problem = probePlaceProblem(design, probe); !problem.isEmpty())
+        if (const QString problem = probePlaceProblem(hang, probe); !problem.isEmpty())
             return problem;
     return QString();
 }
 
 ProbeFigures computeProbes(const model::Design& design, int band, QThreadPool* threads)
+{
+    return computeProbes(design, model::hangGeometryOf(design), band, threads);
+}
+
+ProbeFigures computeProbes(const model::Design& design, const model::HangGeometry& hang, int band,
+                           QThreadPool* threads)
 {
     ProbeFigures figures;
     figures.probes = design.probes;
@@ -48,7 +64,7 @@ ProbeFigures computeProbes(const model::Design& design, int band, QThreadPool* t
     for (const model::Probe& probe : design.probes)
         points.push_back({probe.x, probe.y});
     if (!points.empty())
-        figures.responses = field::probeResponses(field::probeInputOf(design, band), points, threads);
+        figures.responses = field::probeResponses(field::probeInputOf(design, hang, band), points, threads);
     return figures;
 }
 

@@ -25,6 +25,8 @@ struct ProbeFigures
 // Why the design's probes cannot be heard: a distance to floor or an angle that is no number, or a probe
 // nearer a box's acoustic centre than field::nearestProbeDistance (named, with the box); empty when they can.
 QString probeProblem(const model::Design& design);
+// The same where the design's hang is kept beside it (a document's).
+QString probeProblem(const model::Design& design, const model::HangGeometry& hang);
 
 // Why no probe can be heard in the design yet: a distance to floor or an angle that is no number; empty when
 // they can.
@@ -33,10 +35,15 @@ QString probeHangProblem(const model::Design& design);
 // Whether the probe may stand where it is in this design, whose hang has no probeHangProblem: empty, or why
 // not, naming it and the box it is too near.
 QString probePlaceProblem(const model::Design& design, const model::Probe& probe);
+// The same in the design's hang as it is kept beside it.
+QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe);
 
 // The figures of every probe of the design, each box's level alone in the band of band Hz. The design must
 // have no probeProblem. The threads share the work with the calling thread; none: the calling thread alone.
 ProbeFigures computeProbes(const model::Design& design, int band, QThreadPool* threads = nullptr);
+// The same where the design's hang is kept beside it.
+ProbeFigures computeProbes(const model::Design& design, const model::HangGeometry& hang, int band,
+                           QThreadPool* threads = nullptr);
 
 // A point (metres) moved onto the listening line of the nearest audience area in use whose extent in x holds
 // it and whose line at the ear height lies within reach metres of it: the map's ear height above the area,

@@ -488,7 +488,7 @@ EditOutcome Document::setProbes(const std::vector<model::Probe>& probes)
     // A hang that cannot be placed yet refuses no probe: the figures say so when they are asked for.
     if (coverage::probeHangProblem(m_design).isEmpty())
         for (const model::Probe& probe : probes)
-            if (const QString problem = coverage::probePlaceProblem(m_design, probe); !problem.isEmpty())
+            if (const QString problem = coverage::probePlaceProblem(hang(), probe); !problem.isEmpty())
                 return EditOutcome::refused(problem);
     if (m_design.probes == probes)
         return {};
@@ -502,7 +502,7 @@ float Document::stackClearance() const
 {
     const std::optional<double> distance = m_design.distanciaterra.value();
     // The hang the check is to accept or refuse, not the last redraw's.
-    const double stack = model::hangGeometryOf(m_design).stackLength();
+    const double stack = hang().stackLength();
     // A distance that is not a number cannot hold the stack; the field itself refuses such a text.
     return distance ? model::toSingle(*distance - stack) : 0.0f;
 }
@@ -518,7 +518,7 @@ EditOutcome Document::checkClearance() const
 void Document::refreshFigures()
 {
     const QString savedFigure = m_figures.inclinaciomax;
-    m_figures = model::designFigures(m_design, m_locale);
+    m_figures = model::designFigures(m_design, sharedHang(), m_locale);
     // An edit is told before the redraw works its figures out, and a save writes one of them: whoever
     // follows what a save would write hears of it once more when it moves.
     if (m_figures.inclinaciomax != savedFigure)
@@ -529,8 +529,9 @@ void Document::accept(const QString& step, int mergeKind)
 {
     if (m_design != m_accepted) {
         const Snapshot before{std::exchange(m_accepted, m_design),
-                              std::exchange(m_acceptedFigures, m_figures)};
-        m_history.push(new DesignStep(*this, before, {m_design, m_figures}, step, mergeKind));
+                              std::exchange(m_acceptedFigures, m_figures),
+                              std::exchange(m_acceptedHang, sharedHang())};
+        m_history.push(new DesignStep(*this, before, {m_design, m_figures, m_acceptedHang}, step, mergeKind));
     }
     emit designChanged();
 }
@@ -541,6 +542,10 @@ void Document::restore(const Snapshot& snapshot)
     m_accepted = snapshot.design;
     m_figures = snapshot.figures;
     m_acceptedFigures = snapshot.figures;
+    // The step's hang is that of its design; the design as it was then is checked against it all the same.
+    if (snapshot.hang)
+        m_hang = snapshot.hang;
+    m_acceptedHang = m_hang;
     emit designChanged();
     emit restoredFromHistory();
 }
@@ -549,7 +554,18 @@ void Document::startHistory()
 {
     m_accepted = m_design;
     m_acceptedFigures = m_figures;
+    m_acceptedHang = m_hang;
     m_history.clear();
+}
+
+std::shared_ptr<const model::HangGeometry> Document::sharedHang() const
+{
+    model::HangInputs inputs = model::hangInputsOf(m_design);
+    if (!m_hang || m_hang->inputs() != inputs) {
+        m_hang = std::make_shared<const model::HangGeometry>(std::move(inputs));
+        ++m_hangBuilds;
+    }
+    return m_hang;
 }
 
 } // namespace document

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,15 @@ public:
 
     const model::Design& design() const { return m_design; }
     const model::DesignFigures& figures() const { return m_figures; }
+    // Where the design's boxes in use hang, as the design stands: built once when the hang moved (an edit,
+    // an undo or a redo, a design set where the document's storage is kept), then read by every part. The
+    // value is shared and never changed, so that a worker handed it keeps the hang of the design it started
+    // from while the design moves on; it is asked for on the document's thread.
+    const model::HangGeometry& hang() const { return *sharedHang(); }
+    std::shared_ptr<const model::HangGeometry> sharedHang() const;
+    // How many times the hang has been built: once for each change that moved it, and none for an undo or a
+    // redo, whose step holds the hang of the design it puts back.
+    int hangBuilds() const { return m_hangBuilds; }
     const QLocale& locale() const { return m_locale; }
 
     // The project file the design was last loaded from or saved into; empty for a design never saved.
@@ -173,6 +183,7 @@ private:
     {
         model::Design design;
         model::DesignFigures figures;
+        std::shared_ptr<const model::HangGeometry> hang;
     };
     // A design from the history taken as the design.
     void restore(const Snapshot& snapshot);
@@ -193,7 +204,11 @@ private:
     // The design as the last accepted change (or New, or Load) left it: what a step goes back to.
     model::Design m_accepted;
     model::DesignFigures m_acceptedFigures;
+    std::shared_ptr<const model::HangGeometry> m_acceptedHang;
     QUndoStack m_history;
+    // The hang last built, kept until the design's hang moves from what it was built of.
+    mutable std::shared_ptr<const model::HangGeometry> m_hang;
+    mutable int m_hangBuilds = 0;
 };
 
 } // namespace document

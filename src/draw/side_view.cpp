@@ -28,8 +28,8 @@ void SideView::DibuixarGeneral(const model::Design& design, const model::DesignF
     }
 
     if (scale.hasVerticalScale()) {
-        m_boxStack.PintarCaixa(figures.hang, scale, pictures.Picture1);
-        m_rays.PintarRaig(values, figures.hang, m_areaGeometry, scale, pictures);
+        m_boxStack.PintarCaixa(*figures.hang, scale, pictures.Picture1);
+        m_rays.PintarRaig(values, *figures.hang, m_areaGeometry, scale, pictures);
     } else {
         // Nothing but the axes can be drawn; leave the line width the rays would have left.
         setDrawWidth(pictures, 1);

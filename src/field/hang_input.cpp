@@ -74,7 +74,12 @@ BandOptions bandOptionsOf(const model::MapOptions& options, double centre)
 
 FieldInput fieldInputOf(const model::Design& design, const BandOptions& band)
 {
-    FieldInput input = fieldInputOf(model::hangGeometryOf(design), design.box, band);
+    return fieldInputOf(design, model::hangGeometryOf(design), band);
+}
+
+FieldInput fieldInputOf(const model::Design& design, const model::HangGeometry& hang, const BandOptions& band)
+{
+    FieldInput input = fieldInputOf(hang, design.box, band);
     applyDrives(input.sources, design.drives);
     return input;
 }

@@ -33,5 +33,8 @@ BandOptions bandOptionsOf(const model::MapOptions& options, double centre);
 // The model's input for the design heard in the band, as its box-by-box map and its probes read it: the
 // hang's boxes at the running sums of their angle choices, each played as its drive says.
 FieldInput fieldInputOf(const model::Design& design, const BandOptions& band);
+// The same over the design's hang as its document keeps it.
+FieldInput fieldInputOf(const model::Design& design, const model::HangGeometry& hang,
+                        const BandOptions& band);
 
 } // namespace field

@@ -147,7 +147,12 @@ std::vector<double> singleFrequencyLevels(const ProbeInput& input, ProbePoint po
 
 ProbeInput probeInputOf(const model::Design& design, double centre)
 {
-    return {fieldInputOf(design, bandOptionsOf(design.options, centre)), design.box};
+    return probeInputOf(design, model::hangGeometryOf(design), centre);
+}
+
+ProbeInput probeInputOf(const model::Design& design, const model::HangGeometry& hang, double centre)
+{
+    return {fieldInputOf(design, hang, bandOptionsOf(design.options, centre)), design.box};
 }
 
 FieldInput bandInput(const ProbeInput& input, double centre)

@@ -42,6 +42,8 @@ struct ProbeInput
 // What the design's probes hear, as its box-by-box maps do, each box's level alone given in the band centred
 // at centre Hz. Every angle choice in use and the distance to floor must be numbers.
 ProbeInput probeInputOf(const model::Design& design, double centre);
+// The same over the design's hang as its document keeps it.
+ProbeInput probeInputOf(const model::Design& design, const model::HangGeometry& hang, double centre);
 
 // A point in the side view's frame, metres.
 struct ProbePoint

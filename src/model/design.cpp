@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace model {
 
@@ -129,6 +130,12 @@ qint64 flatAudienceTilt(double H, float offsetmax, float alturacaixa)
 
 DesignFigures designFigures(const Design& design, const QLocale& locale)
 {
+    return designFigures(design, std::make_shared<const HangGeometry>(hangGeometryOf(design)), locale);
+}
+
+DesignFigures designFigures(const Design& design, std::shared_ptr<const HangGeometry> hang,
+                            const QLocale& locale)
+{
     DesignFigures figures;
     const double H = design.distanciaterra.valueOr0();
     // Every area takes part in the height, shown or not.
@@ -160,19 +167,28 @@ DesignFigures designFigures(const Design& design, const QLocale& locale)
 
     figures.maximumTilt = flatAudienceTilt(H, figures.offsetmax, design.box.alturacaixa);
     figures.inclinaciomax = formatWhole(figures.maximumTilt, locale);
-    figures.hang = hangGeometryOf(design);
+    figures.hang = std::move(hang);
     return figures;
+}
+
+HangInputs hangInputsOf(const Design& design, int boxes)
+{
+    HangInputs inputs{design.box, design.distanciaterra.valueOr0(), {}, {}};
+    for (int k = 1; k <= std::clamp(boxes, 1, mostBoxes); ++k) {
+        inputs.storedInclinations.push_back(design.anglescaixes(k).number().value_or(0.0));
+        inputs.angleChoices.push_back(design.angles(k).valueOr0());
+    }
+    return inputs;
+}
+
+HangInputs hangInputsOf(const Design& design)
+{
+    return hangInputsOf(design, design.numcaixes + 1);
 }
 
 HangGeometry hangGeometryOf(const Design& design, int boxes)
 {
-    std::vector<double> stored;
-    std::vector<double> choices;
-    for (int k = 1; k <= std::clamp(boxes, 1, mostBoxes); ++k) {
-        stored.push_back(design.anglescaixes(k).number().value_or(0.0));
-        choices.push_back(design.angles(k).valueOr0());
-    }
-    return HangGeometry(design.box, design.distanciaterra.valueOr0(), stored, choices);
+    return HangGeometry(hangInputsOf(design, boxes));
 }
 
 HangGeometry hangGeometryOf(const Design& design)

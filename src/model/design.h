@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -186,19 +187,29 @@ struct DesignFigures
     float offsetmax = 0;    // metres: farthest far end of the areas in use, never 0 after a redraw
     qint64 maximumTilt = 0; // whole degrees: the flat audience's largest tilt
     QString inclinaciomax = QStringLiteral("0"); // Text14: maximumTilt as the locale writes it
-    // Where the boxes in use hang: the one placement the stack, the rays, the mechanical view, the rigging
-    // and the box-by-box map all read.
-    HangGeometry hang;
+    // Where the boxes in use hang as the redraw placed them: the stack and the rays read it. Shared, never
+    // changed: the redraw of a design that is a document's takes the document's own, so that the figures,
+    // the mechanical view, the rigging and the box-by-box map read one placement.
+    std::shared_ptr<const HangGeometry> hang = std::make_shared<const HangGeometry>();
 };
 
+// What the hang's geometry of the design's first `boxes` boxes (1..16) is computed from: its stored
+// inclinations, its angle choices and its distance to floor. A value that is not a number counts as 0, as a
+// redraw takes it.
+HangInputs hangInputsOf(const Design& design, int boxes);
+// The same for the boxes in use.
+HangInputs hangInputsOf(const Design& design);
 // The hang's geometry of the design's first `boxes` boxes (1..16), at its stored inclinations and at the
-// running sums of its angle choices, from its distance to floor. A value that is not a number counts as 0,
-// as a redraw takes it.
+// running sums of its angle choices, from its distance to floor. A reader of a design kept by a document
+// reads the document's geometry instead; this is for designs of its own (a trial, a test, a variant).
 HangGeometry hangGeometryOf(const Design& design, int boxes);
 // The same for the boxes in use.
 HangGeometry hangGeometryOf(const Design& design);
 
-// The figures of a redraw of this design.
+// The figures of a redraw of this design, whose hang is `hang` (the geometry of the boxes in use).
+DesignFigures designFigures(const Design& design, std::shared_ptr<const HangGeometry> hang,
+                            const QLocale& locale);
+// The same with the hang computed from the design.
 DesignFigures designFigures(const Design& design, const QLocale& locale);
 
 // The first of the four values that is not less than any of the others: for numbers, the largest, ties to

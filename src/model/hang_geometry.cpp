@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace model {
 
@@ -54,9 +55,17 @@ std::vector<BoxOutline> chainBoxOutlines(const BoxType& type, const std::vector<
 HangGeometry::HangGeometry(const BoxType& type, double hangingHeight,
                            const std::vector<double>& storedInclinations,
                            const std::vector<double>& angleChoices)
-    : m_type(type)
-    , m_hangingHeight(hangingHeight)
+    : HangGeometry(HangInputs{type, hangingHeight, storedInclinations, angleChoices})
 {
+}
+
+HangGeometry::HangGeometry(HangInputs inputs)
+    : m_inputs(std::move(inputs))
+{
+    const BoxType& type = m_inputs.type;
+    const double hangingHeight = m_inputs.hangingHeight;
+    const std::vector<double>& storedInclinations = m_inputs.storedInclinations;
+    const std::vector<double>& angleChoices = m_inputs.angleChoices;
     const std::size_t count = std::min(storedInclinations.size(), angleChoices.size());
     m_stackLength = stackHeight(type, static_cast<int>(count));
 
@@ -111,7 +120,7 @@ std::vector<BoxOutline> HangGeometry::drawnOutlines(const PlacementFrame& frame)
     inclinations.reserve(m_drawn.size());
     for (const BoxPlacement& box : m_drawn)
         inclinations.push_back(box.inclination);
-    return chainBoxOutlines(m_type, inclinations, frame);
+    return chainBoxOutlines(m_inputs.type, inclinations, frame);
 }
 
 } // namespace model

@@ -48,6 +48,24 @@ struct BoxPlacement
     QPointF rearBottom;
 };
 
+// What a hang's geometry is computed from: the box type, metres above the floor of the top of box 1's front
+// face, and per box in use its stored inclination and its angle choice, in degrees (box 1's choice is its
+// tilt, each next one its splay from the box above). Two equal inputs give the same geometry to the bit.
+struct HangInputs
+{
+    BoxType type;
+    double hangingHeight = 0;
+    std::vector<double> storedInclinations;
+    std::vector<double> angleChoices;
+
+    friend bool operator==(const HangInputs& a, const HangInputs& b)
+    {
+        return a.hangingHeight == b.hangingHeight && a.storedInclinations == b.storedInclinations &&
+               a.angleChoices == b.angleChoices && a.type == b.type;
+    }
+    friend bool operator!=(const HangInputs& a, const HangInputs& b) { return !(a == b); }
+};
+
 // The hang's geometry, computed once from the box count, the inclinations, the distance to floor and the box
 // type, and read by every part that places boxes. It holds the hang twice, because the design holds two
 // accounts of each box's inclination that a loaded file may set apart: the stored absolute inclinations
@@ -62,12 +80,16 @@ public:
     // each next one its splay from the box above); hangingHeight in metres above the floor.
     HangGeometry(const BoxType& type, double hangingHeight, const std::vector<double>& storedInclinations,
                  const std::vector<double>& angleChoices);
+    explicit HangGeometry(HangInputs inputs);
 
+    // What the geometry was computed from: a holder that keeps it beside a design tells by these whether
+    // the design's hang has moved since.
+    const HangInputs& inputs() const { return m_inputs; }
     // The type the boxes are of.
-    const BoxType& type() const { return m_type; }
+    const BoxType& type() const { return m_inputs.type; }
     int boxCount() const { return static_cast<int>(m_drawn.size()); }
     // Metres above the floor of the top of box 1's front face.
-    double hangingHeight() const { return m_hangingHeight; }
+    double hangingHeight() const { return m_inputs.hangingHeight; }
     // Metres: the front faces laid end to end, boxes x front height; the clearance the distance to floor
     // must leave is measured against it.
     double stackLength() const { return m_stackLength; }
@@ -84,8 +106,7 @@ public:
     std::vector<BoxOutline> drawnOutlines(const PlacementFrame& frame) const;
 
 private:
-    BoxType m_type;
-    double m_hangingHeight = 0;
+    HangInputs m_inputs;
     double m_stackLength = 0;
     std::vector<BoxPlacement> m_drawn;
     std::vector<BoxPlacement> m_aimed;

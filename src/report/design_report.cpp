@@ -156,7 +156,8 @@ void drawSideViewLines(QPainter& painter, const QRectF& target, const QSize& are
     // A copy of the side view and the design, so that the report changes nothing the window holds.
     draw::SideView view = principal.sideView();
     const model::Design& design = principal.design();
-    const model::DesignFigures figures = model::designFigures(design, principal.locale());
+    const model::DesignFigures figures =
+        model::designFigures(design, principal.document().sharedHang(), principal.locale());
     draw::AxisCaptions captions;
     // Picture33 is not shown; its calls are painted nowhere (its place is empty and clipped away).
     painter.save();
@@ -298,7 +299,7 @@ void riggingPage(QPainter& painter, PageWriter& page, const session::PrincipalSe
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(target, Qt::white);
     draw::PainterSurface surface(painter, view.surface(), QRectF(target));
-    draw::PintarMecanic(surface, model::hangGeometryOf(principal.design()));
+    draw::PintarMecanic(surface, principal.document().hang());
     draw::drawRigging(surface, rigging, choice);
     painter.restore();
     painter.setPen(Qt::black);
@@ -314,11 +315,12 @@ void probePage(QPainter& painter, PageWriter& page, const session::PrincipalSess
     const QLocale& locale = principal.locale();
     page.heading(QStringLiteral("Probes"));
     std::optional<coverage::ProbeFigures> figures;
-    QString problem = coverage::probeProblem(design);
+    const model::HangGeometry& hang = principal.document().hang();
+    QString problem = coverage::probeProblem(design, hang);
     if (design.options.levelModel != model::MapModel::BoxByBox)
         problem = session::classicProbeNotice();
     else if (problem.isEmpty())
-        figures = coverage::computeProbes(design, principal.spl().state().frequencia);
+        figures = coverage::computeProbes(design, hang, principal.spl().state().frequencia);
     const model::LengthUnit unit = principal.lengthUnit();
     const QString symbol = model::lengthUnitSymbol(unit);
     const std::vector<int> columns = {0, 600, 900, 1200};

@@ -14,7 +14,7 @@ void PrincipalSession::createMecanic()
 
 std::optional<model::Rigging> PrincipalSession::hangMechanics() const
 {
-    return model::Rigging::of(model::hangGeometryOf(m_design), m_design.box);
+    return model::Rigging::of(m_document.hang(), m_design.box);
 }
 
 std::optional<model::RiggingChoice> PrincipalSession::riggingChoice() const
@@ -30,7 +30,7 @@ std::optional<model::RiggingChoice> PrincipalSession::riggingChoice() const
 void PrincipalSession::drawMecanic()
 {
     // One hang for the boxes and the rigging drawn over them.
-    const model::HangGeometry hang = model::hangGeometryOf(m_design);
+    const model::HangGeometry& hang = m_document.hang();
     m_mecanic->PintarMecanic(m_design, hang, m_locale);
     m_mecanic->showRigging(model::Rigging::of(hang, m_design.box), m_locale);
 }

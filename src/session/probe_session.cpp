@@ -193,9 +193,10 @@ void ProbeSession::follow()
     const model::Design& design = m_principal.design();
     m_figures.reset();
     if (m_open && design.options.levelModel == model::MapModel::BoxByBox && !design.probes.empty() &&
-        coverage::probeProblem(design).isEmpty())
-        m_figures = coverage::computeProbes(design, m_principal.spl().state().frequencia,
-                                            &m_principal.spl().rowThreads());
+        coverage::probeProblem(design, m_principal.document().hang()).isEmpty())
+        m_figures =
+            coverage::computeProbes(design, m_principal.document().hang(),
+                                    m_principal.spl().state().frequencia, &m_principal.spl().rowThreads());
     showState();
     emit changed();
 }
@@ -228,7 +229,7 @@ void ProbeSession::showState()
     if (classic)
         c.notice = classicProbeNotice();
     else if (count > 0)
-        c.notice = coverage::probeProblem(design);
+        c.notice = coverage::probeProblem(design, m_principal.document().hang());
     else
         c.notice.clear();
     c.exportPlot.enabled = m_figures.has_value();

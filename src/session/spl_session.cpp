@@ -179,6 +179,7 @@ spl::MapRequest SplSession::request() const
     spl::MapRequest request;
     request.design = m_design;
     request.figures = m_figures;
+    request.hang = m_document.sharedHang();
     request.view = render::mapViewOf(m_pictures);
     // The map pictures' edges in metres, as the painting scales them: the side view's width spans offsetmax.
     if (const double sideWidth = m_pictures.Picture1.ScaleWidth(); sideWidth > 0)

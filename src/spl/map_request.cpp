@@ -8,6 +8,12 @@ void throwIfCancelled(const MapRequest& request)
         throw MapCancelled();
 }
 
+std::shared_ptr<const model::HangGeometry> hangOf(const MapRequest& request)
+{
+    return request.hang ? request.hang
+                        : std::make_shared<const model::HangGeometry>(model::hangGeometryOf(request.design));
+}
+
 MapProblem checkDesignTexts(const MapRequest& request)
 {
     const model::Design& design = request.design;

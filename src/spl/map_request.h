@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include <atomic>
+#include <memory>
 
 class QThreadPool;
 
@@ -32,6 +33,9 @@ struct MapRequest
 {
     model::Design design;
     model::DesignFigures figures;
+    // Where the design's boxes hang, as its document built it for the design as it stands (not the last
+    // redraw's), shared with the document and never changed; none: the computation works it out itself.
+    std::shared_ptr<const model::HangGeometry> hang;
     MapView view;
     // Metres in the side view's frame: the map pictures' right edge (x) and top edge (height above the
     // floor), where a model whose grid ends at the picture ends it. The classic grid does not read them.
@@ -65,6 +69,9 @@ enum class MapProblem {
     // The grid would have more cells than the program can hold.
     GridTooLarge,
 };
+
+// The hang of the request's design: the one it carries, or one worked out from the design.
+std::shared_ptr<const model::HangGeometry> hangOf(const MapRequest& request);
 
 // Whether every value the computation needs is a number and the box count is one the lists offer.
 MapProblem checkDesignTexts(const MapRequest& request);

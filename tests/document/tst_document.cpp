@@ -4,10 +4,34 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 Q_DECLARE_METATYPE(document::Clearance)
 
 using Picks = QVector<QPair<int, QString>>;
+// An edit made to a document, or to the design storage it is kept over.
+using Edit = std::function<void(document::Document&, model::Design&)>;
+Q_DECLARE_METATYPE(Edit)
+
+namespace {
+
+// Every placement of the two hangs, box by box, is the same.
+bool samePlacements(const model::HangGeometry& a, const model::HangGeometry& b)
+{
+    if (a.boxCount() != b.boxCount() || a.stackLength() != b.stackLength())
+        return false;
+    const auto same = [](const model::BoxPlacement& p, const model::BoxPlacement& q) {
+        return p.inclination == q.inclination && p.frontTop == q.frontTop && p.frontBottom == q.frontBottom &&
+               p.frontMiddle == q.frontMiddle && p.axis == q.axis && p.rearTop == q.rearTop &&
+               p.rearBottom == q.rearBottom;
+    };
+    for (int k = 1; k <= a.boxCount(); ++k)
+        if (!same(a.drawn(k), b.drawn(k)) || !same(a.aimed(k), b.aimed(k)))
+            return false;
+    return true;
+}
+
+} // namespace
 
 class TestDocument : public QObject
 {
@@ -27,6 +51,9 @@ private slots:
     void autoSplayAnglesAreOneChange();
     void aNewTypeMovesTheAnglesItLacks();
     void aBoxDriveIsAnEditOfTheBoxesInUse();
+    void theHangIsBuiltOncePerChange_data();
+    void theHangIsBuiltOncePerChange();
+    void anUndoGivesBackTheHangOfItsDesign();
 };
 
 // Whatever the order of the picks, each box hangs at box 1's tilt plus the splays down to it, and LastAngle
@@ -250,6 +277,118 @@ void TestDocument::aBoxDriveIsAnEditOfTheBoxesInUse()
     QVERIFY(doc.setBoxDrive(2, {0, 0, true}).isDone());
     doc.startNew();
     QVERIFY(doc.design().drives(2).isDefault());
+}
+
+// A change that moves the hang builds it once, however many readers then ask; a change that leaves it
+// builds nothing. The redraw, the clearance check and the probes read that one value.
+void TestDocument::theHangIsBuiltOncePerChange_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("builds");
+    const auto c = QLocale::c();
+    QTest::newRow("a splay picked") << Edit([](document::Document& doc, model::Design&) {
+        doc.pickAngle(2, QStringLiteral("4"));
+    }) << 1;
+    QTest::newRow("the tilt and splays of an auto splay")
+        << Edit([](document::Document& doc, model::Design&) {
+               doc.applyAngles(2.0, {1, 3});
+           })
+        << 1;
+    QTest::newRow("the distance to floor")
+        << Edit([](document::Document& doc, model::Design&) { doc.setDistance(QStringLiteral("12")); }) << 1;
+    QTest::newRow("the distance typed, not yet taken")
+        << Edit([](document::Document& doc, model::Design&) { doc.typeNumber(13, QStringLiteral("11")); })
+        << 1;
+    QTest::newRow("the box count") << Edit([](document::Document& doc, model::Design&) {
+        doc.setBoxCount(5, QStringLiteral("5"));
+    }) << 1;
+    QTest::newRow("the box type") << Edit([](document::Document& doc, model::Design&) {
+        for (const model::BoxType& type : model::builtInBoxTypes())
+            if (type != doc.design().box) {
+                doc.setBoxType(type, true);
+                return;
+            }
+    }) << 1;
+    QTest::newRow("the design set where it is kept") << Edit([c](document::Document&, model::Design& design) {
+        design.distanciaterra = model::EnteredNumber(QStringLiteral("9"), c);
+    }) << 1;
+    QTest::newRow("an area's length") << Edit([](document::Document& doc, model::Design&) {
+        doc.setAreaField(1, model::AreaField::Length, QStringLiteral("30"));
+    }) << 0;
+    QTest::newRow("the project's name") << Edit([](document::Document& doc, model::Design&) {
+        doc.setNames(QStringLiteral("Hall"), QString());
+    }) << 0;
+    QTest::newRow("a box's gain") << Edit([](document::Document& doc, model::Design&) {
+        doc.setBoxDrive(2, {-3, 0, false});
+    }) << 0;
+    QTest::newRow("a probe added") << Edit([](document::Document& doc, model::Design&) {
+        doc.setProbes({{QStringLiteral("Mix"), 20, 1.2}});
+    }) << 0;
+    QTest::newRow("a splay picked again as it is")
+        << Edit([](document::Document& doc, model::Design&) { doc.pickAngle(2, QStringLiteral("2")); }) << 0;
+}
+
+void TestDocument::theHangIsBuiltOncePerChange()
+{
+    QFETCH(Edit, edit);
+    QFETCH(int, builds);
+    model::Design design;
+    document::Document doc(design, QLocale::c());
+    doc.startUp();
+    QVERIFY(doc.setDistance(QStringLiteral("10")).isDone());
+    QVERIFY(doc.setBoxCount(3, QStringLiteral("3")).isDone());
+    QVERIFY(doc.pickAngle(2, QStringLiteral("2")).isDone());
+    doc.refreshFigures();
+    const std::shared_ptr<const model::HangGeometry> before = doc.sharedHang();
+    const int built = doc.hangBuilds();
+
+    edit(doc, design);
+    for (int reader = 0; reader < 3; ++reader) {
+        (void)doc.hang();
+        (void)doc.stackClearance();
+        (void)doc.checkClearance();
+    }
+    doc.refreshFigures();
+    QCOMPARE(doc.hangBuilds() - built, builds);
+    QCOMPARE(doc.sharedHang() == before, builds == 0);
+    // The redraw's figures hold the very value the other readers read.
+    QCOMPARE(doc.figures().hang, doc.sharedHang());
+    QVERIFY(samePlacements(doc.hang(), model::hangGeometryOf(doc.design())));
+    // The front faces laid end to end: as many box heights as boxes.
+    QCOMPARE(doc.hang().stackLength(),
+             doc.design().boxCount() * static_cast<double>(doc.design().box.alturacaixa));
+}
+
+// An undo and a redo give every reader the hang of the design they bring back, the one it had, with nothing
+// built again; a reader that took the hang before the undo keeps the hang it took.
+void TestDocument::anUndoGivesBackTheHangOfItsDesign()
+{
+    document::Document doc(QLocale::c());
+    doc.startUp();
+    QVERIFY(doc.setDistance(QStringLiteral("10")).isDone());
+    QVERIFY(doc.setBoxCount(3, QStringLiteral("3")).isDone());
+    const std::shared_ptr<const model::HangGeometry> straight = doc.sharedHang();
+    QVERIFY(doc.pickAngle(2, QStringLiteral("6")).isDone());
+    const std::shared_ptr<const model::HangGeometry> splayed = doc.sharedHang();
+    QVERIFY(splayed != straight);
+    const int built = doc.hangBuilds();
+
+    doc.history().undo();
+    QCOMPARE(doc.sharedHang(), straight);
+    QCOMPARE(doc.hang().aimed(2).inclination, 0.0);
+    QCOMPARE(doc.hang().aimed(3).inclination, 0.0);
+    QVERIFY(samePlacements(doc.hang(), model::hangGeometryOf(doc.design())));
+    doc.refreshFigures();
+    QCOMPARE(doc.figures().hang, straight);
+    // Taken before the undo, as a map's worker holds it: still the splayed hang, box 2 and box 3 turned 6°.
+    QCOMPARE(splayed->aimed(2).inclination, 6.0);
+    QCOMPARE(splayed->aimed(3).inclination, 6.0);
+    QCOMPARE(splayed->drawn(3).inclination, 6.0);
+
+    doc.history().redo();
+    QCOMPARE(doc.sharedHang(), splayed);
+    QVERIFY(samePlacements(doc.hang(), model::hangGeometryOf(doc.design())));
+    QCOMPARE(doc.hangBuilds(), built);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -555,8 +555,8 @@ void TestBoxTypeChoice::everyPartReadsOneHang()
     QVERIFY(f.session.menuSave(path).isDone());
     SessionFixture g;
     QVERIFY(g.session.menuLoad(path).isDone());
-    const model::HangGeometry& saved = f.session.figures().hang;
-    const model::HangGeometry& loaded = g.session.figures().hang;
+    const model::HangGeometry& saved = *f.session.figures().hang;
+    const model::HangGeometry& loaded = *g.session.figures().hang;
     QCOMPARE(loaded.boxCount(), n);
     QCOMPARE(loaded.stackLength(), saved.stackLength());
     for (int k = 1; k <= n; ++k) {

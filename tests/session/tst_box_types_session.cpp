@@ -88,7 +88,7 @@ void TestBoxTypesSession::addsABoxFileToEveryList()
     QCOMPARE(index, 4);
     QVERIFY(f.session.chooseBoxType(index).isDone());
     QCOMPARE(f.design.box, houseBox());
-    QCOMPARE(f.session.figures().hang.stackLength(), static_cast<double>(0.4f));
+    QCOMPARE(f.session.figures().hang->stackLength(), static_cast<double>(0.4f));
 }
 
 void TestBoxTypesSession::refusesABadFileAndChangesNothing_data()

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
 
 using Change = std::function<void(SessionFixture&)>;
 Q_DECLARE_METATYPE(Change)
@@ -71,6 +72,7 @@ private slots:
     void everyChangeIsOneStep();
     void newAndLoadStartAFreshHistory();
     void typingIntoANameIsOneStep();
+    void everyReaderReadsTheHangOfTheDesignShown();
 };
 
 void TestUndo::everyChangeIsOneStep_data()
@@ -181,6 +183,32 @@ void TestUndo::typingIntoANameIsOneStep()
     QCOMPARE(f.session.history().count(), steps + 1);
     f.session.history().undo();
     QCOMPARE(f.session.design().projecte, QString());
+}
+
+// The redraw, the map a calculator would compute and the document read one hang; an undo brings back the one
+// of the design it puts back, built again for neither.
+void TestUndo::everyReaderReadsTheHangOfTheDesignShown()
+{
+    SessionFixture f;
+    openFourBoxes(f);
+    const std::shared_ptr<const model::HangGeometry> before = f.session.document().sharedHang();
+    const auto readBy = [&f](const std::shared_ptr<const model::HangGeometry>& hang) {
+        QCOMPARE(f.session.figures().hang, hang);
+        QCOMPARE(f.session.spl().request().hang, hang);
+        QCOMPARE(f.session.document().sharedHang(), hang);
+    };
+    readBy(before);
+
+    f.session.chooseAngle(2, 6);
+    const std::shared_ptr<const model::HangGeometry> after = f.session.document().sharedHang();
+    QVERIFY(after != before);
+    readBy(after);
+    const int built = f.session.document().hangBuilds();
+    f.session.history().undo();
+    readBy(before);
+    f.session.history().redo();
+    readBy(after);
+    QCOMPARE(f.session.document().hangBuilds(), built);
 }
 
 QTEST_MAIN(TestUndo)
