@@ -350,6 +350,7 @@ void BenchSpl::liveMapFrame_data()
     QTest::addColumn<QString>("design");
     QTest::addColumn<QString>("resolution");
     QTest::addColumn<int>("levelModel");
+    QTest::addColumn<int>("box"); // whose angle changes
     // The "Model" list's entries.
     constexpr int classic = 0;
     constexpr int boxByBox = 1;
@@ -357,32 +358,40 @@ void BenchSpl::liveMapFrame_data()
         for (const char* design : {"straight8", "curved16"})
             QTest::addRow("%s %s %sm", design, design == std::string_view("curved16") ? "10000Hz" : "1000Hz",
                           resolution)
-                << design << resolution << classic;
+                << design << resolution << classic << 1;
     QTest::newRow("curved16 10000Hz 0.3m box by box") << "curved16"
-                                                      << "0.3" << boxByBox;
+                                                      << "0.3" << boxByBox << 1;
+    // A splay changes the classic cells themselves, where box 1's tilt only turns them.
+    QTest::newRow("curved16 10000Hz 0.3m box 9's splay") << "curved16"
+                                                         << "0.3" << classic << 9;
 }
 
-// With Live map on, from a change of box 1's angle (the side view redrawn) to the new map painted into the
-// pictures, the cells computed on the worker thread between. The window's own case, the curved array at the
-// top band at 0.3 m, holds a goal under every model.
+// With Live map on, from a change of box 1's angle, 5 to 6 degrees and back (the side view redrawn) to the
+// new map painted into the pictures, the cells computed on the worker thread between. The window's own case,
+// the curved array at the top band at 0.3 m, holds a goal under every model. The same from a change of box
+// 9's splay, 3 to 4 degrees and back, is shown beside it with no goal.
 void BenchSpl::liveMapFrame()
 {
     QFETCH(QString, design);
     QFETCH(QString, resolution);
     QFETCH(int, levelModel);
+    QFETCH(int, box);
     CalculatorRig rig(designOf(design), resolution);
     session::SplSession& calculator = rig.principal.spl();
     calculator.chooseLevelModel(levelModel);
     calculator.setLiveMap(true);
     QSignalSpy painted(&calculator, &session::SplSession::liveMapPainted);
-    const QStringList& angles = rig.principal.controls().Combo3[0].items;
-    const std::array<int, 2> picks = {static_cast<int>(angles.indexOf(QStringLiteral("5"))),
-                                      static_cast<int>(angles.indexOf(QStringLiteral("6")))};
+    const QStringList& angles = rig.principal.controls().Combo3[static_cast<std::size_t>(box - 1)].items;
+    const std::array<QString, 2> degrees =
+        box == 1 ? std::array<QString, 2>{QStringLiteral("5"), QStringLiteral("6")}
+                 : std::array<QString, 2>{QStringLiteral("3"), QStringLiteral("4")};
+    const std::array<int, 2> picks = {static_cast<int>(angles.indexOf(degrees[0])),
+                                      static_cast<int>(angles.indexOf(degrees[1]))};
     if (picks[0] < 0 || picks[1] < 0)
-        qFatal("box 1's list has no 5 or 6 degrees");
+        qFatal("box %d's list has no %s or %s degrees", box, qPrintable(degrees[0]), qPrintable(degrees[1]));
     std::size_t next = 0;
     auto change = [&] {
-        rig.principal.chooseAngle(1, picks[next++ % 2]);
+        rig.principal.chooseAngle(box, picks[next++ % 2]);
         if (!painted.wait(30000))
             qFatal("no live map came");
     };
@@ -395,13 +404,14 @@ void BenchSpl::liveMapFrame()
         frames.push_back(millisecondsOf(change));
     const double ms = median(frames);
     const QString figure =
-        QStringLiteral("live map frame, %1 %2 Hz %3 m, %4")
+        QStringLiteral("live map frame, %1 %2 Hz %3 m, %4%5")
             .arg(design)
             .arg(rig.design.frequencia)
             .arg(resolution)
-            .arg(levelModel == 0 ? QStringLiteral("classic") : QStringLiteral("box by box"));
+            .arg(levelModel == 0 ? QStringLiteral("classic") : QStringLiteral("box by box"))
+            .arg(box == 1 ? QString() : QStringLiteral(", box %1's splay").arg(box));
     // The goal is a laptop's two cores.
-    if (design == QLatin1String("curved16") && resolution == QLatin1String("0.3") &&
+    if (design == QLatin1String("curved16") && resolution == QLatin1String("0.3") && box == 1 &&
         QThread::idealThreadCount() == 2)
         printFigure(figure, milliseconds(ms), QStringLiteral("<= 10 ms"), ms / 10, 1);
     else

@@ -13,6 +13,8 @@ struct LiveMap::Job
     spl::CalculatorState cells;
     std::atomic<bool> cancelled{false};
     spl::MapProblem problem = spl::MapProblem::None;
+    // The owner holds the cells: `cells` is not used.
+    bool held = false;
 };
 
 LiveMap::LiveMap(QThreadPool& rowThreads, Delivery deliver)
@@ -52,6 +54,21 @@ void LiveMap::start(const spl::MapRequest& request, const spl::CalculatorState& 
         m_waiting.push_back(job);
     }
     m_worker.start([this] { computeNext(); });
+}
+
+void LiveMap::startWithHeldCells(const spl::MapRequest& request)
+{
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->request = request;
+    job->held = true;
+    m_current = job;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended.push_back(job);
+    }
+    // Queued: collected on this thread's events, as the worker's requests are.
+    emit computed();
 }
 
 void LiveMap::computeNext()
@@ -98,9 +115,10 @@ void LiveMap::finish(const std::shared_ptr<Job>& job)
 {
     if (job == m_current && !job->cancelled) {
         m_current.reset();
-        m_deliver(job->problem, job->cells, job->request);
+        m_deliver(job->problem, job->held ? nullptr : &job->cells, job->request);
     }
-    m_spare = std::move(job->cells);
+    if (!job->held)
+        m_spare = std::move(job->cells);
 }
 
 } // namespace session

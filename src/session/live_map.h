@@ -23,9 +23,10 @@ class LiveMap : public QObject
 
 public:
     // What the owner gets for the newest request: why no map (None: the cells are in `cells`), the cells,
-    // and the request they were computed for. The owner may swap `cells` with a state of its own: the state
-    // it hands back keeps its memory for the next request.
-    using Delivery = std::function<void(spl::MapProblem problem, spl::CalculatorState& cells,
+    // and the request they were computed for. The owner may swap `*cells` with a state of its own: the state
+    // it hands back keeps its memory for the next request. No cells (a null `cells`) for a request started
+    // with the owner's own (startWithHeldCells).
+    using Delivery = std::function<void(spl::MapProblem problem, spl::CalculatorState* cells,
                                         const spl::MapRequest& request)>;
 
     // rowThreads share each map's rows with the worker; deliver is called on this object's thread.
@@ -36,6 +37,10 @@ public:
     // Starts the cells of the request's map, in a state of the band of `band` (its frequencia, velso,
     // landamig and distanciamax); cancels the request under way.
     void start(const spl::MapRequest& request, const spl::CalculatorState& band);
+    // A request whose cells the owner already holds: nothing is computed, and the request is delivered with
+    // no cells on this object's thread's events, as a computed one would be, unless a later request or a
+    // cancel comes first. Cancels the request under way.
+    void startWithHeldCells(const spl::MapRequest& request);
     // Cancels the request under way, if any: nothing is delivered for it.
     void cancel();
     // Whether a request is under way whose cells are still to be delivered.

@@ -319,6 +319,7 @@ void SplSession::keepFirstGrids(spl::MapProblem problem)
 
 spl::MapProblem SplSession::computeMap(const spl::MapRequest& request, bool painted)
 {
+    m_stateInputs.reset();
     lendFirstGrids();
     spl::MapProblem problem = spl::MapProblem::None;
     if (painted) {
@@ -335,6 +336,8 @@ spl::MapProblem SplSession::computeMap(const spl::MapRequest& request, bool pain
     }
     keepFirstGrids(problem);
     m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();
+    if (problem == spl::MapProblem::None && request.design.options.levelModel == model::MapModel::Classic)
+        m_stateInputs = spl::CellInputs::of(m_state, request);
     if (problem == spl::MapProblem::None && painted)
         emit mapComputed();
     return problem;
@@ -383,10 +386,24 @@ void SplSession::followRedraw(const QString& refusal)
     band.landamig = m_state.landamig;
     band.distanciamax = 200;
     m_liveLineEnds = m_sideView.areaLineEnds();
-    m_liveMap.start(request(), band);
+    const spl::MapRequest next = request();
+    if (holdsCellsOf(next))
+        m_liveMap.startWithHeldCells(next);
+    else
+        m_liveMap.start(next, band);
 }
 
-void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells,
+bool SplSession::holdsCellsOf(const spl::MapRequest& request) const
+{
+    if (!m_stateInputs || request.design.options.levelModel != model::MapModel::Classic)
+        return false;
+    // Laid on the state's own figures, in the band a live map is computed in.
+    spl::CalculatorState figures = spl::figuresOf(m_state);
+    figures.distanciamax = 200;
+    return spl::laidCellInputs(figures, request) == m_stateInputs;
+}
+
+void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState* cells,
                              const spl::MapRequest& request)
 {
     if (problem != spl::MapProblem::None) {
@@ -394,8 +411,14 @@ void SplSession::showLiveMap(spl::MapProblem problem, spl::CalculatorState& cell
         emit changed();
         return;
     }
-    std::swap(m_state, cells);
-    m_layout = coverage::GridLayout::of(m_state);
+    if (cells) {
+        std::swap(m_state, *cells);
+        m_layout = coverage::GridLayout::of(m_state);
+        ++m_liveCellsComputed;
+        m_stateInputs.reset();
+        if (request.design.options.levelModel == model::MapModel::Classic)
+            m_stateInputs = spl::CellInputs::of(m_state, request);
+    }
     m_liveMapStatus.clear();
     draw::setDrawWidth(m_pictures, 1);
     paintMapInto(m_state, request, m_liveLineEnds, m_pictures, m_scale, m_mapFrame);

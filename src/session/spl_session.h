@@ -14,6 +14,7 @@
 #include "session/live_map.h"
 #include "session/map_option_controls.h"
 #include "spl/calculator_state.h"
+#include "spl/cell_inputs.h"
 #include "spl/map_request.h"
 
 #include <QLocale>
@@ -193,6 +194,9 @@ public:
     const QString& liveMapStatus() const { return m_liveMapStatus; }
     // Whether a live map is being computed.
     bool liveMapBusy() const { return m_liveMap.busy(); }
+    // How many live maps have had their cells computed. A change that leaves every input of the classic
+    // cells as the shown map's were (box 1's tilt only turns the map) paints the cells already held.
+    int liveCellsComputed() const { return m_liveCellsComputed; }
 
 signals:
     void changed();
@@ -207,7 +211,10 @@ signals:
 
 private:
     // A live map computed off the GUI thread into `cells`: taken and painted, or its problem shown.
-    void showLiveMap(spl::MapProblem problem, spl::CalculatorState& cells, const spl::MapRequest& request);
+    // No cells: the state's own are the request's.
+    void showLiveMap(spl::MapProblem problem, spl::CalculatorState* cells, const spl::MapRequest& request);
+    // Whether the state holds the complete classic cells of the request's map in the state's band.
+    bool holdsCellsOf(const spl::MapRequest& request) const;
     // "START CALCULATOR", the map painted or not.
     ActionResult start(bool painted);
     // The run's map computed, painted and turned in this session's state (or only computed, with the frame
@@ -243,6 +250,9 @@ private:
     BusyPointer* m_pointer = nullptr;
     SplControls m_controls;
     spl::CalculatorState m_state;
+    // What the state's cells were computed from, when they are a complete classic map; empty otherwise.
+    std::optional<spl::CellInputs> m_stateInputs;
+    int m_liveCellsComputed = 0;
     std::optional<coverage::MapFrame> m_mapFrame;
     coverage::GridLayout m_layout; // of the shown map, kept for the pointer's lookups
     // The colours of the map last painted.
@@ -262,7 +272,7 @@ private:
     draw::AreaLineEnds m_liveLineEnds;
     // Declared last: destroyed first, so that no cells arrive for a session being taken apart.
     LiveMap m_liveMap{m_rowThreads,
-                      [this](spl::MapProblem problem, spl::CalculatorState& cells,
+                      [this](spl::MapProblem problem, spl::CalculatorState* cells,
                              const spl::MapRequest& request) { showLiveMap(problem, cells, request); }};
 };
 

@@ -63,6 +63,8 @@ private slots:
     void aRefusedDesignShowsWhyInTheStatus();
     void switchingOffDropsTheMapOnItsWay();
     void aCancelledComputationStopsAtARow();
+    void cellsAreKeptOnlyWhileTheirInputsStay_data();
+    void cellsAreKeptOnlyWhileTheirInputsStay();
 };
 
 void TestLiveMap::offByDefault()
@@ -221,6 +223,79 @@ void TestLiveMap::aCancelledComputationStopsAtARow()
     cancelled = false;
     QCOMPARE(spl::computeMapCells(state, request), spl::MapProblem::None);
     QVERIFY(state.numfiles > 0);
+}
+
+void TestLiveMap::cellsAreKeptOnlyWhileTheirInputsStay_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("kept"); // whether the shown map's cells serve the changed design
+    // Box 1's tilt turns the classic map and enters its cells only as being tilted or not.
+    QTest::newRow("box 1's tilt") << Change([](session::PrincipalSession& s) { s.chooseAngle(1, 6); })
+                                  << true;
+    // The audience's far end only moves the picture's scale.
+    QTest::newRow("an area's length")
+        << Change([](session::PrincipalSession& s) { s.enterField(4, QStringLiteral("30")); }) << true;
+    QTest::newRow("box 1's tilt to none")
+        << Change([](session::PrincipalSession& s) { s.chooseAngle(1, 0); }) << false;
+    QTest::newRow("a splay") << Change([](session::PrincipalSession& s) { s.chooseAngle(5, 4); }) << false;
+    QTest::newRow("an area's far end raised")
+        << Change([](session::PrincipalSession& s) { s.enterField(3, QStringLiteral("14")); }) << false;
+    QTest::newRow("the distance to floor")
+        << Change([](session::PrincipalSession& s) { s.enterField(13, QStringLiteral("12")); }) << false;
+    QTest::newRow("a box count") << Change([](session::PrincipalSession& s) { s.chooseBoxCount(9); })
+                                 << false;
+    // The calculator's own inputs, each followed by a tilt that alone would keep the cells.
+    QTest::newRow("the band, and a tilt") << Change([](session::PrincipalSession& s) {
+        s.spl().chooseBand(*session::bandIndexOf(2000));
+        s.chooseAngle(1, 6);
+    }) << false;
+    QTest::newRow("the resolution, and a tilt") << Change([](session::PrincipalSession& s) {
+        s.spl().typeResolution(QStringLiteral("0.5"));
+        s.chooseAngle(1, 6);
+    }) << false;
+    QTest::newRow("air absorption, and a tilt") << Change([](session::PrincipalSession& s) {
+        s.spl().checkAirAbsorption(true);
+        s.chooseAngle(1, 6);
+    }) << false;
+    QTest::newRow("a run of the box-by-box model, and a tilt") << Change([](session::PrincipalSession& s) {
+        s.spl().chooseLevelModel(1);
+        s.chooseAngle(1, 6);
+    }) << false;
+}
+
+// The live map of a changed design keeps the cells of the map shown exactly when none of their inputs
+// changed, and in either case it is the map a fresh run paints, pixel for pixel and cell for cell.
+void TestLiveMap::cellsAreKeptOnlyWhileTheirInputsStay()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, kept);
+    LiveFixture f;
+    f.spl().chooseBand(*session::bandIndexOf(8000));
+    QSignalSpy painted(&f.spl(), &session::SplSession::liveMapPainted);
+    // A tilted array curving from its third box on.
+    f.session.chooseBoxCount(7);
+    for (int box = 3; box <= 8; ++box)
+        f.session.chooseAngle(box, 2);
+    f.session.chooseAngle(1, 3);
+    QVERIFY(f.waitForLiveMap(painted));
+    const QImage before = f.session.Picture44().image();
+    const int computed = f.spl().liveCellsComputed();
+    change(f.session);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCOMPARE(f.spl().liveCellsComputed(), kept ? computed : computed + 1);
+    const QImage live = f.session.Picture44().image();
+    QVERIFY(live != before);
+    const spl::CalculatorState liveCells = f.spl().state();
+    QCOMPARE(f.startedMap(), live);
+    QVERIFY(f.spl().state().matriudB == liveCells.matriudB);
+    QVERIFY(f.spl().state().matriugradient == liveCells.matriugradient);
+    // A run of "START CALCULATOR" leaves its cells to the next live map as a live one does.
+    const int started = f.spl().liveCellsComputed();
+    f.session.chooseAngle(1, f.design.angles(1).value() == 0.0 ? 0 : 4);
+    QVERIFY(f.waitForLiveMap(painted));
+    QCOMPARE(f.spl().liveCellsComputed(),
+             f.spl().mapOptions().levelModel == model::MapModel::Classic ? started : started + 1);
+    QCOMPARE(f.startedMap(), f.session.Picture44().image());
 }
 
 QTEST_GUILESS_MAIN(TestLiveMap)
