@@ -1,5 +1,7 @@
 #include "spl/map_request.h"
 
+#include <utility>
+
 namespace spl {
 
 void throwIfCancelled(const MapRequest& request)
@@ -10,8 +12,11 @@ void throwIfCancelled(const MapRequest& request)
 
 std::shared_ptr<const model::HangGeometry> hangOf(const MapRequest& request)
 {
-    return request.hang ? request.hang
-                        : std::make_shared<const model::HangGeometry>(model::hangGeometryOf(request.design));
+    model::HangInputs inputs = model::hangInputsOf(request.design);
+    // A request whose design was changed after it was taken carries the hang it was taken with.
+    if (request.hang && request.hang->inputs() == inputs)
+        return request.hang;
+    return std::make_shared<const model::HangGeometry>(std::move(inputs));
 }
 
 MapProblem checkDesignTexts(const MapRequest& request)

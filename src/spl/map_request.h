@@ -70,7 +70,8 @@ enum class MapProblem {
     GridTooLarge,
 };
 
-// The hang of the request's design: the one it carries, or one worked out from the design.
+// The hang of the request's design: the one it carries, or one worked out from the design where it carries
+// none or one of another design.
 std::shared_ptr<const model::HangGeometry> hangOf(const MapRequest& request);
 
 // Whether every value the computation needs is a number and the box count is one the lists offer.

@@ -1,3 +1,4 @@
+#include "coverage/model_cells.h"
 #include "draw/image_surface.h"
 #include "draw/side_view.h"
 #include "model/design.h"
@@ -5,11 +6,14 @@
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 #include "support/design_builders.h"
+#include "support/map_designs.h"
 #include "support/recording_message_sink.h"
 #include "support/spl_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -51,6 +55,7 @@ private slots:
     void disabledStartDoesNothing();
     void closingKeepsTheBand();
     void openedFromTheMainWindow();
+    void aWorkerKeepsTheHangItWasHanded();
 };
 
 void TestSplSession::startState()
@@ -355,6 +360,50 @@ void TestSplSession::openedFromTheMainWindow()
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(principal.spl().state().numfiles, qint16(42));
     QVERIFY(paintedShare(principal.Picture44().image()) > 0.99);
+}
+
+// A box-by-box map computed on another thread keeps the hang of the design it was handed while the design
+// moves on under it: its levels are that design's to the bit, as if it had worked the hang out alone.
+void TestSplSession::aWorkerKeepsTheHangItWasHanded()
+{
+    SplFixture f;
+    f.design.resolution = entered(QStringLiteral("1"));
+    model::MapOptions options = f.design.options;
+    options.levelModel = model::MapModel::BoxByBox;
+    QVERIFY(f.document.setMapOptions(options).isDone());
+    spl::MapRequest handed = f.spl.request();
+    handed.mapRight = 30;
+    handed.mapTop = 10;
+    QCOMPARE(handed.hang, f.document.sharedHang());
+    spl::MapRequest alone = handed;
+    alone.hang.reset();
+
+    spl::CalculatorState computed = stateAt(1000);
+    spl::MapProblem problem = spl::MapProblem::NotANumber;
+    // A thread of its own, joined: what it wrote is then seen, as the window's worker hands its map back.
+    std::thread worker([&] { problem = coverage::computeBoxByBoxCells(computed, handed); });
+    bool picked = true;
+    for (const char* splay : {"6", "3", "5"}) {
+        picked = picked && f.document.pickAngle(2, QString::fromLatin1(splay)).isDone();
+        f.document.refreshFigures();
+    }
+    worker.join();
+    QVERIFY(picked);
+    QCOMPARE(problem, spl::MapProblem::None);
+    QVERIFY(f.document.sharedHang() != handed.hang);
+    QCOMPARE(handed.hang->aimed(2).inclination, 0.0);
+
+    spl::CalculatorState expected = stateAt(1000);
+    QCOMPARE(coverage::computeBoxByBoxCells(expected, alone), spl::MapProblem::None);
+    QVERIFY(expected.matriudB.rows() > 0);
+    QVERIFY(computed.matriudB == expected.matriudB);
+    // The design it left behind hears otherwise: box 2 turned 5 degrees down.
+    spl::CalculatorState moved = stateAt(1000);
+    spl::MapRequest now = f.spl.request();
+    now.mapRight = handed.mapRight;
+    now.mapTop = handed.mapTop;
+    QCOMPARE(coverage::computeBoxByBoxCells(moved, now), spl::MapProblem::None);
+    QVERIFY(!(moved.matriudB == expected.matriudB));
 }
 
 QTEST_GUILESS_MAIN(TestSplSession)
