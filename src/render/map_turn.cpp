@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace render {
 
@@ -21,6 +22,62 @@ coverage::PixelScale pixelScaleOf(draw::DrawingSurface& surface)
         scale.perUnit = {image->width() / surface.ScaleWidth(), image->height() / surface.ScaleHeight()};
     return scale;
 }
+
+// The first of first..last - 1 where holds(x), a test that fails up to some x and holds from there on;
+// last where it never holds.
+template <typename Test> int firstHolding(int first, int last, Test holds)
+{
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (holds(middle))
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
+// One destination row taken back into the source: pixel x's centre lies at (u(x), v(x)) there, and the
+// pixels begin..end - 1 are those on a source pixel. Along a row u and v move by a fixed step, and
+// start + x x step, rounded, never moves against its step, so the pixels inside make one run, found by
+// testing the very values the copy reads.
+struct TurnedRow
+{
+    TurnedRow() = default;
+    TurnedRow(double uStart, double uStep, double vStart, double vStep, int sourceWidth, int sourceHeight,
+              int width)
+        : uStart(uStart)
+        , uStep(uStep)
+        , vStart(vStart)
+        , vStep(vStep)
+    {
+        const auto [uBegin, uEnd] = run([this](int x) { return u(x); }, uStep, sourceWidth, width);
+        const auto [vBegin, vEnd] = run([this](int x) { return v(x); }, vStep, sourceHeight, width);
+        begin = std::max(uBegin, vBegin);
+        end = std::max(begin, std::min(uEnd, vEnd));
+    }
+
+    double u(int x) const { return uStart + x * uStep; }
+    double v(int x) const { return vStart + x * vStep; }
+
+    // The pixels x of 0..width - 1 where 0 <= at(x) < limit.
+    template <typename At> static std::pair<int, int> run(At at, double step, int limit, int width)
+    {
+        if (step >= 0) {
+            const int first = firstHolding(0, width, [&](int x) { return at(x) >= 0; });
+            return {first, firstHolding(first, width, [&](int x) { return !(at(x) < limit); })};
+        }
+        const int first = firstHolding(0, width, [&](int x) { return at(x) < limit; });
+        return {first, firstHolding(first, width, [&](int x) { return !(at(x) >= 0); })};
+    }
+
+    double uStart = 0;
+    double uStep = 0;
+    double vStart = 0;
+    double vStep = 0;
+    int begin = 0;
+    int end = 0;
+};
 
 } // namespace
 
@@ -85,25 +142,38 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
     const uchar* sourceBits = source.constBits();
     const qsizetype sourceStride = source.bytesPerLine();
     const int destinationWidth = destination.width();
+    const int destinationHeight = destination.height();
     // Detached here, on this thread, before the rows write into it side by side.
     uchar* destinationBits = destination.bits();
     const qsizetype destinationStride = destination.bytesPerLine();
-    spl::forEachRow(destination.height(), rowThreads, [&](int row) {
-        const int y = row - 1;
-        const double dy = y + 0.5 - oy;
-        const double dx0 = 0.5 - ox;
-        const double u0 = (dx0 * by - dy * bx) * width / det;
-        const double v0 = (ax * dy - ay * dx0) * height / det;
-        QRgb* out = reinterpret_cast<QRgb*>(destinationBits + y * destinationStride);
-        for (int x = 0; x < destinationWidth; ++x) {
-            const double u = u0 + x * uStep;
-            const double v = v0 + x * vStep;
-            if (!(u >= 0 && u < width && v >= 0 && v < height))
-                continue;
-            const int sx = static_cast<int>(u);
-            const int sy = static_cast<int>(v);
-            if (sx < sourceWidth && sy < sourceHeight)
-                out[x] = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride)[sx];
+    // A block of rows is copied a few dozen columns at a time, so that the source pixels a turned stretch
+    // reads are still at hand for the rows under it: a whole turned row crosses a hundred source rows.
+    constexpr int blockRows = 16;
+    constexpr int tileColumns = 64;
+    const int blocks = (destinationHeight + blockRows - 1) / blockRows;
+    spl::forEachRow(blocks, rowThreads, [&](int block) {
+        const int firstRow = (block - 1) * blockRows;
+        const int rows = std::min(blockRows, destinationHeight - firstRow);
+        std::array<TurnedRow, blockRows> turned;
+        for (int r = 0; r < rows; ++r) {
+            const int y = firstRow + r;
+            const double dy = y + 0.5 - oy;
+            const double dx0 = 0.5 - ox;
+            turned[static_cast<std::size_t>(r)] =
+                TurnedRow((dx0 * by - dy * bx) * width / det, uStep, (ax * dy - ay * dx0) * height / det,
+                          vStep, sourceWidth, sourceHeight, destinationWidth);
+        }
+        for (int column = 0; column < destinationWidth; column += tileColumns) {
+            for (int r = 0; r < rows; ++r) {
+                const TurnedRow& row = turned[static_cast<std::size_t>(r)];
+                QRgb* out = reinterpret_cast<QRgb*>(destinationBits + (firstRow + r) * destinationStride);
+                const int end = std::min(row.end, column + tileColumns);
+                for (int x = std::max(row.begin, column); x < end; ++x) {
+                    const int sx = static_cast<int>(row.u(x));
+                    const int sy = static_cast<int>(row.v(x));
+                    out[x] = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride)[sx];
+                }
+            }
         }
     });
     return true;

@@ -37,6 +37,48 @@ QImage filled(QSize size, QRgb colour)
     return image;
 }
 
+// A source whose every pixel tells where it came from.
+QImage patterned(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+    return image;
+}
+
+// The parallelogram copy the plain way, one destination pixel after the other: its centre taken back through
+// the inverse of the corners' map, and the source pixel under it copied when there is one.
+void copyPixelByPixel(QImage& destination, const std::array<QPoint, 3>& points, const QImage& source,
+                      int width, int height)
+{
+    const double ox = points[0].x();
+    const double oy = points[0].y();
+    const double ax = points[1].x() - ox;
+    const double ay = points[1].y() - oy;
+    const double bx = points[2].x() - ox;
+    const double by = points[2].y() - oy;
+    const double det = ax * by - ay * bx;
+    const double uStep = by * width / det;
+    const double vStep = -ay * height / det;
+    for (int y = 0; y < destination.height(); ++y) {
+        const double dy = y + 0.5 - oy;
+        const double dx0 = 0.5 - ox;
+        const double u0 = (dx0 * by - dy * bx) * width / det;
+        const double v0 = (ax * dy - ay * dx0) * height / det;
+        for (int x = 0; x < destination.width(); ++x) {
+            const double u = u0 + x * uStep;
+            const double v = v0 + x * vStep;
+            if (!(u >= 0 && u < width && v >= 0 && v < height))
+                continue;
+            const int sx = static_cast<int>(u);
+            const int sy = static_cast<int>(v);
+            if (sx < std::min(width, source.width()) && sy < std::min(height, source.height()))
+                destination.setPixel(x, y, source.pixel(sx, sy));
+        }
+    }
+}
+
 } // namespace
 
 using Points = std::array<QPoint, 3>;
@@ -61,6 +103,8 @@ private slots:
     void halfTurnMirrorsEveryPixel();
     void flatParallelogramCopiesNothing();
     void threadsGiveTheSameTurn();
+    void copyIsThePixelByPixelCopy_data();
+    void copyIsThePixelByPixelCopy();
 };
 
 void TestMapRotation::angleOfTheTilt_data()
@@ -243,6 +287,68 @@ void TestMapRotation::threadsGiveTheSameTurn()
     QVERIFY(render::copyParallelogram(shared, points, source, 786, 488, &pool));
     QCOMPARE(shared, alone);
     QCOMPARE(other, filled(source.size(), green));
+}
+
+void TestMapRotation::copyIsThePixelByPixelCopy_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QSize>("sourceSize");
+    QTest::addColumn<QSize>("destinationSize");
+    QTest::addColumn<QSize>("copied"); // width and height the source spans
+    const QSize map(786, 488);
+    QTest::newRow("the tilt's 0.38 rad")
+        << Points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)} << map << map << map;
+    // Box 1's 5 and 6 degrees of 13 (0.146 and 0.175 rad) about the pivot (18, 114).
+    QTest::newRow("0.146 rad") << Points{QPoint(34, -1), QPoint(811, 113), QPoint(-37, 482)} << map << map
+                               << map;
+    QTest::newRow("0.175 rad") << Points{QPoint(37, -2), QPoint(813, 134), QPoint(-48, 479)} << map << map
+                               << map;
+    QTest::newRow("turned the other way")
+        << Points{QPoint(-25, 20), QPoint(739, -267), QPoint(162, 474)} << map << map << map;
+    QTest::newRow("a quarter turn") << Points{QPoint(600, 10), QPoint(600, 796), QPoint(112, 10)} << map
+                                    << map << map;
+    QTest::newRow("a half turn") << Points{QPoint(786, 488), QPoint(0, 488), QPoint(786, 0)} << map << map
+                                 << map;
+    QTest::newRow("mirrored") << Points{QPoint(786, 0), QPoint(0, 0), QPoint(786, 488)} << map << map << map;
+    QTest::newRow("sheared") << Points{QPoint(100, 50), QPoint(700, 80), QPoint(300, 450)} << map << map
+                             << map;
+    QTest::newRow("twice as large, turned")
+        << Points{QPoint(10, 5), QPoint(770, 200), QPoint(-90, 400)} << map << map << QSize(393, 244);
+    QTest::newRow("a quarter of its size, turned")
+        << Points{QPoint(200, 100), QPoint(380, 160), QPoint(170, 210)} << map << map << map;
+    QTest::newRow("a smaller source")
+        << Points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)} << QSize(300, 200) << map << map;
+    QTest::newRow("a larger source than the span")
+        << Points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)} << QSize(900, 600) << map
+        << QSize(500, 300);
+    QTest::newRow("a smaller destination")
+        << Points{QPoint(44, 1), QPoint(773, 293), QPoint(-137, 455)} << map << QSize(333, 97) << map;
+    QTest::newRow("wholly beside the destination")
+        << Points{QPoint(900, 600), QPoint(1700, 700), QPoint(800, 1100)} << map << map << map;
+    QTest::newRow("a sliver") << Points{QPoint(0, 240), QPoint(786, 243), QPoint(0, 241)} << map << map
+                              << map;
+    QTest::newRow("one pixel") << Points{QPoint(5, 5), QPoint(6, 5), QPoint(5, 6)} << QSize(1, 1)
+                               << QSize(9, 9) << QSize(1, 1);
+}
+
+// The turned copy gives every destination pixel what the plain copy gives it, bit for bit.
+void TestMapRotation::copyIsThePixelByPixelCopy()
+{
+    QFETCH(Points, points);
+    QFETCH(QSize, sourceSize);
+    QFETCH(QSize, destinationSize);
+    QFETCH(QSize, copied);
+    const QImage source = patterned(sourceSize);
+    QImage expected = filled(destinationSize, green);
+    copyPixelByPixel(expected, points, source, copied.width(), copied.height());
+    QImage destination = filled(destinationSize, green);
+    QVERIFY(render::copyParallelogram(destination, points, source, copied.width(), copied.height()));
+    QCOMPARE(destination, expected);
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    QImage shared = filled(destinationSize, green);
+    QVERIFY(render::copyParallelogram(shared, points, source, copied.width(), copied.height(), &pool));
+    QCOMPARE(shared, expected);
 }
 
 QTEST_GUILESS_MAIN(TestMapRotation)
