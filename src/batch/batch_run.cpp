@@ -359,7 +359,7 @@ session::ActionResult BatchRunner::addProbe(const BatchAction& action)
     };
     std::vector<model::Probe> probes = m_principal.design().probes;
     probes.push_back({action.parts.at(0), metres(action.parts.at(1)), metres(action.parts.at(2))});
-    return m_principal.setProbes(probes);
+    return m_principal.setProbes(probes, QLocale::c());
 }
 
 session::ActionResult BatchRunner::exportProbes(const BatchAction& action)
@@ -372,7 +372,7 @@ session::ActionResult BatchRunner::exportProbes(const BatchAction& action)
                                      "give --model box first")
                           .arg(action.option));
     const model::HangGeometry& hang = m_principal.document().hang();
-    if (const QString problem = coverage::probeProblem(design, hang); !problem.isEmpty())
+    if (const QString problem = coverage::probeProblem(design, hang, m_lengthUnit); !problem.isEmpty())
         return refuse(problem);
     const coverage::ProbeFigures figures =
         coverage::computeProbes(design, hang, m_principal.spl().state().frequencia);

@@ -17,34 +17,39 @@ QString probeHangProblem(const model::Design& design)
                    : QStringLiteral("The probes need the distance to floor and every box's angle as numbers");
 }
 
-QString probePlaceProblem(const model::Design& design, const model::Probe& probe)
+QString probePlaceProblem(const model::Design& design, const model::Probe& probe, model::LengthUnit unit,
+                          const QLocale& locale)
 {
-    return probePlaceProblem(model::hangGeometryOf(design), probe);
+    return probePlaceProblem(model::hangGeometryOf(design), probe, unit, locale);
 }
 
-QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe)
+QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe, model::LengthUnit unit,
+                          const QLocale& locale)
 {
     const std::vector<field::Source> sources = field::sourcesOf(hang);
-    if (const std::optional<int> box = field::boxTooNear(sources, probe.x, probe.y))
-        return QStringLiteral(
-                   "Probe \"%1\" lies within %2 m of box %3's acoustic centre, where a level has no "
-                   "meaning: place it farther from the box")
-            .arg(probe.name, model::formatGeneral(field::nearestProbeDistance, QLocale::c()))
-            .arg(*box);
-    return QString();
+    const std::optional<int> box = field::boxTooNear(sources, probe.x, probe.y);
+    if (!box)
+        return QString();
+    const QString distance = unit == model::LengthUnit::Metres
+                                 ? model::formatGeneral(field::nearestProbeDistance, QLocale::c())
+                                 : model::formatFeet(field::nearestProbeDistance, locale);
+    return QStringLiteral("Probe \"%1\" lies within %2 %3 of box %4's acoustic centre, where a level has no "
+                          "meaning: place it farther from the box")
+        .arg(probe.name, distance, model::lengthUnitSymbol(unit), QString::number(*box));
 }
 
-QString probeProblem(const model::Design& design)
+QString probeProblem(const model::Design& design, model::LengthUnit unit, const QLocale& locale)
 {
-    return probeProblem(design, model::hangGeometryOf(design));
+    return probeProblem(design, model::hangGeometryOf(design), unit, locale);
 }
 
-QString probeProblem(const model::Design& design, const model::HangGeometry& hang)
+QString probeProblem(const model::Design& design, const model::HangGeometry& hang, model::LengthUnit unit,
+                     const QLocale& locale)
 {
     if (const QString problem = probeHangProblem(design); !problem.isEmpty())
         return problem;
     for (const model::Probe& probe : design.probes)
-        if (const QString problem = probePlaceProblem(hang, probe); !problem.isEmpty())
+        if (const QString problem = probePlaceProblem(hang, probe, unit, locale); !problem.isEmpty())
             return problem;
     return QString();
 }

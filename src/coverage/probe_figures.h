@@ -4,6 +4,7 @@
 #include "model/design.h"
 #include "model/length_unit.h"
 
+#include <QLocale>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -23,20 +24,29 @@ struct ProbeFigures
 };
 
 // Why the design's probes cannot be heard: a distance to floor or an angle that is no number, or a probe
-// nearer a box's acoustic centre than field::nearestProbeDistance (named, with the box); empty when they can.
-QString probeProblem(const model::Design& design);
+// nearer a box's acoustic centre than field::nearestProbeDistance (named, with the box, the distance in the
+// unit the user reads lengths in); empty when they can.
+QString probeProblem(const model::Design& design, model::LengthUnit unit = model::LengthUnit::Metres,
+                     const QLocale& locale = QLocale::c());
 // The same where the design's hang is kept beside it (a document's).
-QString probeProblem(const model::Design& design, const model::HangGeometry& hang);
+QString probeProblem(const model::Design& design, const model::HangGeometry& hang,
+                     model::LengthUnit unit = model::LengthUnit::Metres,
+                     const QLocale& locale = QLocale::c());
 
 // Why no probe can be heard in the design yet: a distance to floor or an angle that is no number; empty when
 // they can.
 QString probeHangProblem(const model::Design& design);
 
 // Whether the probe may stand where it is in this design, whose hang has no probeHangProblem: empty, or why
-// not, naming it and the box it is too near.
-QString probePlaceProblem(const model::Design& design, const model::Probe& probe);
+// not, naming it and the box it is too near. The distance it must keep is worded in that unit: metres as
+// the C form writes them, feet to the hundredth in the locale's form, as the probe table shows a place.
+QString probePlaceProblem(const model::Design& design, const model::Probe& probe,
+                          model::LengthUnit unit = model::LengthUnit::Metres,
+                          const QLocale& locale = QLocale::c());
 // The same in the design's hang as it is kept beside it.
-QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe);
+QString probePlaceProblem(const model::HangGeometry& hang, const model::Probe& probe,
+                          model::LengthUnit unit = model::LengthUnit::Metres,
+                          const QLocale& locale = QLocale::c());
 
 // The figures of every probe of the design, each box's level alone in the band of band Hz. The design must
 // have no probeProblem. The threads share the work with the calling thread; none: the calling thread alone.

@@ -473,7 +473,8 @@ EditOutcome Document::setBoxDrive(int box, const model::BoxDrive& drive)
     return {};
 }
 
-EditOutcome Document::setProbes(const std::vector<model::Probe>& probes)
+EditOutcome Document::setProbes(const std::vector<model::Probe>& probes, model::LengthUnit unit,
+                                const QLocale& numbers)
 {
     if (probes.size() > std::size_t{model::mostProbes})
         return EditOutcome::refused(
@@ -488,7 +489,8 @@ EditOutcome Document::setProbes(const std::vector<model::Probe>& probes)
     // A hang that cannot be placed yet refuses no probe: the figures say so when they are asked for.
     if (coverage::probeHangProblem(m_design).isEmpty())
         for (const model::Probe& probe : probes)
-            if (const QString problem = coverage::probePlaceProblem(hang(), probe); !problem.isEmpty())
+            if (const QString problem = coverage::probePlaceProblem(hang(), probe, unit, numbers);
+                !problem.isEmpty())
                 return EditOutcome::refused(problem);
     if (m_design.probes == probes)
         return {};

@@ -2,6 +2,7 @@
 
 #include "model/box_type.h"
 #include "model/design.h"
+#include "model/length_unit.h"
 #include "model/map_options.h"
 
 #include <QLocale>
@@ -141,8 +142,11 @@ public:
     EditOutcome setNames(const QString& project, const QString& client);
     // The listener probes replaced by these. Refused, the probes as they were, for more than
     // model::mostProbes, an empty name, a place that is no finite number, or (once the hang's numbers are
-    // there) a probe nearer a box's acoustic centre than the probes may stand.
-    EditOutcome setProbes(const std::vector<model::Probe>& probes);
+    // there) a probe nearer a box's acoustic centre than the probes may stand, that distance worded in the
+    // unit and locale given.
+    EditOutcome setProbes(const std::vector<model::Probe>& probes,
+                          model::LengthUnit unit = model::LengthUnit::Metres,
+                          const QLocale& numbers = QLocale::c());
 
     // Where the stored inclinations of the boxes in use part from their angle choices: the first box (1 to
     // the box count) whose stored inclination differs from box 1's tilt plus the splays down to it by more

@@ -316,12 +316,12 @@ void probePage(QPainter& painter, PageWriter& page, const session::PrincipalSess
     page.heading(QStringLiteral("Probes"));
     std::optional<coverage::ProbeFigures> figures;
     const model::HangGeometry& hang = principal.document().hang();
-    QString problem = coverage::probeProblem(design, hang);
+    const model::LengthUnit unit = principal.lengthUnit();
+    QString problem = coverage::probeProblem(design, hang, unit, locale);
     if (design.options.levelModel != model::MapModel::BoxByBox)
         problem = session::classicProbeNotice();
     else if (problem.isEmpty())
         figures = coverage::computeProbes(design, hang, principal.spl().state().frequencia);
-    const model::LengthUnit unit = principal.lengthUnit();
     const QString symbol = model::lengthUnitSymbol(unit);
     const std::vector<int> columns = {0, 600, 900, 1200};
     page.row({QStringLiteral("Probe"), QStringLiteral("x (%1)").arg(symbol),

@@ -4,8 +4,14 @@ namespace session {
 
 ActionResult PrincipalSession::setProbes(const std::vector<model::Probe>& probes)
 {
+    return setProbes(probes, m_locale);
+}
+
+ActionResult PrincipalSession::setProbes(const std::vector<model::Probe>& probes, const QLocale& numbers)
+{
     const bool same = m_design.probes == probes;
-    if (const document::EditOutcome outcome = m_document.setProbes(probes); outcome.isRefused()) {
+    if (const document::EditOutcome outcome = m_document.setProbes(probes, m_lengthUnit, numbers);
+        outcome.isRefused()) {
         warn(outcome.refusal);
         return ActionResult::refused(outcome.refusal);
     }

@@ -177,8 +177,11 @@ public:
 
     // The design's listener probes replaced by these, as the probe window or the batch tool gives them.
     // Refused with a message, the design as it was, for more than model::mostProbes, an empty name, a place
-    // that is no finite number, or a probe nearer a box than the probes may stand.
+    // that is no finite number, or a probe nearer a box than the probes may stand (the distance worded in
+    // the unit lengths are read in, its number in the window's locale or, as the batch tool writes numbers,
+    // in the one given).
     ActionResult setProbes(const std::vector<model::Probe>& probes);
+    ActionResult setProbes(const std::vector<model::Probe>& probes, const QLocale& numbers);
     // "&Save" and "&Load" with the file the user chose in the file dialog; no file is a cancel, which ends
     // the command silently and counts as done. Save is offered only once a design is open (Save.enabled):
     // the window disables the entry and the batch tool checks it first.

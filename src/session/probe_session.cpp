@@ -229,7 +229,7 @@ void ProbeSession::showState()
     if (classic)
         c.notice = classicProbeNotice();
     else if (count > 0)
-        c.notice = coverage::probeProblem(design, m_principal.document().hang());
+        c.notice = coverage::probeProblem(design, m_principal.document().hang(), unit, locale);
     else
         c.notice.clear();
     c.exportPlot.enabled = m_figures.has_value();

@@ -85,6 +85,19 @@ Outcome splmapFromShell(const QString& arguments, const QString& folder)
 const QStringList smallDesign = {"--new",   "--distance", "6",      "--boxes",   "8",
                                  "--angle", "1=5",        "--area", "1=5:20:0:2"};
 
+// The same design with its lengths in feet.
+const QStringList smallDesignInFeet = {"--units",
+                                       "ft",
+                                       "--new",
+                                       "--distance",
+                                       "19.68504",
+                                       "--boxes",
+                                       "8",
+                                       "--angle",
+                                       "1=5",
+                                       "--area",
+                                       "1=16.4042:65.6168:0:6.56168"};
+
 QStringList mapped(const QStringList& design = smallDesign)
 {
     return design + QStringList{"--band", "1000", "--map"};
@@ -871,6 +884,11 @@ void TestSplmap::refusalsExitOneAndStop_data()
         << smallDesign + QStringList{"--probe", "Hang=0:5.84"}
         << "Probe \"Hang\" lies within 0.1 m of box 1's acoustic centre, where a level has no meaning: place "
            "it farther from the box";
+    // The same place and the same design given in feet, and the distance it must keep in feet too.
+    QTest::newRow("probe at a box, in feet")
+        << smallDesignInFeet + QStringList{"--probe", "Hang=0:19.16"}
+        << "Probe \"Hang\" lies within 0.33 ft of box 1's acoustic centre, where a level has no meaning: "
+           "place it farther from the box";
     QTest::newRow("a ninth probe") << smallDesign + QStringList{"--probe", "1=5:1",  "--probe", "2=6:1",
                                                                 "--probe", "3=7:1",  "--probe", "4=8:1",
                                                                 "--probe", "5=9:1",  "--probe", "6=10:1",
@@ -1636,18 +1654,7 @@ void TestSplmap::lengthsInFeetGiveTheDesignInMetres_data()
 {
     QTest::addColumn<QStringList>("inMetres");
     QTest::addColumn<QStringList>("inFeet");
-    QTest::newRow("distance and area") << smallDesign
-                                       << QStringList{"--units",
-                                                      "ft",
-                                                      "--new",
-                                                      "--distance",
-                                                      "19.68504",
-                                                      "--boxes",
-                                                      "8",
-                                                      "--angle",
-                                                      "1=5",
-                                                      "--area",
-                                                      "1=16.4042:65.6168:0:6.56168"};
+    QTest::newRow("distance and area") << smallDesign << smallDesignInFeet;
     QTest::newRow("units given last")
         << smallDesign << QStringList{"--new",   "--distance", "19.68504",
                                       "--boxes", "8",          "--angle",

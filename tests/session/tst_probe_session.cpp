@@ -1,5 +1,7 @@
 #include "draw/probe_markers.h"
 #include "draw/side_view_scale.h"
+#include "field/hang_input.h"
+#include "model/length_unit.h"
 #include "model/locale_number.h"
 #include "session/probe_session.h"
 #include "support/session_fixture.h"
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+Q_DECLARE_METATYPE(model::LengthUnit)
 
 namespace {
 
@@ -64,6 +68,8 @@ private slots:
     void clickPlacesAProbe();
     void editsAreCheckedAndARefusalKeepsTheProbe_data();
     void editsAreCheckedAndARefusalKeepsTheProbe();
+    void aHangLoweredOntoAProbeIsToldInTheUnit_data();
+    void aHangLoweredOntoAProbeIsToldInTheUnit();
     void aNinthProbeCannotBeAdded();
     void figuresFollowASplay();
     void classicModelSaysWhatItNeedsAndSweepsItsBands();
@@ -127,32 +133,46 @@ void TestProbeSession::clickPlacesAProbe()
 
 void TestProbeSession::editsAreCheckedAndARefusalKeepsTheProbe_data()
 {
+    QTest::addColumn<bool>("feet"); // View > Units "Feet"
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: taken
     QTest::addColumn<QString>("shown");   // the cell's text afterwards
-    QTest::newRow("a new name") << 0 << "Mix" << QString() << "Mix";
-    QTest::newRow("no name") << 0 << "  "
+    QTest::newRow("a new name") << false << 0 << "Mix" << QString() << "Mix";
+    QTest::newRow("no name") << false << 0 << "  "
                              << "A probe needs a name"
                              << "Probe 1";
-    QTest::newRow("x moved") << 1 << "22.5" << QString() << "22.5";
-    QTest::newRow("x that is no number") << 1 << "far"
+    QTest::newRow("x moved") << false << 1 << "22.5" << QString() << "22.5";
+    QTest::newRow("x that is no number") << false << 1 << "far"
                                          << "The x of probe \"Probe 1\" must be a number of metres"
                                          << "15";
-    QTest::newRow("y at box 1") << 2 << "9.84"
+    QTest::newRow("y at box 1") << false << 2 << "9.84"
                                 << "Probe \"Probe 1\" lies within 0.1 m of box 1's acoustic centre, where a "
                                    "level has no meaning: place it "
                                    "farther from the box"
                                 << "2.2";
+    QTest::newRow("x moved, in feet") << true << 1 << "73.82" << QString() << "73.82";
+    QTest::newRow("x that is no number, in feet") << true << 1 << "far"
+                                                  << "The x of probe \"Probe 1\" must be a number of feet"
+                                                  << "49.21";
+    // 9.84 m, and 0.1 m to the hundredth of a foot.
+    QTest::newRow("y at box 1, in feet")
+        << true << 2 << "32.28"
+        << "Probe \"Probe 1\" lies within 0.33 ft of box 1's acoustic centre, where a level has no meaning: "
+           "place it farther from the box"
+        << "7.22";
 }
 
 void TestProbeSession::editsAreCheckedAndARefusalKeepsTheProbe()
 {
+    QFETCH(bool, feet);
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(QString, shown);
     ProbeFixture f;
+    if (feet)
+        f.session.setLengthUnit(model::LengthUnit::Feet);
     f.probes().open();
     f.probes().add();
     if (column == 2)
@@ -162,6 +182,44 @@ void TestProbeSession::editsAreCheckedAndARefusalKeepsTheProbe()
     QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     const session::ProbeRow& row = f.controls().rows[0];
     QCOMPARE(column == 0 ? row.name : column == 1 ? row.x : row.y, shown);
+}
+
+void TestProbeSession::aHangLoweredOntoAProbeIsToldInTheUnit_data()
+{
+    QTest::addColumn<model::LengthUnit>("unit");
+    QTest::addColumn<QString>("distance"); // to floor, a metre lower than the fixture's, in the unit
+    QTest::addColumn<QString>("within");
+    QTest::newRow("metres") << model::LengthUnit::Metres << "9"
+                            << "0.1 m";
+    QTest::newRow("feet") << model::LengthUnit::Feet << "29.5276"
+                          << "0.33 ft";
+}
+
+// A probe the design already holds is not refused when the hang moves onto it: the window says why its
+// figures are gone, in the unit the lengths are read in, until the probe or the hang moves again.
+void TestProbeSession::aHangLoweredOntoAProbeIsToldInTheUnit()
+{
+    QFETCH(model::LengthUnit, unit);
+    QFETCH(QString, distance);
+    QFETCH(QString, within);
+    ProbeFixture f;
+    f.session.setLengthUnit(unit);
+    f.session.spl().chooseLevelModel(1);
+    f.probes().open();
+    const field::Source box1 = field::sourcesOf(model::hangGeometryOf(f.design)).at(0);
+    QVERIFY(f.session.setProbes({{QStringLiteral("Under"), box1.x, box1.y - 1}}));
+    QVERIFY(f.probes().figures());
+    QCOMPARE(f.controls().notice, QString());
+    QVERIFY(f.session.enterField(13, distance));
+    QVERIFY(!f.probes().figures());
+    QCOMPARE(f.controls().notice,
+             QStringLiteral("Probe \"Under\" lies within ") + within +
+                 QStringLiteral(" of box 1's acoustic centre, where a level has no meaning: place it farther "
+                                "from the box"));
+    QCOMPARE(f.controls().arrivals.size(), std::size_t{0});
+    QVERIFY(f.probes().editCell(0, 2, QStringLiteral("0")));
+    QVERIFY(f.probes().figures());
+    QCOMPARE(f.controls().notice, QString());
 }
 
 void TestProbeSession::aNinthProbeCannotBeAdded()
