@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 DesktopTest::DesktopTest(const QString& shotsName)
@@ -24,6 +25,15 @@ int differingPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             differ += a.pixel(x, y) != b.pixel(x, y);
     return differ;
+}
+
+bool oneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
 }
 
 bool isWhite(const QImage& image)
@@ -162,6 +172,65 @@ QImage DesktopTest::centralArea() const
     if (window.isNull())
         return window;
     return window.copy(0, m_centralTop, window.width(), centralHeight);
+}
+
+QImage DesktopTest::settledImage(const QString& window) const
+{
+    QImage image;
+    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(100)) {
+        const QImage again = m_display.windowImage(window);
+        // Before the program first draws it, the window is one colour.
+        if (!again.isNull() && again == image && !e2e::oneColour(again))
+            break;
+        image = again;
+    }
+    return image;
+}
+
+QList<QImage> DesktopTest::referenceMessageBoxes(const QStringList& texts)
+{
+    QStringList arguments;
+    for (int i = 0; i < texts.size(); ++i)
+        arguments << QStringLiteral("Reference %1").arg(i + 1) << texts[i];
+    QProcess boxes;
+    endWithThisProcess(boxes);
+    boxes.setProcessEnvironment(m_display.environment());
+    boxes.setProcessChannelMode(QProcess::ForwardedChannels);
+    boxes.start(QStringLiteral(DESKTOP_PROBE_PATH), QStringList{QStringLiteral("--boxes")} + arguments);
+    QList<QImage> images;
+    if (!boxes.waitForStarted(10000))
+        return images;
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::optional<QString> window =
+            m_display.waitForWindow(QStringLiteral("^Reference %1$").arg(i + 1));
+        images << (window ? settledImage(*window) : QImage());
+    }
+    boxes.kill();
+    boxes.waitForFinished(5000);
+    return images;
+}
+
+QString DesktopTest::clipboardText() const
+{
+    return m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
+        .value_or(QString());
+}
+
+QString DesktopTest::messageBoxShows(const QString& window, const QString& text, const QString& unlike)
+{
+    const QImage shown = settledImage(window);
+    const QList<QImage> references = referenceMessageBoxes({text, unlike});
+    if (shown.isNull() || references.size() != 2 || references[0].isNull() || references[1].isNull())
+        return QStringLiteral("a message box could not be read");
+    // Only the message's row: the button below it looks different with and without the focus.
+    const auto messageRow = [](const QImage& box) { return box.copy(0, 0, box.width(), box.height() / 2); };
+    if (messageRow(references[0]) == messageRow(references[1]))
+        return QStringLiteral("\"%1\" and \"%2\" look the same").arg(text, unlike);
+    if (messageRow(shown) == messageRow(references[0]))
+        return {};
+    shown.save(m_shots + QStringLiteral("/message-shown.png"));
+    references[0].save(m_shots + QStringLiteral("/message-expected.png"));
+    return QStringLiteral("the message box does not show \"%1\"").arg(text);
 }
 
 void DesktopTest::shoot(const QString& name) const

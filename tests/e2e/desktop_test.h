@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
@@ -24,6 +25,8 @@ QByteArray waitForFile(const QString& path, int timeoutMs = 30000);
 
 // How many pixels differ between two pictures of one size.
 int differingPixels(const QImage& a, const QImage& b);
+// Whether every pixel of the picture is one colour, as a window is before the program first draws it.
+bool oneColour(const QImage& image);
 // Whether every pixel of the picture is white.
 bool isWhite(const QImage& image);
 
@@ -74,6 +77,16 @@ protected:
     // picked with the keys (the screen kept as `shot` when named), then "START CALCULATOR"; the region of
     // the central area once the run has painted a map there, null when it never was.
     QImage mapAfterPicking(QPoint list, int entry, const QRect& region, const QString& shot = {});
+    // What the window shows once it has been drawn: the first picture that the next one repeats.
+    QImage settledImage(const QString& window) const;
+    // The picture of the message boxes shown with these texts, as this display draws them.
+    QList<QImage> referenceMessageBoxes(const QStringList& texts);
+    // The text on the display's clipboard; empty when there is none.
+    QString clipboardText() const;
+    // Whether the message box (a window's id) shows the text, read by comparing its message row with boxes
+    // this display draws with known texts; unlike, a text that must look different, shows the comparison
+    // can tell them apart. Empty when it does, else why not, the pictures kept in the screenshot folder.
+    QString messageBoxShows(const QString& window, const QString& text, const QString& unlike);
     // The screen kept as <name>.png in the test's screenshot folder.
     void shoot(const QString& name) const;
     void shoot(const XDisplay& display, const QString& name) const;

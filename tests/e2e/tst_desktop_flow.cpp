@@ -59,12 +59,6 @@ private:
     // steps below the one it shows.
     void pickFromList(const QString& window, QPoint arrow, int steps);
     QPoint inWindow(const QString& window, QPoint inside) const;
-    // What the window shows once it has been drawn: the first picture that the next one repeats.
-    QImage settledImage(const QString& window) const;
-    // The picture of the message boxes shown with these texts, as this display draws them.
-    QList<QImage> referenceMessageBoxes(const QStringList& texts);
-    // The text on the display's clipboard; empty when there is none.
-    QString clipboardText() const;
 
     // Kept between the steps.
     int m_oneBoxRows = 0;
@@ -150,15 +144,6 @@ int rowsWithColour(const QImage& image, const QRect& area, QRgb colour)
                 break;
             }
     return rows;
-}
-
-bool oneColour(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != image.pixel(0, 0))
-                return false;
-    return true;
 }
 
 // The boxes left of the axis, odd ones red and even ones blue, over at least that many rows in all.
@@ -385,48 +370,6 @@ void TestDesktopFlow::pickFromList(const QString& window, QPoint arrow, int step
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
-QImage TestDesktopFlow::settledImage(const QString& window) const
-{
-    QImage image;
-    for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(100)) {
-        const QImage again = m_display.windowImage(window);
-        // Before the program first draws it, the window is one colour.
-        if (!again.isNull() && again == image && !oneColour(again))
-            break;
-        image = again;
-    }
-    return image;
-}
-
-QList<QImage> TestDesktopFlow::referenceMessageBoxes(const QStringList& texts)
-{
-    QStringList arguments;
-    for (int i = 0; i < texts.size(); ++i)
-        arguments << QStringLiteral("Reference %1").arg(i + 1) << texts[i];
-    QProcess boxes;
-    endWithThisProcess(boxes);
-    boxes.setProcessEnvironment(m_display.environment());
-    boxes.setProcessChannelMode(QProcess::ForwardedChannels);
-    boxes.start(QStringLiteral(DESKTOP_PROBE_PATH), QStringList{QStringLiteral("--boxes")} + arguments);
-    QList<QImage> images;
-    if (!boxes.waitForStarted(10000))
-        return images;
-    for (int i = 0; i < texts.size(); ++i) {
-        const std::optional<QString> window =
-            m_display.waitForWindow(QStringLiteral("^Reference %1$").arg(i + 1));
-        images << (window ? settledImage(*window) : QImage());
-    }
-    boxes.kill();
-    boxes.waitForFinished(5000);
-    return images;
-}
-
-QString TestDesktopFlow::clipboardText() const
-{
-    return m_display.run(QStringLiteral(DESKTOP_PROBE_PATH), {QStringLiteral("--clipboard")})
-        .value_or(QString());
-}
-
 void TestDesktopFlow::startsWithWhitePictures()
 {
     waitForCentral(plotMostlyWhite, QStringLiteral("side view at start"));
@@ -533,22 +476,10 @@ void TestDesktopFlow::textThatIsNotANumberKeepsTheFocus()
     const QString warning = waitForWindow(QStringLiteral("Warning"));
     QVERIFY2(!warning.isEmpty(), "no window \"Warning\" appeared");
 
-    const QImage shown = settledImage(warning);
-    QVERIFY(!shown.isNull());
-    // The box's text is read by comparing it with boxes this display draws with known texts; the one
-    // without the leading blank must look different, or the comparison would prove nothing.
-    const QList<QImage> references = referenceMessageBoxes(
-        {QStringLiteral(" The value must be a number"), QStringLiteral("The value must be a number")});
-    QCOMPARE(references.size(), 2);
-    QVERIFY(!references[0].isNull() && !references[1].isNull());
-    // Only the message's row: the button below it looks different with and without the focus.
-    auto messageRow = [](const QImage& box) { return box.copy(0, 0, box.width(), box.height() / 2); };
-    QVERIFY2(messageRow(references[0]) != messageRow(references[1]), "the leading blank cannot be seen");
-    if (messageRow(shown) != messageRow(references[0])) {
-        shown.save(shots() + QStringLiteral("/warning-shown.png"));
-        references[0].save(shots() + QStringLiteral("/warning-expected.png"));
-        QFAIL("the Warning box does not show \" The value must be a number\"");
-    }
+    // The one without the leading blank must look different, or the comparison would prove nothing.
+    const QString shown = messageBoxShows(warning, QStringLiteral(" The value must be a number"),
+                                          QStringLiteral("The value must be a number"));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 
     // Enter presses the box's OK.
     QVERIFY(m_display.focus(warning));
