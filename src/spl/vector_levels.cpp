@@ -77,6 +77,11 @@ struct Block
     double sinO[blockSize];
     float sumCos[blockSize];
     float sumSin[blockSize];
+    // One curved box's factors, where they are worked out in loops of their own.
+    float C[blockSize];
+    float J[blockSize];
+    float cosPhi[blockSize];
+    float sinPhi[blockSize];
 };
 
 // Radians: where the reduction of sineCosine stays exact.
@@ -137,11 +142,12 @@ inline __attribute__((always_inline)) double withSignFlipped(double value, std::
     return flipped;
 }
 
-// x less its nearest whole number n of quarter turns, |x| <= reducibleLimit, and n; the difference is good to
-// a unit in its last place.
-template <bool fused> inline __attribute__((always_inline)) double reduced(double x, double& n)
+// x less its nearest whole number n of quarter turns, |x| <= reducibleLimit, n, and n + roundingShift, whose
+// low bits are n's; the difference is good to a unit in its last place.
+template <bool fused>
+inline __attribute__((always_inline)) double reduced(double x, double& n, double& shifted)
 {
-    const double shifted = mulAdd<fused>(x, twoOverPi, roundingShift);
+    shifted = mulAdd<fused>(x, twoOverPi, roundingShift);
     n = shifted - roundingShift;
     return mulAdd<fused>(-n, pio2Low, mulAdd<fused>(-n, pio2Middle, mulAdd<fused>(-n, pio2High, x)));
 }
@@ -158,7 +164,8 @@ struct SineCosine
 template <bool fused> inline __attribute__((always_inline)) SineCosine sineCosine(double x)
 {
     double n;
-    const double r = reduced<fused>(x, n);
+    double shifted;
+    const double r = reduced<fused>(x, n, shifted);
     const double z = r * r;
     const double sinR = mulAdd<fused>(
         r * z,
@@ -173,7 +180,7 @@ template <bool fused> inline __attribute__((always_inline)) SineCosine sineCosin
             c1),
         mulAdd<fused>(-0.5, z, 1.0));
     // n's last two bits: the quarter turns that swap the two and set their signs.
-    const std::uint64_t quarters = bitsOf(n + roundingShift);
+    const std::uint64_t quarters = bitsOf(shifted);
     const bool odd = (quarters & 1) != 0;
     return {withSignFlipped(odd ? cosR : sinR, (quarters >> 1) & 1),
             withSignFlipped(odd ? sinR : cosR, ((quarters + 1) >> 1) & 1)};
@@ -313,6 +320,37 @@ template <bool fused> inline __attribute__((always_inline)) void blockStraight(c
 
 // The curved array's directivity: the straight upper part plus one term per curved box. Each box's term is
 // worked out in one loop, its sines and cosines with it, so that nothing passes through memory between.
+// A curved box's phase at cell i of the block: its cosine and sine.
+template <bool fused>
+inline __attribute__((always_inline)) SineCosine boxPhase(const Block& b, int i, double phiCos, double phiSin)
+{
+    return sineCosine<fused>(mulAdd<fused>(b.cosA[i], phiCos, -b.sinA[i] * phiSin));
+}
+
+// The sine of the angle under which cell i sees a curved box, as the plain routine takes it, so that C / J is
+// exactly 0 / 0 along the box's own axis.
+inline __attribute__((always_inline)) double boxSine(const Block& b, int i, double cosTurn, double sinTurn)
+{
+    return b.sinA[i] * cosTurn + b.cosA[i] * sinTurn;
+}
+
+// A curved box's term added to cell i's sums.
+inline __attribute__((always_inline)) void addBoxTerm(Block& b, int i, float C, float J, float cosPhi,
+                                                      float sinPhi)
+{
+    // A box seen exactly along its own axis: C / J is 0 / 0 there, and its limit is 1.
+    const double overJ = 1 / static_cast<double>(J);
+    const float termCos = J == 0 ? cosPhi : model::toSingle(static_cast<double>(C) * cosPhi * overJ);
+    const float termSin = J == 0 ? sinPhi : model::toSingle(static_cast<double>(sinPhi) * C * overJ);
+    b.sumCos[i] = model::toSingle(static_cast<double>(b.sumCos[i]) + termCos);
+    b.sumSin[i] = model::toSingle(static_cast<double>(b.sumSin[i]) + termSin);
+}
+
+// The curved array's directivity: the straight upper part plus one term per curved box. With fused
+// multiply-adds each box's term is worked out in one loop, its sines and cosines with it, so that nothing
+// passes through memory between. Without them the same steps run in three loops, the phase's sine and cosine,
+// the box's factors and the sums: the one loop's long chains of dependent steps then leave the processor
+// waiting, and the three take about a quarter less time.
 template <bool fused>
 inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, const BoxTurns& turns, Block& b)
 {
@@ -335,21 +373,31 @@ inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, cons
         const double sinTurn = turns.sin[static_cast<std::size_t>(k)];
         const double phiCos = phiFactor * cosTurn;
         const double phiSin = phiFactor * sinTurn;
+        if constexpr (fused) {
 #pragma omp simd
-        for (int i = 0; i < blockSize; ++i) {
-            // As the plain routine takes it, so that C / J is exactly 0 / 0 along the box's own axis.
-            const double sinPsi = b.sinA[i] * cosTurn + b.cosA[i] * sinTurn;
-            const SineCosine phi = sineCosine<fused>(mulAdd<fused>(b.cosA[i], phiCos, -b.sinA[i] * phiSin));
-            const float C = model::toSingle(sine<fused>(boxFactor * sinPsi));
-            const float J = model::toSingle(m.jScale * sinPsi);
-            const float cosPhi = model::toSingle(phi.cos);
-            const float sinPhi = model::toSingle(phi.sin);
-            // A box seen exactly along its own axis: C / J is 0 / 0 there, and its limit is 1.
-            const double overJ = 1 / static_cast<double>(J);
-            const float termCos = J == 0 ? cosPhi : model::toSingle(static_cast<double>(C) * cosPhi * overJ);
-            const float termSin = J == 0 ? sinPhi : model::toSingle(static_cast<double>(sinPhi) * C * overJ);
-            b.sumCos[i] = model::toSingle(static_cast<double>(b.sumCos[i]) + termCos);
-            b.sumSin[i] = model::toSingle(static_cast<double>(b.sumSin[i]) + termSin);
+            for (int i = 0; i < blockSize; ++i) {
+                const double sinPsi = boxSine(b, i, cosTurn, sinTurn);
+                const SineCosine phi = boxPhase<fused>(b, i, phiCos, phiSin);
+                addBoxTerm(b, i, model::toSingle(sine<fused>(boxFactor * sinPsi)),
+                           model::toSingle(m.jScale * sinPsi), model::toSingle(phi.cos),
+                           model::toSingle(phi.sin));
+            }
+        } else {
+#pragma omp simd
+            for (int i = 0; i < blockSize; ++i) {
+                const SineCosine phi = boxPhase<fused>(b, i, phiCos, phiSin);
+                b.cosPhi[i] = model::toSingle(phi.cos);
+                b.sinPhi[i] = model::toSingle(phi.sin);
+            }
+#pragma omp simd
+            for (int i = 0; i < blockSize; ++i) {
+                const double sinPsi = boxSine(b, i, cosTurn, sinTurn);
+                b.C[i] = model::toSingle(sine<fused>(boxFactor * sinPsi));
+                b.J[i] = model::toSingle(m.jScale * sinPsi);
+            }
+#pragma omp simd
+            for (int i = 0; i < blockSize; ++i)
+                addBoxTerm(b, i, b.C[i], b.J[i], b.cosPhi[i], b.sinPhi[i]);
         }
     }
 #pragma omp simd

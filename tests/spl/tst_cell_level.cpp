@@ -1,3 +1,4 @@
+#include "earlier_vector_levels.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
@@ -221,6 +222,8 @@ private slots:
     void threadsGiveTheSameBits();
     void vectorLevelsFollowTheReference_data();
     void vectorLevelsFollowTheReference();
+    void vectorLevelsKeepTheirBits_data() { vectorLevelsFollowTheReference_data(); }
+    void vectorLevelsKeepTheirBits();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed_data();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed();
 };
@@ -500,6 +503,49 @@ void TestCellLevel::vectorLevelsFollowTheReference()
     // Only the levels may differ, and only in the last bits: the grid and the cell kinds are the same.
     QVERIFY(vector.matriuNField == reference.matriuNField);
     QVERIFY(vector.matriuSPL == reference.matriuSPL);
+}
+
+// Every cell's angle and level are the bits the vector routine gave before its loops were reworked for speed.
+void TestCellLevel::vectorLevelsKeepTheirBits()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(int, frequencia);
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
+    const Map grid(request, static_cast<qint16>(frequencia), false);
+    QCOMPARE(grid.problem, spl::MapProblem::None);
+    spl::CalculatorState now = grid.state;
+    spl::computeCellLevels(now, request, path);
+    spl::CalculatorState before = grid.state;
+    const spl::LevelModel m = spl::levelModel(before, request.design.numcaixes);
+    QVERIFY(spl::vectorRowLevelsReach(m));
+    for (int r = 1; r <= before.numfiles; ++r) {
+        const spl::LevelRow row{before.numcolumnes,         before.matriuX.row(r),
+                                before.matriuY.row(r),      before.matriuSPL.row(r),
+                                before.matriuNField.row(r), before.matriuforaarray.row(r),
+                                before.matriuangle.row(r),  before.matriudB.row(r)};
+        if (path == spl::LevelPath::Avx2)
+            earlier::vectorRowLevelsAvx2(m, row);
+        else
+            earlier::vectorRowLevelsBaseline(m, row);
+    }
+    int differing = 0;
+    QString first;
+    for (int r = 1; r <= before.numfiles; ++r) {
+        for (int c = 1; c <= before.numcolumnes; ++c) {
+            if (sameBits(now.matriudB(r, c), before.matriudB(r, c)) &&
+                sameBits(now.matriuangle(r, c), before.matriuangle(r, c)))
+                continue;
+            if (differing++ == 0)
+                first = QStringLiteral("row %1 column %2: level %3, before %4")
+                            .arg(r)
+                            .arg(c)
+                            .arg(double(now.matriudB(r, c)), 0, 'g', 9)
+                            .arg(double(before.matriudB(r, c)), 0, 'g', 9);
+        }
+    }
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 cells differ; %2").arg(differing).arg(first)));
 }
 
 void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed_data()
