@@ -556,7 +556,8 @@ void Document::startHistory()
 {
     m_accepted = m_design;
     m_acceptedFigures = m_figures;
-    m_acceptedHang = m_hang;
+    // Built now, so that an undo back to this start finds it.
+    m_acceptedHang = sharedHang();
     m_history.clear();
 }
 

@@ -365,7 +365,14 @@ void TestDocument::anUndoGivesBackTheHangOfItsDesign()
 {
     document::Document doc(QLocale::c());
     doc.startUp();
+    const std::shared_ptr<const model::HangGeometry> started = doc.sharedHang();
     QVERIFY(doc.setDistance(QStringLiteral("10")).isDone());
+    // Back to the start, the first step of the history: the start's own hang.
+    const int firstBuilt = doc.hangBuilds();
+    doc.history().undo();
+    QCOMPARE(doc.sharedHang(), started);
+    QCOMPARE(doc.hangBuilds(), firstBuilt);
+    doc.history().redo();
     QVERIFY(doc.setBoxCount(3, QStringLiteral("3")).isDone());
     const std::shared_ptr<const model::HangGeometry> straight = doc.sharedHang();
     QVERIFY(doc.pickAngle(2, QStringLiteral("6")).isDone());
