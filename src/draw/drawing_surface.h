@@ -66,6 +66,9 @@ public:
 
     // The retained image in pixels, for the map rotation; null where the surface keeps no image.
     virtual QImage* retainedImage() { return nullptr; }
+    // The retained image's size in pixels, read without painting or touching the image, so that a later Cls
+    // still restores only what was drawn since the last one; empty where the surface keeps no image.
+    virtual std::optional<QSize> retainedSize() const { return std::nullopt; }
 
     QRgb ForeColor() const { return m_foreColor; }
     QRgb BackColor() const { return m_backColor; }

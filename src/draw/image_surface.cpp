@@ -93,8 +93,17 @@ void ImageSurface::clearNow()
 {
     // Cleared in place: a redraw clears all three pictures, and a fresh image of this size each time costs
     // more in page faults than the whole drawing that follows.
+    // An image someone else holds (the window's last complete map while the live map of a change is on
+    // its way) is left to them: the clear goes to the one held back at the last such clear, once nobody
+    // holds that any more, whose pages the process already has.
     if (!m_image.isDetached()) {
-        m_image = QImage(m_image.size(), QImage::Format_RGB32);
+        if (m_spare.isDetached() && m_spare.size() == m_image.size() &&
+            m_spare.format() == m_image.format()) {
+            m_image.swap(m_spare);
+        } else {
+            m_spare = m_image;
+            m_image = QImage(m_image.size(), QImage::Format_RGB32);
+        }
         m_onBackground = false;
     }
     if (!AutoRedraw() && m_background.size() == m_image.size() && m_background.format() == m_image.format()) {

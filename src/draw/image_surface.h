@@ -32,6 +32,7 @@ public:
     void setAutoRedraw(bool on) override;
     // Whatever is written through it is erased by the next Cls in full.
     QImage* retainedImage() override;
+    std::optional<QSize> retainedSize() const override { return m_image.size(); }
 
     const QImage& image() const;
     // User units to pixel coordinates of the image (not rounded).
@@ -84,6 +85,8 @@ private:
     };
 
     QImage m_image;
+    // The image a clear left to whoever held it, for a later clear to draw on again once it is free.
+    QImage m_spare;
     QImage m_background;
     QImage m_picture;
     // While m_onBackground, the image is the background but for m_drawn, so that a Cls restores those pixels

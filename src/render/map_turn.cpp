@@ -13,13 +13,13 @@ namespace render {
 
 namespace {
 
-coverage::PixelScale pixelScaleOf(draw::DrawingSurface& surface)
+coverage::PixelScale pixelScaleOf(const draw::DrawingSurface& surface)
 {
-    const QImage* image = surface.retainedImage();
+    const std::optional<QSize> pixels = surface.retainedSize();
     coverage::PixelScale scale;
     scale.origin = {surface.ScaleLeft(), surface.ScaleTop()};
-    if (image && surface.ScaleWidth() != 0 && surface.ScaleHeight() != 0)
-        scale.perUnit = {image->width() / surface.ScaleWidth(), image->height() / surface.ScaleHeight()};
+    if (pixels && surface.ScaleWidth() != 0 && surface.ScaleHeight() != 0)
+        scale.perUnit = {pixels->width() / surface.ScaleWidth(), pixels->height() / surface.ScaleHeight()};
     return scale;
 }
 
@@ -184,8 +184,8 @@ spl::MapView mapViewOf(const draw::Pictures& pictures)
     spl::MapView view;
     draw::DrawingSurface& map = pictures.Picture44;
     view.outer = {map.Width(), map.Height()};
-    if (const QImage* image = map.retainedImage())
-        view.pixels = image->size();
+    if (const std::optional<QSize> pixels = map.retainedSize())
+        view.pixels = *pixels;
     view.units = {map.ScaleLeft(), map.ScaleTop(), map.ScaleWidth(), map.ScaleHeight()};
     view.sideUnits = {pictures.Picture1.ScaleWidth(), pictures.Picture1.ScaleHeight()};
     return view;

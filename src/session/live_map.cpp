@@ -93,8 +93,24 @@ void LiveMap::computeNext()
     emit computed();
 }
 
+void LiveMap::setDeliveryHeld(bool held)
+{
+    m_deliveryHeld = held;
+    // What ended meanwhile is collected on this thread's events, as it would have been.
+    if (!held)
+        emit computed();
+}
+
+bool LiveMap::hasEnded() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_ended.empty();
+}
+
 void LiveMap::collect()
 {
+    if (m_deliveryHeld)
+        return;
     std::vector<std::shared_ptr<Job>> ended;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);

@@ -45,6 +45,12 @@ public:
     void cancel();
     // Whether a request is under way whose cells are still to be delivered.
     bool busy() const { return m_current != nullptr; }
+    // While held, cells that have ended wait to be delivered; released, they are delivered on this thread's
+    // next events. The owner holds them while it draws what their painting goes over, which a message box's
+    // events may interrupt.
+    void setDeliveryHeld(bool held);
+    // Whether the cells of a request have ended and wait to be delivered.
+    bool hasEnded() const;
 
 signals:
     // From the worker thread: a request has ended, its cells are waiting to be collected.
@@ -61,9 +67,10 @@ private:
     QThreadPool& m_rowThreads;
     Delivery m_deliver;
     std::shared_ptr<Job> m_current;
+    bool m_deliveryHeld = false;
     // Requests handed to the worker and back, under the mutex (which the thread checker sees, where it does
     // not see into the thread pool's own locks).
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Job>> m_waiting;
     std::vector<std::shared_ptr<Job>> m_ended;
     // A state whose grids keep their memory between maps of the same size.

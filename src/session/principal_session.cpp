@@ -440,6 +440,7 @@ void PrincipalSession::DibuixarGeneral()
     else if (!holding)
         m_heldMap = QImage();
     m_document.refreshFigures();
+    m_spl.prepareRedraw(liveMapRefusal());
     const std::array<draw::ImageSurface*, 3> redrawn = {&m_picture1, &m_picture33, &m_picture44};
     for (draw::ImageSurface* picture : redrawn)
         picture->setPaintsWhenRead(m_redrawsPaintWhenRead);
@@ -460,9 +461,14 @@ void PrincipalSession::DibuixarGeneral()
 
 void PrincipalSession::followWithLiveMap()
 {
-    m_spl.followRedraw(m_figures.offsetmax <= 0.001f ? noAudienceMessage() : QString());
+    m_spl.followRedraw(liveMapRefusal());
     m_sideUnderProbes = QImage();
     drawProbeMarkers();
+}
+
+QString PrincipalSession::liveMapRefusal() const
+{
+    return m_figures.offsetmax <= 0.001f ? noAudienceMessage() : QString();
 }
 
 void PrincipalSession::setArea2Enabled(bool on)

@@ -312,6 +312,8 @@ private:
     void startUp();
     // With Live map on, the map of the design as it stands, computed anew.
     void followWithLiveMap();
+    // Why the design as last redrawn can have no live map; empty when it can.
+    QString liveMapRefusal() const;
     // The angle lists as the design's type offers them, and "Box type:" naming the types.
     void offerTypeAngles();
     // Enables "SPL CALCULATOR" when the edit found the stack clear of the floor, else says why.

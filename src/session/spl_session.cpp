@@ -20,6 +20,7 @@
 #include "spl/map_grid.h"
 
 #include <array>
+#include <utility>
 
 namespace session {
 
@@ -371,8 +372,24 @@ void SplSession::setLiveMap(bool on)
     emit changed();
 }
 
+void SplSession::prepareRedraw(const QString& refusal)
+{
+    if (!m_liveMapOn)
+        return;
+    // The audience lines the map is painted with are the redraw's: the map waits for them.
+    m_liveMap.setDeliveryHeld(true);
+    m_startedBeforeRedraw = false;
+    followRedraw(refusal);
+    m_startedBeforeRedraw = true;
+}
+
 void SplSession::followRedraw(const QString& refusal)
 {
+    if (std::exchange(m_startedBeforeRedraw, false)) {
+        m_liveLineEnds = m_sideView.areaLineEnds();
+        m_liveMap.setDeliveryHeld(false);
+        return;
+    }
     if (!m_liveMapOn)
         return;
     m_liveMapStatus = refusal;

@@ -188,7 +188,13 @@ public:
     // one still being computed for an earlier design; refusal, when not empty, is why no map can be
     // computed for this design at all. The map is painted when its cells are ready, without a busy pointer
     // or a message: a refusal shows in liveMapStatus().
+    // When prepareRedraw has started the map, only lets it be painted.
     void followRedraw(const QString& refusal = QString());
+    // The side view is about to be redrawn for a changed design, with the design's figures already
+    // refreshed: with Live map on, starts the design's map as followRedraw would, so that its cells are
+    // computed on the row threads while the side view is drawn (the request reads the figures and the
+    // pictures' scales, which the redraw leaves as they are). The map is not painted before followRedraw.
+    void prepareRedraw(const QString& refusal = QString());
     // Why the live map of the last redrawn design was refused; empty when it is painted, on its way, or
     // Live map is off.
     const QString& liveMapStatus() const { return m_liveMapStatus; }
@@ -268,6 +274,8 @@ private:
     bool m_shown = false;
     bool m_liveMapOn = false;
     QString m_liveMapStatus;
+    // prepareRedraw has started the live map of the redraw under way.
+    bool m_startedBeforeRedraw = false;
     // The audience lines of the redraw the live map on its way was started after.
     draw::AreaLineEnds m_liveLineEnds;
     // Declared last: destroyed first, so that no cells arrive for a session being taken apart.

@@ -65,6 +65,7 @@ private slots:
     void aCancelledComputationStopsAtARow();
     void cellsAreKeptOnlyWhileTheirInputsStay_data();
     void cellsAreKeptOnlyWhileTheirInputsStay();
+    void heldCellsWaitForTheirRelease();
 };
 
 void TestLiveMap::offByDefault()
@@ -296,6 +297,36 @@ void TestLiveMap::cellsAreKeptOnlyWhileTheirInputsStay()
     QCOMPARE(f.spl().liveCellsComputed(),
              f.spl().mapOptions().levelModel == model::MapModel::Classic ? started : started + 1);
     QCOMPARE(f.startedMap(), f.session.Picture44().image());
+}
+
+// A map is started before the side view's redraw and painted over it, with its audience lines: cells that
+// end while the redraw is under way (whose message box runs the events) wait until it is done.
+void TestLiveMap::heldCellsWaitForTheirRelease()
+{
+    QThreadPool rowThreads;
+    int delivered = 0;
+    int rows = 0;
+    session::LiveMap live(rowThreads,
+                          [&](spl::MapProblem problem, spl::CalculatorState* cells, const spl::MapRequest&) {
+                              delivered += problem == spl::MapProblem::None && cells ? 1 : 100;
+                              rows = cells ? cells->numfiles : 0;
+                          });
+    live.setDeliveryHeld(true);
+    live.start(mapRequest(straightArray(8), 6, 6, 25), stateAt(1000));
+    QTRY_VERIFY_WITH_TIMEOUT(live.hasEnded(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(delivered, 0);
+    QVERIFY(live.busy());
+    live.setDeliveryHeld(false);
+    QCOMPARE(delivered, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(delivered, 1);
+    QVERIFY(rows > 0);
+    QVERIFY(!live.busy());
+    QVERIFY(!live.hasEnded());
+    // Released, the next map is delivered as its cells end.
+    live.start(mapRequest(straightArray(8), 6, 6, 25), stateAt(1000));
+    QTRY_COMPARE_WITH_TIMEOUT(delivered, 2, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestLiveMap)
