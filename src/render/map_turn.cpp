@@ -130,10 +130,15 @@ bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points,
     if (points == std::array<QPoint, 3>{QPoint(0, 0), QPoint(width, 0), QPoint(0, height)}) {
         const int columns = std::min(sourceWidth, destination.width());
         const int rows = std::min(sourceHeight, destination.height());
+        // Detached here, on this thread, before the bands of rows are copied side by side.
         uchar* bits = destination.bits();
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(bits + y * destination.bytesPerLine(), source.constBits() + y * source.bytesPerLine(),
-                        static_cast<std::size_t>(columns) * sizeof(QRgb));
+        const uchar* from = source.constBits();
+        constexpr int bandRows = 32;
+        spl::forEachRow((rows + bandRows - 1) / bandRows, rowThreads, [&](int band) {
+            for (int y = (band - 1) * bandRows; y < std::min(rows, band * bandRows); ++y)
+                std::memcpy(bits + y * destination.bytesPerLine(), from + y * source.bytesPerLine(),
+                            static_cast<std::size_t>(columns) * sizeof(QRgb));
+        });
         return true;
     }
     // Along a destination row (u, v) moves by a fixed step per pixel.

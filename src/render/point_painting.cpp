@@ -2,6 +2,7 @@
 
 #include "draw/drawing_surface.h"
 #include "render/map_painting.h"
+#include "spl/parallel_rows.h"
 
 #include <QImage>
 #include <QLineF>
@@ -14,6 +15,10 @@
 namespace render {
 
 namespace {
+
+// Pixel rows painted together on one thread: a band's first row of each grid row is worked out and the
+// others copied, as one band of the whole picture would be.
+constexpr int bandRows = 32;
 
 // The grid row (1-based) under each pixel row of the image, the top row reaching up to the top edge and the
 // last row down to the bottom edge.
@@ -70,31 +75,38 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
         rowsOfPixelRows(state, request, pictures.Picture33, height, sideViewScaleHeight, mapScaleHeight);
     const std::vector<int> columns =
         columnsOfPixelColumns(state, request, pictures.Picture33, width, pictures.Picture1.ScaleWidth());
-    const QRgb* previous = nullptr;
-    int previousRow = 0;
-    for (int py = 0; py < height; ++py) {
-        QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(py));
-        const int r = rows[static_cast<std::size_t>(py)];
-        // A grid row is several pixels high: its first pixel row is worked out, the others copied.
-        if (previous && r == previousRow) {
-            std::memcpy(line, previous, static_cast<std::size_t>(width) * sizeof(QRgb));
-            continue;
-        }
-        const float* levels = state.matriudB.row(r);
-        // A cell is several pixels wide: its colour is worked out once for its run of pixels.
-        int colouredColumn = -1;
-        QRgb colour = 0;
-        for (int px = 0; px < width; ++px)
-            if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0) {
-                if (c != colouredColumn) {
-                    colour = levelColour(scale, levels[c]);
-                    colouredColumn = c;
-                }
-                line[px] = colour;
+    // Detached here, on this thread, before the bands of rows write into it side by side.
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const int bands = (height + bandRows - 1) / bandRows;
+    spl::forEachRow(bands, request.rowThreads, [&](int band) {
+        const int first = (band - 1) * bandRows;
+        const QRgb* previous = nullptr;
+        int previousRow = 0;
+        for (int py = first; py < std::min(height, first + bandRows); ++py) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + py * stride);
+            const int r = rows[static_cast<std::size_t>(py)];
+            // A grid row is several pixels high: its first pixel row is worked out, the others copied.
+            if (previous && r == previousRow) {
+                std::memcpy(line, previous, static_cast<std::size_t>(width) * sizeof(QRgb));
+                continue;
             }
-        previous = line;
-        previousRow = r;
-    }
+            const float* levels = state.matriudB.row(r);
+            // A cell is several pixels wide: its colour is worked out once for its run of pixels.
+            int colouredColumn = -1;
+            QRgb colour = 0;
+            for (int px = 0; px < width; ++px)
+                if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0) {
+                    if (c != colouredColumn) {
+                        colour = levelColour(scale, levels[c]);
+                        colouredColumn = c;
+                    }
+                    line[px] = colour;
+                }
+            previous = line;
+            previousRow = r;
+        }
+    });
 }
 
 void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,

@@ -13,7 +13,9 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 Q_DECLARE_METATYPE(model::MapPalette)
@@ -89,15 +91,18 @@ void TestPointPainting::everyPixelShowsItsCellsLevel_data()
     QTest::addColumn<spl::MapRequest>("request");
     QTest::addColumn<int>("frequencia");
     QTest::addColumn<model::MapPalette>("palette");
+    QTest::addColumn<int>("threads"); // that share the picture's rows with this one; 0: this one alone
     QTest::newRow("straight 8, classes")
-        << mapRequest(straightArray(8), 6, 6, 25) << 1000 << model::MapPalette::Classes;
+        << mapRequest(straightArray(8), 6, 6, 25) << 1000 << model::MapPalette::Classes << 0;
     spl::MapRequest curved = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
     curved.design.resolution = entered(QStringLiteral("0.5"));
-    QTest::newRow("curved 16, inferno") << curved << 2000 << model::MapPalette::Inferno;
+    QTest::newRow("curved 16, inferno") << curved << 2000 << model::MapPalette::Inferno << 0;
+    // Bands of rows painted side by side, a grid row's pixel rows split between two of them.
+    QTest::newRow("curved 16, inferno, on threads") << curved << 2000 << model::MapPalette::Inferno << 3;
     // A grid that ends left of the picture's right edge.
     spl::MapRequest narrow = mapRequest(straightArray(4), 5, 5, 400);
     narrow.design.resolution = entered(QStringLiteral("1"));
-    QTest::newRow("short grid, cividis") << narrow << 500 << model::MapPalette::Cividis;
+    QTest::newRow("short grid, cividis") << narrow << 500 << model::MapPalette::Cividis << 0;
 }
 
 void TestPointPainting::everyPixelShowsItsCellsLevel()
@@ -105,6 +110,11 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     QFETCH(spl::MapRequest, request);
     QFETCH(int, frequencia);
     QFETCH(model::MapPalette, palette);
+    QFETCH(int, threads);
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(threads, 1));
+    if (threads > 0)
+        request.rowThreads = &pool;
     request.design.options.style = model::MapStyle::PointLevels;
     request.design.options.palette = palette;
     FilledPictures pictures;
