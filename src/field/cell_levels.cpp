@@ -48,7 +48,8 @@ constexpr double smallestSincArgument = 1e-9;
 
 // Each point's pressure from one box at every frequency of the band, added to the block's sums. Per box and
 // point the four angles (the phase and the sinc's argument at the first frequency, and their steps to the
-// next) take one sine and cosine each; the next frequencies turn them on by the angle-addition formulas.
+// next) take one sine and cosine each; the second frequency turns them on by the angle-addition formulas,
+// and each frequency after it follows from the two before.
 // The sinc's argument is u0 f/f0 at frequency f: the box's amplitude over u0 is the same at every frequency,
 // and the f0/f left is common to all boxes, taken once per point in the end.
 FIELD_TARGET_CLONES void addBox(const BandTerms& terms, const BandTerms::Box& box, Block& b)
@@ -97,21 +98,40 @@ FIELD_TARGET_CLONES void addBox(const BandTerms& terms, const BandTerms::Box& bo
         }
     for (int v = 0; v < vectors; ++v) {
         const Doubles amplitude = loadDoubles(b.amplitude + v * vectorLanes);
-        SinesAndCosines phase = {b.sine[Phase][v], b.cosine[Phase][v]};
-        SinesAndCosines sinc = {b.sine[Sinc][v], b.cosine[Sinc][v]};
-        for (int m = 0;; ++m) {
-            const Doubles a = amplitude * sinc.sine;
-            b.re[m][v] += a * phase.cosine;
-            b.im[m][v] -= a * phase.sine;
+        // The sinc's sine and the phase's cosine and sine at the first frequency, then at the next.
+        Doubles sinc = b.sine[Sinc][v];
+        Doubles cosine = b.cosine[Phase][v];
+        Doubles sine = b.sine[Phase][v];
+        Doubles a = amplitude * sinc;
+        b.re[0][v] += a * cosine;
+        b.im[0][v] -= a * sine;
+        if (frequencies == 1)
+            continue;
+        const Doubles phaseCos = b.cosine[PhaseStep][v];
+        const Doubles phaseSin = b.sine[PhaseStep][v];
+        const Doubles sincCos = b.cosine[SincStep][v];
+        Doubles nextSinc = sinc * sincCos + b.cosine[Sinc][v] * b.sine[SincStep][v];
+        Doubles nextCosine = cosine * phaseCos - sine * phaseSin;
+        Doubles nextSine = sine * phaseCos + cosine * phaseSin;
+        // Each one on from the two before, x(m + 1) = 2 cos(step) x(m) - x(m - 1): one multiply-add where
+        // the turn takes four, its rounding growing no faster than the turn's with the frequencies.
+        const Doubles twiceSincCos = splat(2) * sincCos;
+        const Doubles twicePhaseCos = splat(2) * phaseCos;
+        for (int m = 1;; ++m) {
+            a = amplitude * nextSinc;
+            b.re[m][v] += a * nextCosine;
+            b.im[m][v] -= a * nextSine;
             if (m + 1 == frequencies)
                 break;
-            const Doubles phaseCos = b.cosine[PhaseStep][v];
-            const Doubles phaseSin = b.sine[PhaseStep][v];
-            const Doubles sincCos = b.cosine[SincStep][v];
-            const Doubles sincSin = b.sine[SincStep][v];
-            phase = {phase.sine * phaseCos + phase.cosine * phaseSin,
-                     phase.cosine * phaseCos - phase.sine * phaseSin};
-            sinc = {sinc.sine * sincCos + sinc.cosine * sincSin, sinc.cosine * sincCos - sinc.sine * sincSin};
+            const Doubles sinc2 = twiceSincCos * nextSinc - sinc;
+            const Doubles cosine2 = twicePhaseCos * nextCosine - cosine;
+            const Doubles sine2 = twicePhaseCos * nextSine - sine;
+            sinc = nextSinc;
+            cosine = nextCosine;
+            sine = nextSine;
+            nextSinc = sinc2;
+            nextCosine = cosine2;
+            nextSine = sine2;
         }
     }
 }

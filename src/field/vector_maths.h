@@ -10,8 +10,8 @@
 // attributes (clang, for the thread-checking build) calls the scalar functions.
 //
 // On x86-64 a routine marked FIELD_TARGET_CLONES is built twice, for processors with AVX2 and FMA (whose
-// registers hold four doubles, and whose vector functions are several times faster) and for every other, and the loader picks one for the
-// whole process: every point then takes the same instructions on every thread.
+// registers hold four doubles, and whose vector functions are several times faster) and for every other, and
+// the loader picks one for the whole process: every point then takes the same instructions on every thread.
 #if defined(__GNUC__) && !defined(__clang__) && __has_attribute(simd)
 extern "C" {
 double sin(double) noexcept __attribute__((simd("notinbranch")));
@@ -78,52 +78,48 @@ struct SinesAndCosines
     Doubles cosine;
 };
 
+// The polynomial of the coefficients, the highest power's first, at z, nested.
+template <std::size_t count> FIELD_INLINE Doubles nested(Doubles z, const double (&coefficients)[count])
+{
+    Doubles sum = splat(coefficients[0]);
+    for (std::size_t k = 1; k < count; ++k)
+        sum = sum * z + splat(coefficients[k]);
+    return sum;
+}
+
 // The sine and cosine of four angles (radians) in plain arithmetic, which the compiler keeps in vector
-// registers: the angle less the nearest multiple n of pi/2 in three parts (the first two products with n
-// exact while |n| < 2^21, some 3 million radians; pi/2 to 1e-31), then the Taylor series to the 13th
-// and 14th powers, whose first omitted terms are below 3e-14 and 2e-15 on [-pi/4, pi/4] (a level's
-// 0.001 dB asks 1e-7 of a term even 60 dB down), and n's last two bits choose which of them, and which
-// sign, each quadrant takes. Odd and even to the last bit: sin(-x) = -sin(x).
+// registers: the angle less the nearest multiple n of pi in three parts (the first two products with n exact
+// while |n| < 2^21, some 6 million radians; pi to 1e-30), then the Taylor series to the 15th and 16th
+// powers, whose first omitted terms are below 7e-12 and 6e-13 on [-pi/2, pi/2] (a level's 0.001 dB asks
+// 1e-7 of a term even 60 dB down), and an odd n turns both over. Odd and even to the last bit:
+// sin(-x) = -sin(x). Half turns rather than quarter turns leave no sine and cosine to swap, which costs
+// less than the two terms more.
 FIELD_INLINE SinesAndCosines sinesAndCosines(Doubles x)
 {
-    // pi/2 in three parts, the first two of 31 and 32 significant bits, so that n times either is exact.
-    constexpr double halfPi1 = 1.57079632673412561417e+00;
-    constexpr double halfPi2 = 6.07710050630396597660e-11;
-    constexpr double halfPi3 = 2.02226624871116645580e-21;
+    // pi in three parts, the first two of 31 and 32 significant bits, so that n times either is exact.
+    constexpr double pi1 = 3.14159265346825122833e+00;
+    constexpr double pi2 = 1.21542010126079319532e-10;
+    constexpr double pi3 = 4.04453249742233291160e-21;
     // Added and taken off again, it rounds to the nearest integer, which it leaves in the low bits.
     constexpr double shifter = 0x1.8p52;
-    const Doubles shifted = x * splat(2 / 3.14159265358979323846) + splat(shifter);
+    const Doubles shifted = x * splat(1 / 3.14159265358979323846) + splat(shifter);
     const Doubles n = shifted - splat(shifter);
-    const Doubles r = ((x - n * splat(halfPi1)) - n * splat(halfPi2)) - n * splat(halfPi3);
+    const Doubles r = ((x - n * splat(pi1)) - n * splat(pi2)) - n * splat(pi3);
     const Doubles z = r * r;
     // 1/k! for the odd and even powers, nested from the highest.
-    Doubles s = splat(1.0 / 6227020800);
-    s = s * z + splat(-1.0 / 39916800);
-    s = s * z + splat(1.0 / 362880);
-    s = s * z + splat(-1.0 / 5040);
-    s = s * z + splat(1.0 / 120);
-    s = s * z + splat(-1.0 / 6);
-    s = r + r * z * s;
-    Doubles c = splat(-1.0 / 87178291200);
-    c = c * z + splat(1.0 / 479001600);
-    c = c * z + splat(-1.0 / 3628800);
-    c = c * z + splat(1.0 / 40320);
-    c = c * z + splat(-1.0 / 720);
-    c = c * z + splat(1.0 / 24);
-    c = splat(1.0) - splat(0.5) * z + z * z * c;
-    // n mod 4 (two's complement keeps it for a negative n): an odd quadrant swaps sine and cosine, the
-    // third and fourth turn the sine over, the second and third the cosine.
+    constexpr double odd[] = {1.0 / 1307674368000, -1.0 / 6227020800, 1.0 / 39916800, -1.0 / 362880,
+                              1.0 / 5040,          -1.0 / 120,        1.0 / 6};
+    constexpr double even[] = {1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800,
+                               1.0 / 40320,          -1.0 / 720,         1.0 / 24};
+    const Doubles s = r - r * z * nested(z, odd);
+    const Doubles c = nested(z, even);
+    const Doubles cosine = splat(1.0) - splat(0.5) * z + z * z * c;
+    // n's last bit (two's complement keeps it for a negative n) moved to the sign.
     Bits one;
     for (int k = 0; k < vectorLanes; ++k)
         one[k] = 1;
-    const Bits two = one + one;
-    const Bits quadrant = sameBits<Bits>(shifted);
-    const Bits swap = Bits{} - (quadrant & one);
-    const Bits sBits = sameBits<Bits>(s);
-    const Bits cBits = sameBits<Bits>(c);
-    const Bits sine = ((cBits & swap) | (sBits & ~swap)) ^ ((quadrant & two) << 62);
-    const Bits cosine = ((sBits & swap) | (cBits & ~swap)) ^ (((quadrant + one) & two) << 62);
-    return {sameBits<Doubles>(sine), sameBits<Doubles>(cosine)};
+    const Bits sign = (sameBits<Bits>(shifted) & one) << 63;
+    return {sameBits<Doubles>(sameBits<Bits>(s) ^ sign), sameBits<Doubles>(sameBits<Bits>(cosine) ^ sign)};
 }
 
 } // namespace field
