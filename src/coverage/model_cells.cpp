@@ -7,6 +7,7 @@
 #include "model/design.h"
 #include "model/hang_geometry.h"
 #include "model/numeric.h"
+#include "model/parallel_rows.h"
 
 #include <limits>
 #include <vector>
@@ -55,7 +56,8 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
         unused->resize(0, 0);
     state.matriuNField.resize(0, 0);
     state.matriuforaarray.resize(0, 0);
-    for (int r = 1; r <= rows; ++r) {
+    // Each row on whichever of the row threads takes it: a row writes its own cells alone.
+    model::forEachRow(rows, request.rowThreads, [&](int r) {
         // Row 1 is the top one; the grid counts its rows from the floor.
         const int j = rows - r;
         const float y = model::toSingle(grid->centre(j));
@@ -64,7 +66,7 @@ spl::MapProblem computeBoxByBoxCells(spl::CalculatorState& state, const spl::Map
             state.matriuY(r, c) = y;
             state.matriudB(r, c) = model::toSingle(grid->level(c - 1, j));
         }
-    }
+    });
     return spl::MapProblem::None;
 }
 
