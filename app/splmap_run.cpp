@@ -50,7 +50,7 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
 
     model::Design design;
     batch::StreamMessageSink messages(err);
-    session::PrincipalSession principal(design, messages, QLocale::system());
+    session::PrincipalSession principal(design, messages, QLocale::system(), session::SessionUse::Batch);
     principal.offerBoxTypes(boxTypes.types());
     batch::BatchRunner runner(principal, boxTypes, out, err);
     runner.setLengthUnit(command.lengthUnit);

@@ -43,11 +43,15 @@ BatchRunner::BatchRunner(session::PrincipalSession& principal, session::BoxTypeL
     , m_out(out)
     , m_err(err)
 {
-    m_principal.setRedrawsPaintWhenRead(true);
+    m_principal.setPicturesPaintWhenRead(true);
 }
 
 int BatchRunner::run(const std::vector<BatchAction>& actions)
 {
+    // The first map's grids are made ready while the design's own actions run.
+    for (const BatchAction& action : actions)
+        if (action.kind == BatchAction::Kind::Map || action.kind == BatchAction::Kind::Bands)
+            m_principal.spl().prepareFirstMap();
     for (const BatchAction& action : actions)
         if (!apply(action))
             return 1;

@@ -6,15 +6,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace draw {
 
 ImageSurface::ImageSurface(QSize pixels, QSizeF scale, QSizeF outer)
     : DrawingSurface(scale.width(), scale.height(), outer.width(), outer.height())
-    , m_image(pixels, QImage::Format_RGB32)
+    , m_size(pixels)
+    , m_freshColour(BackColor())
 {
-    m_image.fill(BackColor());
-    m_background = m_image;
+}
+
+QImage& ImageSurface::pixels()
+{
+    if (m_image.isNull() && !m_size.isEmpty()) {
+        m_image = QImage(m_size, QImage::Format_RGB32);
+        m_image.fill(m_freshColour);
+    }
+    return m_image;
 }
 
 void ImageSurface::setBackgroundPicture(const QImage& picture)
@@ -32,14 +41,15 @@ const QImage& ImageSurface::image() const
 {
     // The surface itself is never const: a const reader (the window's paint, a picture export) sees the
     // pixels it would have seen had every call been painted at once.
-    if (!m_kept.empty())
-        const_cast<ImageSurface*>(this)->paintKeptCalls();
-    return m_image;
+    auto* surface = const_cast<ImageSurface*>(this);
+    surface->paintKeptCalls();
+    return surface->pixels();
 }
 
 ImageSurface::Settings ImageSurface::settings() const
 {
-    return {ScaleLeft(), ScaleTop(), ScaleWidth(), ScaleHeight(), DrawWidth(), DrawStyle(), BackColor()};
+    return {ScaleLeft(), ScaleTop(),  ScaleWidth(), ScaleHeight(),
+            DrawWidth(), DrawStyle(), BackColor(),  AutoRedraw()};
 }
 
 void ImageSurface::applySettings(const Settings& settings)
@@ -48,6 +58,10 @@ void ImageSurface::applySettings(const Settings& settings)
     DrawingSurface::setDrawWidth(settings.drawWidth);
     DrawingSurface::setDrawStyle(settings.drawStyle);
     setBackColor(settings.backColor);
+    if (settings.autoRedraw != AutoRedraw()) {
+        m_onBackground = false;
+        DrawingSurface::setAutoRedraw(settings.autoRedraw);
+    }
 }
 
 void ImageSurface::paintKeptCalls()
@@ -69,6 +83,10 @@ void ImageSurface::paintKeptCalls()
         case CallKind::PSet:
             dotNow(call.a, call.colour);
             break;
+        case CallKind::KeepBackground:
+            m_background = m_image;
+            m_onBackground = false;
+            break;
         }
     }
     applySettings(now);
@@ -80,8 +98,15 @@ void ImageSurface::paintKeptCalls()
 void ImageSurface::Cls()
 {
     if (m_paintsWhenRead) {
-        // A clear leaves the background, which no kept call changes: what came before it cannot be seen.
-        m_kept.clear();
+        // A clear leaves the background colour and picture under retained drawing, and otherwise the
+        // background the last KeepBackground takes: what else came before it cannot be seen.
+        auto kept = m_kept.end();
+        if (!AutoRedraw())
+            while (kept != m_kept.begin() && std::prev(kept)->kind != CallKind::KeepBackground)
+                --kept;
+        else
+            kept = m_kept.begin();
+        m_kept.erase(kept, m_kept.end());
         m_kept.push_back({CallKind::Cls, settings(), {}, {}, std::nullopt, LineForm::Segment});
         return;
     }
@@ -97,14 +122,17 @@ void ImageSurface::clearNow()
     // its way) is left to them: the clear goes to the one held back at the last such clear, once nobody
     // holds that any more, whose pages the process already has.
     if (!m_image.isDetached()) {
-        if (m_spare.isDetached() && m_spare.size() == m_image.size() &&
-            m_spare.format() == m_image.format()) {
+        if (m_spare.isDetached() && m_spare.size() == m_size && m_spare.format() == QImage::Format_RGB32) {
             m_image.swap(m_spare);
         } else {
             m_spare = m_image;
-            m_image = QImage(m_image.size(), QImage::Format_RGB32);
+            m_image = QImage(m_size, QImage::Format_RGB32);
         }
         m_onBackground = false;
+    }
+    if (!AutoRedraw() && m_background.isNull()) {
+        m_background = QImage(m_size, QImage::Format_RGB32);
+        m_background.fill(m_freshColour);
     }
     if (!AutoRedraw() && m_background.size() == m_image.size() && m_background.format() == m_image.format()) {
         if (m_onBackground)
@@ -127,6 +155,13 @@ void ImageSurface::clearNow()
 
 void ImageSurface::setAutoRedraw(bool on)
 {
+    if (m_paintsWhenRead) {
+        // The kept calls carry the switch in their settings; only the background it takes is a call.
+        if (AutoRedraw() && !on)
+            m_kept.push_back({CallKind::KeepBackground, settings(), {}, {}, std::nullopt, LineForm::Segment});
+        DrawingSurface::setAutoRedraw(on);
+        return;
+    }
     paintKeptCalls();
     if (AutoRedraw() && !on)
         m_background = m_image;
@@ -139,7 +174,7 @@ QImage* ImageSurface::retainedImage()
     paintKeptCalls();
     m_onBackground = false;
     m_drawn.clear();
-    return &m_image;
+    return &pixels();
 }
 
 void ImageSurface::markDrawn(QPointF a, QPointF b, double reach, bool box)
@@ -151,7 +186,7 @@ void ImageSurface::markDrawn(QPointF a, QPointF b, double reach, bool box)
     const double run = std::fabs(a.x() - b.x());
     const double pixelsPerRow = box ? run + 1 : run / std::max(1.0, std::fabs(a.y() - b.y())) + 2 * reach + 2;
     m_drawnBytes +=
-        std::min(rows, m_image.height() + 0.0) * (std::min(pixelsPerRow, m_image.width() + 0.0) * 4 + 32);
+        std::min(rows, m_size.height() + 0.0) * (std::min(pixelsPerRow, m_size.width() + 0.0) * 4 + 32);
     if (!std::isfinite(m_drawnBytes) || m_drawnBytes > static_cast<double>(m_image.sizeInBytes())) {
         m_onBackground = false;
         m_drawn.clear();
@@ -202,14 +237,14 @@ void ImageSurface::restoreDrawn()
 
 QPointF ImageSurface::toPixels(QPointF user) const
 {
-    return {(user.x() - ScaleLeft()) * m_image.width() / ScaleWidth(),
-            (user.y() - ScaleTop()) * m_image.height() / ScaleHeight()};
+    return {(user.x() - ScaleLeft()) * m_size.width() / ScaleWidth(),
+            (user.y() - ScaleTop()) * m_size.height() / ScaleHeight()};
 }
 
 QPointF ImageSurface::toUser(QPointF pixels) const
 {
-    return {ScaleLeft() + pixels.x() * ScaleWidth() / m_image.width(),
-            ScaleTop() + pixels.y() * ScaleHeight() / m_image.height()};
+    return {ScaleLeft() + pixels.x() * ScaleWidth() / m_size.width(),
+            ScaleTop() + pixels.y() * ScaleHeight() / m_size.height()};
 }
 
 void ImageSurface::Line(QPointF a, QPointF b, std::optional<QRgb> colour, LineForm form)
@@ -236,7 +271,7 @@ void ImageSurface::lineNow(QPointF a, QPointF b, std::optional<QRgb> colour, Lin
     // A pen's reach beyond the segment: half its width, its round caps and the rasteriser's rounding.
     const double reach = DrawWidth() + 2.0;
     markDrawn(pa, pb, reach, false);
-    QPainter painter(&m_image);
+    QPainter painter(&pixels());
     QPen pen{QColor::fromRgb(rgb)};
     pen.setWidth(DrawWidth());
     pen.setCapStyle(Qt::RoundCap);
@@ -264,15 +299,15 @@ void ImageSurface::dotNow(QPointF point, std::optional<QRgb> colour)
     if (DrawWidth() <= 1) {
         const double x = std::floor(p.x());
         const double y = std::floor(p.y());
-        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) {
+        if (x >= 0 && y >= 0 && x < m_size.width() && y < m_size.height()) {
             markDrawn({x, y}, {x, y}, 0, true);
-            m_image.setPixel(static_cast<int>(x), static_cast<int>(y), rgb);
+            pixels().setPixel(static_cast<int>(x), static_cast<int>(y), rgb);
         }
         return;
     }
     const double reach = DrawWidth() / 2.0 + 2;
     markDrawn(p - QPointF(reach, reach), p + QPointF(reach, reach), 0, true);
-    QPainter painter(&m_image);
+    QPainter painter(&pixels());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(rgb));
     const double radius = DrawWidth() / 2.0;
@@ -299,8 +334,8 @@ void ImageSurface::fillBox(QPointF a, QPointF b, QRgb colour)
         top -= half;
         bottom += half;
     }
-    const double maxX = m_image.width() - 1;
-    const double maxY = m_image.height() - 1;
+    const double maxX = m_size.width() - 1;
+    const double maxY = m_size.height() - 1;
     const int x0 = static_cast<int>(std::clamp(std::floor(left), 0.0, maxX + 1));
     const int x1 = static_cast<int>(std::clamp(std::floor(right), -1.0, maxX));
     const int y0 = static_cast<int>(std::clamp(std::floor(top), 0.0, maxY + 1));
@@ -308,8 +343,9 @@ void ImageSurface::fillBox(QPointF a, QPointF b, QRgb colour)
     if (x0 > x1 || y0 > y1)
         return;
     markDrawn(QPointF(x0, y0), QPointF(x1, y1), 0, true);
+    QImage& image = pixels();
     for (int y = y0; y <= y1; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(line + x0, line + x1 + 1, colour);
     }
 }

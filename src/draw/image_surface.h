@@ -19,10 +19,10 @@ public:
 
     void setBackgroundPicture(const QImage& picture);
 
-    // While on, what is cleared and drawn is kept as calls and painted only when the image is next read or
-    // something else is done to it: a run of redraws nobody looks at (the batch tool's, one after each of
-    // its choices) then costs no pixels, and the image read is the one the calls would have painted. Off
-    // again, the calls kept are painted before the next one.
+    // While on, what is cleared and drawn, and retained drawing switched on and off, is kept as calls and
+    // painted only when the image is next read or something else is done to it: a run of redraws nobody
+    // looks at (the batch tool's, one after each of its choices) then costs no pixels, and the image read is
+    // the one the calls would have painted. Off again, the calls kept are painted before the next one.
     void setPaintsWhenRead(bool on);
 
     void Cls() override;
@@ -32,7 +32,7 @@ public:
     void setAutoRedraw(bool on) override;
     // Whatever is written through it is erased by the next Cls in full.
     QImage* retainedImage() override;
-    std::optional<QSize> retainedSize() const override { return m_image.size(); }
+    std::optional<QSize> retainedSize() const override { return m_size; }
 
     const QImage& image() const;
     // User units to pixel coordinates of the image (not rounded).
@@ -51,8 +51,10 @@ private:
         int drawWidth;
         int drawStyle;
         QRgb backColor;
+        bool autoRedraw;
     };
-    enum class CallKind { Cls, Line, PSet };
+    // KeepBackground: retained drawing switched off, which takes the image as it then is for the background.
+    enum class CallKind { Cls, Line, PSet, KeepBackground };
     struct KeptCall
     {
         CallKind kind;
@@ -64,6 +66,9 @@ private:
     };
     Settings settings() const;
     void applySettings(const Settings& settings);
+    // The image, made on first use: a picture never painted (the batch tool's side view when it writes no
+    // picture) costs no memory.
+    QImage& pixels();
     // Paints the kept calls, in their order and each with its settings.
     void paintKeptCalls();
     void clearNow();
@@ -84,9 +89,13 @@ private:
         bool box;
     };
 
+    QSize m_size;
+    // The colour the surface was made in, which a picture not yet painted shows.
+    QRgb m_freshColour;
     QImage m_image;
     // The image a clear left to whoever held it, for a later clear to draw on again once it is free.
     QImage m_spare;
+    // Null while it is the picture the surface was made with, all m_freshColour.
     QImage m_background;
     QImage m_picture;
     // While m_onBackground, the image is the background but for m_drawn, so that a Cls restores those pixels
@@ -97,7 +106,8 @@ private:
     std::vector<DrawnStroke> m_drawn;
     double m_drawnBytes = 0;
     bool m_paintsWhenRead = false;
-    // Since the last clear at most: what was before it could not be seen after it.
+    // Since the last clear at most (but for the background a KeepBackground takes, which a later clear
+    // without retained drawing shows): what was before it could not be seen after it.
     std::vector<KeptCall> m_kept;
 };
 

@@ -56,7 +56,8 @@ QString PrincipalSession::fieldText(int n) const
     return n == 15 ? m_design.projecte : m_design.client;
 }
 
-PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale)
+PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale,
+                                   SessionUse use)
     : m_document(design, locale)
     , m_design(m_document.design())
     , m_figures(m_document.figures())
@@ -65,7 +66,7 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     , m_picture1(picture1Pixels, picture1Scale, picture1Outer)
     , m_picture33(mapPixels, mapScale, mapOuter)
     , m_picture44(mapPixels, mapScale, mapOuter)
-    , m_spl(m_document, m_sideView, pictures(), messages, locale)
+    , m_spl(m_document, m_sideView, pictures(), messages, locale, use)
     , m_coverage(m_spl, messages)
     , m_autoSplay(*this, messages)
     , m_boxGains(*this, messages)
@@ -86,7 +87,14 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     connect(&m_spl, &SplSession::mapCleared, this, [this] { m_mapUnderProbes = QImage(); });
     // The probe window follows every change of the design while it is open.
     connect(this, &PrincipalSession::changed, &m_probes, &ProbeSession::follow);
+    setPicturesPaintWhenRead(use == SessionUse::Batch);
     startUp();
+}
+
+void PrincipalSession::setPicturesPaintWhenRead(bool on)
+{
+    for (draw::ImageSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
+        picture->setPaintsWhenRead(on);
 }
 
 void PrincipalSession::startUp()
@@ -442,8 +450,6 @@ void PrincipalSession::DibuixarGeneral()
     m_document.refreshFigures();
     m_spl.prepareRedraw(liveMapRefusal());
     const std::array<draw::ImageSurface*, 3> redrawn = {&m_picture1, &m_picture33, &m_picture44};
-    for (draw::ImageSurface* picture : redrawn)
-        picture->setPaintsWhenRead(m_redrawsPaintWhenRead);
     m_sideView.DibuixarGeneral(m_design, m_figures, pictures(), m_controls.captions, m_locale,
                                [this](const QString& text) { warn(text); });
     if (m_lengthUnit != model::LengthUnit::Metres)
@@ -452,8 +458,6 @@ void PrincipalSession::DibuixarGeneral()
     for (draw::DrawingSurface* picture : redrawn)
         render::drawListeningLines(m_sideView.areaLineEnds(), m_design, m_figures, m_design.options.earHeight,
                                    *picture);
-    for (draw::ImageSurface* picture : redrawn)
-        picture->setPaintsWhenRead(false);
     m_spl.forgetMap();
     m_controls.Text14.readOnly = true;
     followWithLiveMap();

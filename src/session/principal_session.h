@@ -78,7 +78,8 @@ class PrincipalSession : public QObject
 
 public:
     // The session edits the design held in `design` through its document.
-    PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale);
+    PrincipalSession(model::Design& design, MessageSink& messages, const QLocale& locale,
+                     SessionUse use = SessionUse::Window);
 
     const PrincipalControls& controls() const { return m_controls; }
     const model::Design& design() const { return m_document.design(); }
@@ -225,9 +226,10 @@ public:
 
     // The side-view redraw every change ends in.
     void DibuixarGeneral();
-    // On, a redraw's pictures are painted only once something reads or draws over them: the batch tool
-    // redraws after each of its choices and mostly shows no picture. What is read is the same either way.
-    void setRedrawsPaintWhenRead(bool on) { m_redrawsPaintWhenRead = on; }
+    // On, the pictures are painted only once something reads them: the batch tool redraws after each of
+    // its choices and mostly shows no picture. What is read is the same either way. A batch session's
+    // pictures are painted so from the start.
+    void setPicturesPaintWhenRead(bool on);
     // The too-low-height message.
     void missatge();
 
@@ -410,7 +412,6 @@ private:
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
     bool m_raysOverMap = false;
-    bool m_redrawsPaintWhenRead = false;
     // The shown map as it was painted, before the rays were drawn over it; null when they are not.
     QImage m_mapUnderRays;
     // The last complete map, held while the live map of a change is on its way (see shownMap).

@@ -82,7 +82,7 @@ std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
 }
 
 SplSession::SplSession(document::Document& document, const draw::SideView& sideView, draw::Pictures pictures,
-                       MessageSink& messages, const QLocale& locale)
+                       MessageSink& messages, const QLocale& locale, SessionUse use)
     : m_document(document)
     , m_design(document.design())
     , m_figures(document.figures())
@@ -92,12 +92,21 @@ SplSession::SplSession(document::Document& document, const draw::SideView& sideV
     , m_locale(locale)
 {
     m_rowThreads.setExpiryTimeout(-1);
-    m_firstGrids = std::async(std::launch::async, touchedGrids);
+    if (use == SessionUse::Window)
+        prepareFirstMap();
     for (const int hz : bandTable())
         m_controls.Combo4.items << bandText(hz);
     // 0.3 m in the locale's own form ("0,3" under a decimal comma), so that it always reads back as 0.3.
     m_document.typeResolution(model::formatGeneral(defaultResolution, m_locale));
     showOptions();
+}
+
+void SplSession::prepareFirstMap()
+{
+    if (m_firstGridsStarted)
+        return;
+    m_firstGridsStarted = true;
+    m_firstGrids = std::async(std::launch::async, touchedGrids);
 }
 
 void SplSession::open()
@@ -300,6 +309,8 @@ void swapGrids(spl::CalculatorState& a, spl::CalculatorState& b)
 
 void SplSession::lendFirstGrids()
 {
+    // A map computed without them needs them no more.
+    m_firstGridsStarted = true;
     if (m_firstGrids.valid())
         m_readyGrids = m_firstGrids.get();
     // A run sizes every grid before it writes a cell, and a grid sized smaller keeps its memory.

@@ -67,6 +67,10 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
 // run of the map.
 std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture);
 
+// Whom a session serves: the window, which shows its pictures and may compute a map at any moment, or the
+// batch tool, which reads a picture only to write it and knows from its command line whether a map comes.
+enum class SessionUse { Window, Batch };
+
 // The calculator window as data and actions: the band, the resolution, the calculator's state and the run
 // that computes, paints and turns the level map. Created once beside the main window's session and only
 // hidden when closed, so the band and every field survive between openings.
@@ -79,8 +83,9 @@ public:
     // of them before its first action, so they may still be under construction; it sets the design's
     // resolution to 0.3 m in the locale's own form as it is made.
     // Reads the design and its figures from the document and edits its options and resolution there.
+    // The window's session makes the grids of a first map ready as it is made; a batch session once asked.
     SplSession(document::Document& document, const draw::SideView& sideView, draw::Pictures pictures,
-               MessageSink& messages, const QLocale& locale);
+               MessageSink& messages, const QLocale& locale, SessionUse use = SessionUse::Window);
 
     const SplControls& controls() const { return m_controls; }
     // The resolution field's text (Text1), metres: the rows' height.
@@ -130,6 +135,8 @@ public:
     // The whole user action on the resolution field: type the text and leave. Refused with the field's
     // message for every text that disables "START CALCULATOR".
     ActionResult enterResolution(const QString& text);
+    // Starts making the grids of a first map ready on a thread of their own, unless that has been started.
+    void prepareFirstMap();
     // "START CALCULATOR": computes the map and paints it, turned, into the main window's map picture.
     // Refused, with the reason shown, when the map cannot be computed; refused silently while the button
     // is disabled.
@@ -271,6 +278,7 @@ private:
     // pays. Taken by the first run that computes a map; the future's destructor waits for the thread.
     std::future<spl::CalculatorState> m_firstGrids;
     std::optional<spl::CalculatorState> m_readyGrids;
+    bool m_firstGridsStarted = false;
     bool m_shown = false;
     bool m_liveMapOn = false;
     QString m_liveMapStatus;

@@ -14,6 +14,9 @@ private slots:
     void clearRestoresTheBackgroundAfterAnyDrawing();
     void paintingWhenReadShowsWhatPaintingAtOnceShows_data();
     void paintingWhenReadShowsWhatPaintingAtOnceShows();
+    void keptSwitchesOfRetainedDrawingPaintAsAtOnce_data();
+    void keptSwitchesOfRetainedDrawingPaintAsAtOnce();
+    void unpaintedSurfaceShowsTheColourItWasMadeIn();
     void boxFillsBothCornerPixels_data();
     void boxFillsBothCornerPixels();
     void lineHonoursWidthAndColour();
@@ -189,6 +192,105 @@ void TestImageSurface::paintingWhenReadShowsWhatPaintingAtOnceShows()
     atOnce.Cls();
     whenRead.Cls();
     QCOMPARE(whenRead.image(), atOnce.image());
+}
+
+namespace {
+
+// How a picture's retained drawing is switched around its clears, as the main window's pictures go through
+// it: the axes kept at start-up, the redraws over them, the map's own retained drawing.
+enum class Retained { AxesThenRedraws, OnBeforeAMap, OffAgain, OnAndOffWithoutAClear, NothingDrawn };
+
+void switchRetained(draw::ImageSurface& surface, Retained sequence)
+{
+    const auto redraw = [&surface](double y) {
+        surface.Cls();
+        surface.setDrawWidth(3);
+        surface.Line({0, y}, {10, 5 - y}, blue);
+    };
+    switch (sequence) {
+    case Retained::AxesThenRedraws:
+        surface.setAutoRedraw(true);
+        surface.Line({0, 1.5}, {10, 1.5}, red);
+        surface.setAutoRedraw(false);
+        redraw(1);
+        redraw(4);
+        break;
+    case Retained::OnBeforeAMap:
+        switchRetained(surface, Retained::AxesThenRedraws);
+        surface.setAutoRedraw(true);
+        redraw(2);
+        surface.Line({2, 3}, {4, 4.9}, red, draw::LineForm::Box);
+        break;
+    case Retained::OffAgain:
+        switchRetained(surface, Retained::OnBeforeAMap);
+        surface.setAutoRedraw(false);
+        redraw(3);
+        break;
+    case Retained::OnAndOffWithoutAClear:
+        surface.setAutoRedraw(true);
+        surface.Line({0, 0.5}, {10, 0.5}, red);
+        surface.setAutoRedraw(false);
+        surface.Line({0, 2.5}, {10, 2.5}, blue);
+        surface.setAutoRedraw(true);
+        surface.Line({0, 4.5}, {10, 4.5}, red);
+        surface.setAutoRedraw(false);
+        redraw(1);
+        break;
+    case Retained::NothingDrawn:
+        break;
+    }
+}
+
+} // namespace
+
+void TestImageSurface::keptSwitchesOfRetainedDrawingPaintAsAtOnce_data()
+{
+    QTest::addColumn<Retained>("sequence");
+    QTest::newRow("axes kept, redraws over them") << Retained::AxesThenRedraws;
+    QTest::newRow("retained again before a map") << Retained::OnBeforeAMap;
+    QTest::newRow("retained off again") << Retained::OffAgain;
+    QTest::newRow("on and off with no clear between") << Retained::OnAndOffWithoutAClear;
+    QTest::newRow("nothing drawn") << Retained::NothingDrawn;
+}
+
+// A surface that keeps every call from the start, retained drawing's switches among them, shows what one
+// that paints at once shows, when first read and after a later clear.
+void TestImageSurface::keptSwitchesOfRetainedDrawingPaintAsAtOnce()
+{
+    QFETCH(Retained, sequence);
+    draw::ImageSurface atOnce = makeSurface();
+    draw::ImageSurface whenRead = makeSurface();
+    whenRead.setPaintsWhenRead(true);
+    for (draw::ImageSurface* surface : {&atOnce, &whenRead})
+        switchRetained(*surface, sequence);
+    QCOMPARE(whenRead.AutoRedraw(), atOnce.AutoRedraw());
+    QCOMPARE(whenRead.image(), atOnce.image());
+    for (draw::ImageSurface* surface : {&atOnce, &whenRead})
+        surface->Cls();
+    QCOMPARE(whenRead.image(), atOnce.image());
+    // Kept through a clear after the read as well.
+    for (draw::ImageSurface* surface : {&atOnce, &whenRead}) {
+        surface->Line({0, 3}, {10, 3}, red);
+        surface->Cls();
+    }
+    QCOMPARE(whenRead.image(), atOnce.image());
+}
+
+// Before anything is painted a surface shows the colour it was made in, and a clear without retained
+// drawing goes back to it, whatever the background colour has become since.
+void TestImageSurface::unpaintedSurfaceShowsTheColourItWasMadeIn()
+{
+    draw::ImageSurface surface = makeSurface();
+    QImage fresh(QSize(100, 50), QImage::Format_RGB32);
+    fresh.fill(white);
+    QCOMPARE(surface.image(), fresh);
+    draw::ImageSurface recoloured = makeSurface();
+    recoloured.setBackColor(blue);
+    recoloured.Cls();
+    QCOMPARE(recoloured.image(), fresh);
+    recoloured.setAutoRedraw(true);
+    recoloured.Cls();
+    QCOMPARE(recoloured.image().pixel(50, 25), blue);
 }
 
 void TestImageSurface::boxFillsBothCornerPixels_data()
