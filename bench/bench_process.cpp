@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 #include "batch/batch_script.h"
 #include "bench_figures.h"
+#include "coverage/model_cells.h"
 #include "model/design.h"
 #include "session/box_type_library.h"
 #include "session/principal_session.h"
@@ -55,6 +56,7 @@ const char* const firstMapOption = "--first-and-second-map";
 const char* const sweepOption = "--band-and-sweep";
 const char* const memoryOption = "--memory-over-maps";
 const char* const startUpOption = "--start-up-parts";
+const char* const beyondCellsOption = "--map-beyond-cells";
 
 // Bytes the process holds in memory now.
 double residentBytes()
@@ -136,14 +138,14 @@ int memoryOverMaps(int argc, char* argv[])
     return 0;
 }
 
-// In a process of its own: what a design run pays before its first action, in milliseconds: the application
-// object with its platform, the main window's session with its pictures and the box types, and the design's
-// own actions (the side view's redraws among them).
+// In a process of its own: what a design run pays before its first action, in milliseconds, made as the batch
+// tool makes it for a run that writes no picture: the core application object, the batch session with its
+// pictures and the box types, and the design's own actions (the side view's redraws among them).
 int startUpParts(int argc, char* argv[])
 {
     QElapsedTimer timer;
     timer.start();
-    std::optional<QGuiApplication> app;
+    std::optional<QCoreApplication> app;
     app.emplace(argc, argv);
     const double application = timer.nsecsElapsed() / 1e6;
     QTextStream err(stderr);
@@ -152,7 +154,7 @@ int startUpParts(int argc, char* argv[])
     model::Design design;
     batch::StreamMessageSink messages(err);
     std::optional<session::PrincipalSession> principal;
-    principal.emplace(design, messages, QLocale::c());
+    principal.emplace(design, messages, QLocale::c(), session::SessionUse::Batch);
     session::BoxTypeLibrary boxTypes;
     batch::BatchRunner runner(*principal, boxTypes, out, err);
     const double sessionMade = timer.nsecsElapsed() / 1e6;
@@ -163,12 +165,49 @@ int startUpParts(int argc, char* argv[])
     return 0;
 }
 
-// The figures a helper process prints on one line.
-QList<double> childFigures(const char* option, int count)
+// In a process of its own, made as the batch tool makes a run that writes no picture: the design at the given
+// resolution, then its --map (the first in the process), then the same map's cells alone, computed again into
+// a copy of its grids on the same threads (median of five); prints the map and the cells in milliseconds.
+int mapBeyondCells(int argc, char* argv[], const QString& resolution)
 {
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QString text;
+    QTextStream out(&text);
+    model::Design design;
+    batch::StreamMessageSink messages(err);
+    session::PrincipalSession principal(design, messages, QLocale::c(), session::SessionUse::Batch);
+    session::BoxTypeLibrary boxTypes;
+    batch::BatchRunner runner(principal, boxTypes, out, err);
+    // As a run whose command line holds a map: its grids are made ready while the design's actions run.
+    principal.spl().prepareFirstMap();
+    if (runner.run(batch::parseBatchArguments(curvedDesign() << QStringLiteral("--resolution") << resolution)
+                       .actions) != 0)
+        return 1;
+    const batch::BatchCommand map = batch::parseBatchArguments({QStringLiteral("--map")});
+    int status = 0;
+    const double mapped = millisecondsOf([&] { status = runner.run(map.actions); });
+    if (status != 0)
+        return 1;
+    spl::CalculatorState cells = principal.spl().state();
+    spl::MapRequest request = principal.spl().request();
+    request.rowThreads = &principal.spl().rowThreads();
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run)
+        runs.push_back(millisecondsOf([&] { coverage::computeModelCells(cells, request); }));
+    std::printf("%f %f\n", mapped, median(runs));
+    return 0;
+}
+
+// The figures a helper process prints on one line; the argument, if any, follows the option.
+QList<double> childFigures(const char* option, int count, const QString& argument = QString())
+{
+    QStringList arguments = {QString::fromLatin1(option)};
+    if (!argument.isEmpty())
+        arguments << argument;
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(option), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+                  arguments << QStringLiteral("-platform") << QStringLiteral("offscreen"));
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         qFatal("the helper process %s did not run", option);
     const QList<QByteArray> printed = process.readAllStandardOutput().trimmed().split(' ');
@@ -219,6 +258,8 @@ private slots:
     void startUpParts();
     void mapAdds_data();
     void mapAdds();
+    void mapBeyondCells_data();
+    void mapBeyondCells();
     void firstMap();
     void bandSweep();
     void memory();
@@ -288,6 +329,31 @@ void BenchProcess::mapAdds()
     printFigure(QStringLiteral("splmap --map adds, curved16 %1 m").arg(resolution),
                 QStringLiteral("%1 over %2").arg(milliseconds(ms), milliseconds(median(withoutMs))),
                 QStringLiteral("<= %1 ms").arg(goalMs), ms / goalMs, 1);
+}
+
+void BenchProcess::mapBeyondCells_data()
+{
+    mapAdds_data();
+}
+
+// What a batch run's first --map costs beyond its cells, inside the process: the images, the painting, the
+// turn, the summary and whatever the first map sets up.
+void BenchProcess::mapBeyondCells()
+{
+    QFETCH(QString, resolution);
+    std::vector<double> maps;
+    std::vector<double> cells;
+    std::vector<double> beyond;
+    for (int run = 0; run < 11; ++run) {
+        const QList<double> figures = childFigures(beyondCellsOption, 2, resolution);
+        maps.push_back(figures[0]);
+        cells.push_back(figures[1]);
+        beyond.push_back(maps.back() - cells.back());
+    }
+    printFigure(
+        QStringLiteral("--map beyond its cells, curved16 %1 m, in process").arg(resolution),
+        QStringLiteral("%1 (map %2, cells %3)")
+            .arg(milliseconds(median(beyond)), milliseconds(median(maps)), milliseconds(median(cells))));
 }
 
 void BenchProcess::firstMap()
@@ -373,6 +439,8 @@ int main(int argc, char* argv[])
         return memoryOverMaps(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], startUpOption) == 0)
         return startUpParts(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], beyondCellsOption) == 0)
+        return mapBeyondCells(argc, argv, QString::fromLatin1(argv[2]));
     QCoreApplication app(argc, argv);
     BenchProcess bench;
     return QTest::qExec(&bench, argc, argv);
