@@ -4,9 +4,51 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace spl {
+
+// The cells of a large grid on huge pages where the system gives them on request: a fine map's fresh grids
+// are tens of megabytes, whose first writes otherwise fault every 4 KiB and cost more than a third of the
+// map's cells' own time. Smaller grids, and what a huge page would mostly leave empty, stay on the heap.
+template <typename T> struct GridAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t hugePage = std::size_t(2) << 20;
+    static constexpr std::size_t fewestBytes = 2 * hugePage;
+
+    GridAllocator() = default;
+    template <typename U> GridAllocator(const GridAllocator<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        if (n * sizeof(T) < fewestBytes)
+            return std::allocator<T>().allocate(n);
+        if (n > (SIZE_MAX - hugePage) / sizeof(T))
+            throw std::bad_alloc();
+        const std::size_t bytes = (n * sizeof(T) + hugePage - 1) / hugePage * hugePage;
+        void* cells = std::aligned_alloc(hugePage, bytes);
+        if (!cells)
+            throw std::bad_alloc();
+        // Only advice: without huge pages the cells are the same, on small pages.
+        madvise(cells, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(cells);
+    }
+
+    void deallocate(T* cells, std::size_t n)
+    {
+        if (n * sizeof(T) < fewestBytes)
+            std::allocator<T>().deallocate(cells, n);
+        else
+            std::free(cells);
+    }
+
+    friend bool operator==(const GridAllocator&, const GridAllocator&) { return true; }
+};
 
 // A cell of the map grid, counted from 1 as the grid counts: row 1 at the top, column 1 beside the array.
 struct GridCell
@@ -51,7 +93,7 @@ public:
     T* row(int row) { return m_cells.data() + index(row, 1); }
     const T* row(int row) const { return m_cells.data() + index(row, 1); }
 
-    const std::vector<T>& cells() const { return m_cells; }
+    const std::vector<T, GridAllocator<T>>& cells() const { return m_cells; }
 
     friend bool operator==(const Grid& a, const Grid& b)
     {
@@ -68,7 +110,7 @@ private:
 
     int m_rows = 0;
     int m_columns = 0;
-    std::vector<T> m_cells;
+    std::vector<T, GridAllocator<T>> m_cells;
 };
 
 } // namespace spl

@@ -44,6 +44,8 @@ private slots:
     void refusesGridsItCannotHold();
     void centreRowMayBeTheLastRow();
     void setsTheDrawWidth();
+    void cellsAreKeptAtEverySize_data();
+    void cellsAreKeptAtEverySize();
 };
 
 void TestMapGrid::borderDistance_data()
@@ -220,6 +222,43 @@ void TestMapGrid::setsTheDrawWidth()
     for (RecordingSurface* picture :
          {&grid.pictures.Picture1, &grid.pictures.Picture33, &grid.pictures.Picture44})
         QCOMPARE(picture->only(QStringLiteral("DrawWidth")), QStringList{QStringLiteral("DrawWidth 1")});
+}
+
+void TestMapGrid::cellsAreKeptAtEverySize_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("the window's map") << 100 << 1612;
+    QTest::newRow("a fine map, on huge pages") << 1200 << 4836;
+    QTest::newRow("a grid a cell short of a huge page's multiple") << 1024 << 1023;
+}
+
+// A grid holds what is written into it whatever its size and wherever its cells are kept: sized afresh with
+// every cell 0, copied whole, and reshaped keeping the cells that fit.
+void TestMapGrid::cellsAreKeptAtEverySize()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    spl::Grid<float> grid;
+    grid.resize(rows, columns);
+    QCOMPARE(grid(1, 1), 0.0f);
+    QCOMPARE(grid(rows, columns), 0.0f);
+    for (int r = 1; r <= rows; r += 7)
+        for (int c = 1; c <= columns; c += 5)
+            grid(r, c) = static_cast<float>(r * 10000 + c);
+    const spl::Grid<float> copy = grid;
+    QVERIFY(copy == grid);
+    QCOMPARE(copy(rows - (rows - 1) % 7, 1), static_cast<float>((rows - (rows - 1) % 7) * 10000 + 1));
+    grid.reshape(rows / 2, columns);
+    QCOMPARE(grid(1, 6), 10006.0f);
+    QCOMPARE(grid.row(8)[10], 80011.0f);
+    grid.resize(rows, columns);
+    QCOMPARE(grid(8, 11), 0.0f);
+    spl::Grid<qint16> kinds;
+    kinds.resize(rows, columns);
+    kinds(rows, columns) = 3;
+    QCOMPARE(kinds.cells().size(), static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    QCOMPARE(kinds(rows, columns), qint16(3));
 }
 
 QTEST_GUILESS_MAIN(TestMapGrid)
