@@ -88,6 +88,10 @@ PrincipalSession::PrincipalSession(model::Design& design, MessageSink& messages,
     // The probe window follows every change of the design while it is open.
     connect(this, &PrincipalSession::changed, &m_probes, &ProbeSession::follow);
     setPicturesPaintWhenRead(use == SessionUse::Batch);
+    // The window shows its pictures from the start: their images are made now, not by the first map.
+    if (use == SessionUse::Window)
+        for (draw::ImageSurface* picture : {&m_picture1, &m_picture33, &m_picture44})
+            picture->retainedImage();
     startUp();
 }
 
