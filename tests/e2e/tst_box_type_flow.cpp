@@ -259,9 +259,8 @@ void TestBoxTypeFlow::boxTypesWindowAddsABoxFile()
     shoot(QStringLiteral("box-types-with-house-box"));
     QVERIFY2(grew, "the list of box types did not change");
     // Escape closes it, uncovering the main window's controls.
-    QVERIFY(m_display.focus(types));
-    QVERIFY(m_display.key(QStringLiteral("Escape")));
-    QVERIFY(m_display.waitForNoWindow(e2e::exactName(QStringLiteral("Box Types"))));
+    QVERIFY(m_display.closeWithKeys(types, e2e::exactName(QStringLiteral("Box Types")),
+                                    QStringLiteral("Escape")));
 
     const QImage rowBefore = centralArea().copy(boxTypeRow);
     const QString failure = m_display.pickFromList(m_window, at(boxTypeArrow), 1);

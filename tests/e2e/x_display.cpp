@@ -144,6 +144,18 @@ bool XDisplay::waitForNoWindow(const QString& namePattern, int timeoutMs) const
     return false;
 }
 
+bool XDisplay::closeWithKeys(const QString& window, const QString& namePattern, const QString& keys) const
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // A window that went between two attempts can no longer take the focus: it closed.
+        if (!focus(window) || !key(keys))
+            return waitForNoWindow(namePattern, 2000);
+        if (waitForNoWindow(namePattern, 8000))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QRect> XDisplay::geometry(const QString& window) const
 {
     const std::optional<QString> out = run(

@@ -37,6 +37,10 @@ public:
     std::optional<QString> waitForWindow(const QString& namePattern, int timeoutMs = 20000) const;
     // Waits until no window of that name is visible.
     bool waitForNoWindow(const QString& namePattern, int timeoutMs = 20000) const;
+    // Focuses the window and sends it the keys until no window of that name is visible; false when one
+    // stays. On a loaded machine a key sent as the focus moves can be lost, so after a long wait the keys
+    // are sent again, up to three times in all.
+    bool closeWithKeys(const QString& window, const QString& namePattern, const QString& keys) const;
     // The window's place on the screen.
     std::optional<QRect> geometry(const QString& window) const;
 
