@@ -7,6 +7,7 @@
 #include "session/principal_session.h"
 #include "spl/air_absorption.h"
 #include "spl/array_case.h"
+#include "spl/cell_block.h"
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
@@ -75,14 +76,15 @@ struct Pictures : ImagePictures
     }
 };
 
-// The array's case, the grid and every cell's level.
+// The array's case, the grid and every cell's level, as a map computes them: each row's cells as soon as the
+// row is filled; the pictures left drawing one pixel wide, as the grid leaves them.
 void computeCells(spl::CalculatorState& state, const spl::MapRequest& request, Pictures& pictures,
                   spl::LevelPath path = spl::LevelPath::Fastest)
 {
-    spl::CasInclinacio(state, request);
-    if (render::CalcularNearField(state, request, pictures.map()) != spl::MapProblem::None)
+    if (spl::prepareGrid(state, request) != spl::MapProblem::None ||
+        spl::fillGridWithLevels(state, request, path) != spl::MapProblem::None)
         qFatal("no grid");
-    spl::computeCellLevels(state, request, path);
+    draw::setDrawWidth(pictures.map(), 1);
 }
 
 } // namespace

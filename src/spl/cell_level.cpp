@@ -2,6 +2,7 @@
 
 #include "spl/level_model.h"
 #include "spl/levels.h"
+#include "spl/map_grid.h"
 #include "spl/parallel_rows.h"
 #include "spl/vector_levels.h"
 
@@ -152,41 +153,58 @@ bool levelPathAvailable(LevelPath path)
     return path != LevelPath::Avx2 || avx2Available();
 }
 
+RowLevels::RowLevels(const CalculatorState& state, const MapRequest& request, LevelPath path)
+    : m_model(levelModel(state, request.design.numcaixes))
+    , m_path(path)
+{
+    if (m_path == LevelPath::Fastest)
+        m_path = avx2Available() ? LevelPath::Avx2 : LevelPath::Baseline;
+    if (!levelPathAvailable(m_path))
+        m_path = LevelPath::Baseline;
+    if (!vectorRowLevelsReach(m_model))
+        m_path = LevelPath::Reference;
+}
+
+void RowLevels::compute(CalculatorState& state, int row) const
+{
+    const int columns = state.numcolumnes;
+    const float* x = state.matriuX.row(row);
+    const float* y = state.matriuY.row(row);
+    const float* initial = state.matriuSPL.row(row);
+    const qint16* nField = state.matriuNField.row(row);
+    const qint16* beside = state.matriuforaarray.row(row);
+    float* angle = state.matriuangle.row(row);
+    float* level = state.matriudB.row(row);
+    if (m_path != LevelPath::Reference) {
+        const LevelRow cells{columns, x, y, initial, nField, beside, angle, level};
+        if (m_path == LevelPath::Avx2)
+            vectorRowLevelsAvx2(m_model, cells);
+        else
+            vectorRowLevelsBaseline(m_model, cells);
+        return;
+    }
+    for (int i = 0; i < columns; ++i) {
+        if (nField[i] == 0)
+            angle[i] = cellAngle(m_model, x[i], y[i]);
+        if (const std::optional<float> value =
+                cellLevel(m_model, initial[i], angle[i], x[i], y[i], nField[i], beside[i]))
+            level[i] = *value;
+    }
+}
+
 void computeCellLevels(CalculatorState& state, const MapRequest& request, LevelPath path)
 {
-    const LevelModel m = levelModel(state, request.design.numcaixes);
-    const int columns = state.numcolumnes;
-    if (path == LevelPath::Fastest)
-        path = avx2Available() ? LevelPath::Avx2 : LevelPath::Baseline;
-    if (!levelPathAvailable(path))
-        path = LevelPath::Baseline;
-    if (!vectorRowLevelsReach(m))
-        path = LevelPath::Reference;
+    const RowLevels levels(state, request, path);
     forEachRow(state.numfiles, request.rowThreads, [&](int row) {
-        const float* x = state.matriuX.row(row);
-        const float* y = state.matriuY.row(row);
-        const float* initial = state.matriuSPL.row(row);
-        const qint16* nField = state.matriuNField.row(row);
-        const qint16* beside = state.matriuforaarray.row(row);
-        float* angle = state.matriuangle.row(row);
-        float* level = state.matriudB.row(row);
         throwIfCancelled(request);
-        if (path != LevelPath::Reference) {
-            const LevelRow cells{columns, x, y, initial, nField, beside, angle, level};
-            if (path == LevelPath::Avx2)
-                vectorRowLevelsAvx2(m, cells);
-            else
-                vectorRowLevelsBaseline(m, cells);
-            return;
-        }
-        for (int i = 0; i < columns; ++i) {
-            if (nField[i] == 0)
-                angle[i] = cellAngle(m, x[i], y[i]);
-            if (const std::optional<float> value =
-                    cellLevel(m, initial[i], angle[i], x[i], y[i], nField[i], beside[i]))
-                level[i] = *value;
-        }
+        levels.compute(state, row);
     });
+}
+
+MapProblem fillGridWithLevels(CalculatorState& state, const MapRequest& request, LevelPath path)
+{
+    const RowLevels levels(state, request, path);
+    return fillGrid(state, request, [&](int row) { levels.compute(state, row); });
 }
 
 } // namespace spl

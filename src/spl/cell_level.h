@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spl/calculator_state.h"
+#include "spl/level_model.h"
 #include "spl/map_request.h"
 
 namespace spl {
@@ -37,5 +38,24 @@ bool levelPathAvailable(LevelPath path);
 // not run falls back to Baseline; a map beyond the vector forms' reach (vectorRowLevelsReach) to Reference.
 void computeCellLevels(CalculatorState& state, const MapRequest& request,
                        LevelPath path = LevelPath::Fastest);
+
+// fillGrid and computeCellLevels in one pass: each row's levels are computed as soon as the row is filled, on
+// the same thread, while its cells are at hand, which spares the second pass over the grids (and, on several
+// threads, fetching rows another core filled). The same cells bit for bit as the two one after the other.
+MapProblem fillGridWithLevels(CalculatorState& state, const MapRequest& request,
+                              LevelPath path = LevelPath::Fastest);
+
+// What computeCellLevels does to one row of a filled grid, with the level model and the path chosen once.
+class RowLevels
+{
+public:
+    RowLevels(const CalculatorState& state, const MapRequest& request, LevelPath path = LevelPath::Fastest);
+    // The angle and level of every cell of the row; rows may be computed at once on different threads.
+    void compute(CalculatorState& state, int row) const;
+
+private:
+    LevelModel m_model;
+    LevelPath m_path;
+};
 
 } // namespace spl

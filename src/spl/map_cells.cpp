@@ -4,7 +4,6 @@
 #include "spl/cell_block.h"
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
-#include "spl/map_grid.h"
 
 namespace spl {
 
@@ -13,10 +12,9 @@ MapProblem computeMapCells(CalculatorState& state, const MapRequest& request)
     // The array's case, the near-field border and the grid, each cell with its kind and initial level.
     if (const MapProblem problem = prepareGrid(state, request); problem != MapProblem::None)
         return problem;
-    if (const MapProblem problem = fillGrid(state, request); problem != MapProblem::None)
-        return problem;
     // Each cell's level from its angle to the array, less what the air absorbs on the way.
-    computeCellLevels(state, request);
+    if (const MapProblem problem = fillGridWithLevels(state, request); problem != MapProblem::None)
+        return problem;
     applyAirAbsorption(state, request);
     // The level classes of each row, which the class bands are painted from.
     OmplirMatriusGradient(state);

@@ -234,56 +234,87 @@ bool sizeGrids(CalculatorState& state)
     }
 }
 
-// Every cell set afresh, its place, kind and initial level, its angle and level 0.
-// Every cell is independent of the others, so the rows are filled side by side (sharing the work of
-// clearing the old contents); the order of the column and row loops does not change what each cell gets.
-void fillCellStarts(CalculatorState& state, const MapRequest& request)
+// Every cell of a row set afresh, its place, kind and initial level, its angle and level 0. Every cell is
+// independent of the others, so rows can be filled side by side; the order of the column and row loops does
+// not change what each cell gets.
+class RowStarts
 {
-    const int numcolumnes = state.numcolumnes;
-    const CellStarts starts(state, request);
-    // Columns up to the near-field border vary along a row; those beyond it start alike in every row but for
-    // their x, which is the same in every row.
-    const int nearColumns = starts.nearFieldColumns(numcolumnes);
-    std::vector<float> columnCentres(static_cast<std::size_t>(numcolumnes));
-    for (int c = 1; c <= numcolumnes; ++c)
-        columnCentres[static_cast<std::size_t>(c - 1)] = starts.columnCentre(c);
-    const float total = totalLevel(state);
-    forEachRow(state.numfiles, request.rowThreads, [&](int row) {
-        throwIfCancelled(request);
+public:
+    RowStarts(const CalculatorState& state, const MapRequest& request)
+        : m_starts(state, request)
+        , m_columns(state.numcolumnes)
+        // Columns up to the near-field border vary along a row; those beyond it start alike in every row but
+        // for their x, which is the same in every row.
+        , m_nearColumns(m_starts.nearFieldColumns(m_columns))
+        , m_columnCentres(static_cast<std::size_t>(m_columns))
+        , m_total(totalLevel(state))
+    {
+        for (int c = 1; c <= m_columns; ++c)
+            m_columnCentres[static_cast<std::size_t>(c - 1)] = m_starts.columnCentre(c);
+    }
+
+    void fill(CalculatorState& state, int row) const
+    {
+        const std::size_t columns = static_cast<std::size_t>(m_columns);
         float* cellX = state.matriuX.row(row);
         float* cellY = state.matriuY.row(row);
         float* level = state.matriuSPL.row(row);
         qint16* nField = state.matriuNField.row(row);
         qint16* beside = state.matriuforaarray.row(row);
-        std::fill_n(state.matriuangle.row(row), numcolumnes, 0.0f);
-        std::fill_n(state.matriudB.row(row), numcolumnes, 0.0f);
-        const float y = starts.rowCentre(row);
-        for (int c = 1; c <= nearColumns; ++c) {
-            const CellStart cell = starts.inRow(y, c);
+        std::fill_n(state.matriuangle.row(row), columns, 0.0f);
+        std::fill_n(state.matriudB.row(row), columns, 0.0f);
+        const float y = m_starts.rowCentre(row);
+        std::copy_n(m_columnCentres.begin(), columns, cellX);
+        std::fill_n(cellY, columns, y);
+        std::fill_n(level, columns, m_total);
+        std::fill_n(nField, columns, qint16{0});
+        std::fill_n(beside, columns, qint16{0});
+        const std::size_t near = static_cast<std::size_t>(m_nearColumns);
+        if (near == 0)
+            return;
+        // A row beyond the array's span starts its near-field cells alike but for x (CellStarts::inRow); one
+        // within it takes each one's Fresnel zone.
+        const CellStart first = m_starts.inRow(y, 1);
+        if (first.NField == 0) {
+            std::fill_n(level, near, first.SPL);
+            std::fill_n(beside, near, first.foraarray);
+            return;
+        }
+        for (int c = 1; c <= m_nearColumns; ++c) {
+            const CellStart cell = m_starts.inRow(y, c);
             const std::size_t i = static_cast<std::size_t>(c - 1);
-            cellX[i] = cell.x;
-            cellY[i] = cell.y;
             level[i] = cell.SPL;
             nField[i] = cell.NField;
             beside[i] = cell.foraarray;
         }
-        const std::size_t near = static_cast<std::size_t>(nearColumns);
-        const std::size_t far = static_cast<std::size_t>(numcolumnes) - near;
-        std::copy_n(columnCentres.begin() + static_cast<std::ptrdiff_t>(near), far, cellX + near);
-        std::fill_n(cellY + near, far, y);
-        std::fill_n(level + near, far, total);
-        std::fill_n(nField + near, far, qint16{0});
-        std::fill_n(beside + near, far, qint16{0});
-    });
-}
+    }
+
+private:
+    const CellStarts m_starts;
+    const int m_columns;
+    const int m_nearColumns;
+    std::vector<float> m_columnCentres;
+    const float m_total;
+};
 
 } // namespace
 
 MapProblem fillGrid(CalculatorState& state, const MapRequest& request)
 {
+    return fillGrid(state, request, [](int) {});
+}
+
+MapProblem fillGrid(CalculatorState& state, const MapRequest& request,
+                    const std::function<void(int row)>& then)
+{
     if (!sizeGrids(state))
         return MapProblem::GridTooLarge;
-    fillCellStarts(state, request);
+    const RowStarts starts(state, request);
+    forEachRow(state.numfiles, request.rowThreads, [&](int row) {
+        throwIfCancelled(request);
+        starts.fill(state, row);
+        then(row);
+    });
     return MapProblem::None;
 }
 

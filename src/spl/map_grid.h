@@ -3,6 +3,8 @@
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
 
+#include <functional>
+
 namespace spl {
 
 // The most cells a map grid may have: beyond this the program would hold hundreds of megabytes for a design
@@ -29,6 +31,11 @@ MapProblem PintarMapa(CalculatorState& state, const MapRequest& request);
 // initial level. Touches nothing but the state, so that a grid can be built away from the thread that owns
 // the pictures.
 MapProblem fillGrid(CalculatorState& state, const MapRequest& request);
+
+// The same, with then(row) called on each row as soon as it is filled, on the thread that filled it, while
+// its cells are still at hand: then may read and write that row alone.
+MapProblem fillGrid(CalculatorState& state, const MapRequest& request,
+                    const std::function<void(int row)>& then);
 
 // What one cell of the grid starts from, as PintarMapa gives it.
 struct CellStart

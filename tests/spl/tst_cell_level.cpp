@@ -1,5 +1,6 @@
 #include "earlier_vector_levels.h"
 #include "spl/array_case.h"
+#include "spl/cell_block.h"
 #include "spl/cell_level.h"
 #include "spl/level_classes.h"
 #include "spl/map_grid.h"
@@ -226,6 +227,8 @@ private slots:
     void vectorLevelsKeepTheirBits();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed_data();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed();
+    void oneFillingPassGivesTheSameGrids_data() { vectorLevelsFollowTheReference_data(); }
+    void oneFillingPassGivesTheSameGrids();
 };
 
 void TestCellLevel::workedLevels_data()
@@ -546,6 +549,40 @@ void TestCellLevel::vectorLevelsKeepTheirBits()
         }
     }
     QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 cells differ; %2").arg(differing).arg(first)));
+}
+
+// The grid filled and its levels computed row by row as it is filled, on one thread and on several, over
+// grids that held another band's map (whose cells differ in kind and level): every grid as the fill and the
+// levels one after the other give it.
+void TestCellLevel::oneFillingPassGivesTheSameGrids()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(int, frequencia);
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
+    const Map twoPasses(request, static_cast<qint16>(frequencia), true, path);
+    QCOMPARE(twoPasses.problem, spl::MapProblem::None);
+    const qint16 otherBand = frequencia == 100 ? 8000 : 100;
+    for (const int threads : {1, 3}) {
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        spl::MapRequest shared = request;
+        shared.rowThreads = &pool;
+        spl::CalculatorState state = Map(request, otherBand, true, path).state;
+        QVERIFY(!(state.matriudB == twoPasses.state.matriudB));
+        state.frequencia = static_cast<qint16>(frequencia);
+        state.landamig = stateAt(state.frequencia).landamig;
+        QCOMPARE(spl::prepareGrid(state, shared), spl::MapProblem::None);
+        QCOMPARE(spl::fillGridWithLevels(state, shared, path), spl::MapProblem::None);
+        QVERIFY(state.matriuX == twoPasses.state.matriuX);
+        QVERIFY(state.matriuY == twoPasses.state.matriuY);
+        QVERIFY(state.matriuSPL == twoPasses.state.matriuSPL);
+        QVERIFY(state.matriuNField == twoPasses.state.matriuNField);
+        QVERIFY(state.matriuforaarray == twoPasses.state.matriuforaarray);
+        QVERIFY(state.matriuangle == twoPasses.state.matriuangle);
+        QVERIFY(state.matriudB == twoPasses.state.matriudB);
+    }
 }
 
 void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed_data()
