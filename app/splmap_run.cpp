@@ -52,6 +52,8 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     batch::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, messages, QLocale::system(), session::SessionUse::Batch);
     principal.offerBoxTypes(boxTypes.types());
+    // A run that writes no picture computes its maps without painting them.
+    principal.setPicturesRead(batch::readsPictures(command.actions));
     batch::BatchRunner runner(principal, boxTypes, out, err);
     runner.setLengthUnit(command.lengthUnit);
     return runner.run(command.actions);

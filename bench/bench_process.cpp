@@ -179,7 +179,9 @@ int mapBeyondCells(int argc, char* argv[], const QString& resolution)
     session::PrincipalSession principal(design, messages, QLocale::c(), session::SessionUse::Batch);
     session::BoxTypeLibrary boxTypes;
     batch::BatchRunner runner(principal, boxTypes, out, err);
-    // As a run whose command line holds a map: its grids are made ready while the design's actions run.
+    // As a run whose command line holds a map and writes no picture: its grids are made ready while the
+    // design's actions run, and its map is not painted.
+    principal.setPicturesRead(false);
     principal.spl().prepareFirstMap();
     if (runner.run(batch::parseBatchArguments(curvedDesign() << QStringLiteral("--resolution") << resolution)
                        .actions) != 0)

@@ -433,62 +433,83 @@ BatchCommand parseBatchArguments(const QStringList& arguments)
     return command;
 }
 
-bool needsFonts(const std::vector<BatchAction>& actions)
+namespace {
+
+// What one action of a run needs beyond the session: fonts, and the main window's pictures as painted.
+struct ActionNeeds
+{
+    bool fonts;
+    bool pictures;
+};
+
+ActionNeeds needsOf(BatchAction::Kind kind)
 {
     using Kind = BatchAction::Kind;
-    const auto needs = [](Kind kind) {
-        switch (kind) {
-        // Pictures with their captions, and probes, whose markers are labelled on the pictures they are
-        // drawn over as soon as there are any: a loaded design may hold some.
-        case Kind::Png:
-        case Kind::Plot:
-        case Kind::Report:
-        case Kind::ProbePlot:
-        case Kind::Probe:
-        case Kind::Load:
-            return true;
-        case Kind::New:
-        case Kind::Distance:
-        case Kind::Boxes:
-        case Kind::Angle:
-        case Kind::Areas:
-        case Kind::Area:
-        case Kind::Project:
-        case Kind::Customer:
-        case Kind::Band:
-        case Kind::Resolution:
-        case Kind::Map:
-        case Kind::Save:
-        case Kind::Legend:
-        case Kind::Csv:
-        case Kind::AudienceCsv:
-        case Kind::Bands:
-        case Kind::KeepTilt:
-        case Kind::MaxSplay:
-        case Kind::Target:
-        case Kind::AllowMisses:
-        case Kind::ShadeGains:
-        case Kind::AutoSplay:
-        case Kind::MapStyle:
-        case Kind::Palette:
-        case Kind::Levels:
-        case Kind::Air:
-        case Kind::Ear:
-        case Kind::Model:
-        case Kind::Frequencies:
-        case Kind::BoxType:
-        case Kind::Rigging:
-        case Kind::Gain:
-        case Kind::Delay:
-        case Kind::Polarity:
-        case Kind::ProbeCsv:
-        case Kind::ArrivalsCsv:
-            return false;
-        }
-        return true;
-    };
+    switch (kind) {
+    // Pictures with their captions, and the main window's pictures as they show the design and its map.
+    case Kind::Png:
+    case Kind::Report:
+        return {true, true};
+    // Plots of their own, and probes, whose markers are labelled on the pictures they are drawn over as soon
+    // as there are any: a loaded design may hold some.
+    case Kind::Plot:
+    case Kind::ProbePlot:
+    case Kind::Probe:
+    case Kind::Load:
+        return {true, false};
+    case Kind::New:
+    case Kind::Distance:
+    case Kind::Boxes:
+    case Kind::Angle:
+    case Kind::Areas:
+    case Kind::Area:
+    case Kind::Project:
+    case Kind::Customer:
+    case Kind::Band:
+    case Kind::Resolution:
+    case Kind::Map:
+    case Kind::Save:
+    case Kind::Legend:
+    case Kind::Csv:
+    case Kind::AudienceCsv:
+    case Kind::Bands:
+    case Kind::KeepTilt:
+    case Kind::MaxSplay:
+    case Kind::Target:
+    case Kind::AllowMisses:
+    case Kind::ShadeGains:
+    case Kind::AutoSplay:
+    case Kind::MapStyle:
+    case Kind::Palette:
+    case Kind::Levels:
+    case Kind::Air:
+    case Kind::Ear:
+    case Kind::Model:
+    case Kind::Frequencies:
+    case Kind::BoxType:
+    case Kind::Rigging:
+    case Kind::Gain:
+    case Kind::Delay:
+    case Kind::Polarity:
+    case Kind::ProbeCsv:
+    case Kind::ArrivalsCsv:
+        return {false, false};
+    }
+    return {true, true};
+}
+
+} // namespace
+
+bool needsFonts(const std::vector<BatchAction>& actions)
+{
     return std::any_of(actions.begin(), actions.end(),
-                       [&](const BatchAction& action) { return needs(action.kind); });
+                       [](const BatchAction& action) { return needsOf(action.kind).fonts; });
+}
+
+bool readsPictures(const std::vector<BatchAction>& actions)
+{
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const BatchAction& action) { return needsOf(action.kind).pictures; });
 }
 
 QString batchHelp()

@@ -87,6 +87,10 @@ BatchCommand parseBatchArguments(const QStringList& arguments);
 // Only then does the run need a GUI application, its platform and its fonts; maps are painted without one.
 bool needsFonts(const std::vector<BatchAction>& actions);
 
+// Whether an action of the run reads the main window's pictures (a PNG, a report): only then are its maps
+// painted into them.
+bool readsPictures(const std::vector<BatchAction>& actions);
+
 // What --help prints.
 QString batchHelp();
 

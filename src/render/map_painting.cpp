@@ -393,6 +393,13 @@ spl::MapProblem CalcularNearField(spl::CalculatorState& state, const spl::MapReq
     return problem;
 }
 
+void setMapScaleHeights(draw::Pictures pictures)
+{
+    pictures.Picture1.setScaleHeight(sideViewScaleHeight);
+    pictures.Picture33.setScaleHeight(mapScaleHeight);
+    pictures.Picture44.setScaleHeight(mapScaleHeight);
+}
+
 QRgb classColour(int k, int i)
 {
     switch (k) {
@@ -424,9 +431,7 @@ void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapReques
         SurfaceSink sink(pictures);
         generateBands(state, request, pictures, PartYFarField, resolucioy, sink);
     }
-    pictures.Picture1.setScaleHeight(sideViewScaleHeight);
-    pictures.Picture33.setScaleHeight(mapScaleHeight);
-    pictures.Picture44.setScaleHeight(mapScaleHeight);
+    setMapScaleHeights(pictures);
 }
 
 void RepintarAreas(const spl::MapRequest& request, const draw::AreaLineEnds& areaLineEnds,

@@ -14,6 +14,9 @@ namespace render {
 constexpr double sideViewScaleHeight = 118;
 constexpr double mapScaleHeight = 212.4;
 
+// Sets those heights, as every painting of a map does, for a map read as painted but never painted.
+void setMapScaleHeights(draw::Pictures pictures);
+
 // The classic grid (spl::CalcularNearField), then the pictures left drawing one pixel wide, as the map's
 // painting has always found them. Why no grid was built, if so.
 spl::MapProblem CalcularNearField(spl::CalculatorState& state, const spl::MapRequest& request,

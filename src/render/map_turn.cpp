@@ -81,27 +81,38 @@ struct TurnedRow
 
 } // namespace
 
-void Rotate(spl::CalculatorState& state, const spl::MapRequest& request, draw::DrawingSurface& Picture1,
-            draw::DrawingSurface& picDest, draw::DrawingSurface& picsrc, double angle)
+std::optional<std::array<QPoint, 3>> turnedCorners(const spl::MapRequest& request,
+                                                   const draw::DrawingSurface& Picture1,
+                                                   const draw::DrawingSurface& picDest,
+                                                   const draw::DrawingSurface& picsrc, double angle)
 {
-    picDest.Cls();
     const std::optional<qint32> width = model::toInt32(picsrc.Width());
     const std::optional<qint32> height = model::toInt32(picsrc.Height());
     const std::optional<QPoint> pivot =
         spl::rotationPivot(request, Picture1.ScaleHeight(), picDest.ScaleHeight());
-    if (width && height && pivot) {
-        std::array<QPoint, 3> corners = {QPoint(0, 0), QPoint(*width, 0), QPoint(0, *height)};
-        bool turned = true;
-        for (QPoint& corner : corners)
-            turned = spl::RotarPunt(pivot->x(), pivot->y(), corner, angle).has_value() && turned;
-        if (turned) {
-            state.puntsdesti = corners;
-            QImage* destination = picDest.retainedImage();
-            const QImage* source = picsrc.retainedImage();
-            if (destination && source && destination != source)
-                copyParallelogram(*destination, state.puntsdesti, *source, *width, *height,
-                                  request.rowThreads);
-        }
+    if (!width || !height || !pivot)
+        return std::nullopt;
+    std::array<QPoint, 3> corners = {QPoint(0, 0), QPoint(*width, 0), QPoint(0, *height)};
+    bool turned = true;
+    for (QPoint& corner : corners)
+        turned = spl::RotarPunt(pivot->x(), pivot->y(), corner, angle).has_value() && turned;
+    if (!turned)
+        return std::nullopt;
+    return corners;
+}
+
+void Rotate(spl::CalculatorState& state, const spl::MapRequest& request, draw::DrawingSurface& Picture1,
+            draw::DrawingSurface& picDest, draw::DrawingSurface& picsrc, double angle)
+{
+    picDest.Cls();
+    if (const std::optional<std::array<QPoint, 3>> corners =
+            turnedCorners(request, Picture1, picDest, picsrc, angle)) {
+        state.puntsdesti = *corners;
+        QImage* destination = picDest.retainedImage();
+        const QImage* source = picsrc.retainedImage();
+        if (destination && source && destination != source)
+            copyParallelogram(*destination, state.puntsdesti, *source, *model::toInt32(picsrc.Width()),
+                              *model::toInt32(picsrc.Height()), request.rowThreads);
     }
     picDest.Refresh();
 }

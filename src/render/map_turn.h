@@ -9,6 +9,7 @@
 #include <QPoint>
 
 #include <array>
+#include <optional>
 
 class QThreadPool;
 
@@ -23,6 +24,13 @@ namespace render {
 // for the pivot; the corners' destinations are kept in state.puntsdesti.
 void Rotate(spl::CalculatorState& state, const spl::MapRequest& request, draw::DrawingSurface& Picture1,
             draw::DrawingSurface& picDest, draw::DrawingSurface& picsrc, double angle);
+
+// Where Rotate sends the corners of picsrc's image, (0, 0), (width, 0) and (0, height): none where it turns
+// nothing, for a size or a pivot out of range or a corner turned out of range.
+std::optional<std::array<QPoint, 3>> turnedCorners(const spl::MapRequest& request,
+                                                   const draw::DrawingSurface& Picture1,
+                                                   const draw::DrawingSurface& picDest,
+                                                   const draw::DrawingSurface& picsrc, double angle);
 
 // The parallelogram block transfer: maps the source rectangle (0, 0, width, height) onto the parallelogram
 // whose upper-left, upper-right and lower-left corners go to points[0], points[1] and points[2], sampling the

@@ -62,9 +62,7 @@ std::vector<int> columnsOfPixelColumns(const spl::CalculatorState& state, const 
 void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
                       draw::Pictures pictures, const ColourScale& scale)
 {
-    pictures.Picture1.setScaleHeight(sideViewScaleHeight);
-    pictures.Picture33.setScaleHeight(mapScaleHeight);
-    pictures.Picture44.setScaleHeight(mapScaleHeight);
+    setMapScaleHeights(pictures);
     QImage* image = pictures.Picture33.retainedImage();
     if (!image || image->isNull() || image->depth() != 32 || state.numfiles < 1 || state.numcolumnes < 1 ||
         !(state.resoluciox > 0) || !(request.figures.offsetmax > 0))

@@ -101,6 +101,12 @@ void PrincipalSession::setPicturesPaintWhenRead(bool on)
         picture->setPaintsWhenRead(on);
 }
 
+void PrincipalSession::setPicturesRead(bool read)
+{
+    m_picturesRead = read;
+    m_spl.setPaintsMaps(read);
+}
+
 void PrincipalSession::startUp()
 {
     // pi, IniciEixX and IniciEixY need no setting: they are constants of the model.
@@ -315,6 +321,8 @@ bool PrincipalSession::clickPicture44(QPointF point)
 
 void PrincipalSession::drawProbeMarkers()
 {
+    if (!m_picturesRead)
+        return;
     const std::vector<model::Probe>& probes = m_design.probes;
     const draw::SideViewScale scale =
         draw::SideViewScale::of(m_figures.offsetmax, m_figures.alturamax, pictures());

@@ -230,6 +230,10 @@ public:
     // its choices and mostly shows no picture. What is read is the same either way. A batch session's
     // pictures are painted so from the start.
     void setPicturesPaintWhenRead(bool on);
+    // Off, nothing reads the pictures for the rest of the session (a batch run that writes none): its maps
+    // are computed and read as painted ones but never painted, and no probe's marker is drawn. What is
+    // computed, printed and saved is the same either way.
+    void setPicturesRead(bool read);
     // The too-low-height message.
     void missatge();
 
@@ -412,6 +416,7 @@ private:
     // when the stack still fits.
     bool m_calculatorTakenByRefusal = false;
     bool m_raysOverMap = false;
+    bool m_picturesRead = true;
     // The shown map as it was painted, before the rays were drawn over it; null when they are not.
     QImage m_mapUnderRays;
     // The last complete map, held while the live map of a change is on its way (see shownMap).

@@ -334,17 +334,25 @@ spl::MapProblem SplSession::computeMap(const spl::MapRequest& request, bool pain
     m_stateInputs.reset();
     lendFirstGrids();
     spl::MapProblem problem = spl::MapProblem::None;
-    if (painted) {
+    if (painted && m_paintsMaps) {
         problem =
             computeMapInto(m_state, request, m_sideView.areaLineEnds(), m_pictures, m_scale, m_mapFrame);
     } else {
         m_mapFrame.reset();
         problem = coverage::computeModelCells(m_state, request);
+        const double angle = coverage::levelModelOf(request.design.options.levelModel).turn(request);
+        // What a painting would leave that is read without looking at a picture.
+        if (problem == spl::MapProblem::None && painted) {
+            m_scale = render::colourScale(request.design.options, m_state);
+            render::setMapScaleHeights(m_pictures);
+            if (const std::optional<std::array<QPoint, 3>> corners = render::turnedCorners(
+                    request, m_pictures.Picture1, m_pictures.Picture44, m_pictures.Picture33, angle))
+                m_state.puntsdesti = *corners;
+        }
         // The painting changes no picture's scale once a map has been painted, so the frame is the one
         // a painted run would leave.
         if (problem == spl::MapProblem::None)
-            m_mapFrame = render::mapFrameOf(
-                request, m_pictures, coverage::levelModelOf(request.design.options.levelModel).turn(request));
+            m_mapFrame = render::mapFrameOf(request, m_pictures, angle);
     }
     keepFirstGrids(problem);
     m_layout = problem == spl::MapProblem::None ? coverage::GridLayout::of(m_state) : coverage::GridLayout();

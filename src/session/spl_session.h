@@ -137,6 +137,10 @@ public:
     ActionResult enterResolution(const QString& text);
     // Starts making the grids of a first map ready on a thread of their own, unless that has been started.
     void prepareFirstMap();
+    // Off, "START CALCULATOR" computes its map and leaves everything read from it (the cells, the frame the
+    // audience is read through, the colour scale, the turned corners, the pictures' user heights) as a
+    // painted map leaves it, but paints nothing: for a batch run that writes no picture.
+    void setPaintsMaps(bool on) { m_paintsMaps = on; }
     // "START CALCULATOR": computes the map and paints it, turned, into the main window's map picture.
     // Refused, with the reason shown, when the map cannot be computed; refused silently while the button
     // is disabled.
@@ -279,6 +283,7 @@ private:
     std::future<spl::CalculatorState> m_firstGrids;
     std::optional<spl::CalculatorState> m_readyGrids;
     bool m_firstGridsStarted = false;
+    bool m_paintsMaps = true;
     bool m_shown = false;
     bool m_liveMapOn = false;
     QString m_liveMapStatus;

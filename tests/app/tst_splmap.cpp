@@ -161,6 +161,8 @@ private slots:
     void exportsNeedAMap_data();
     void exportsNeedAMap();
     void pictureShowsTheMap();
+    void aWrittenPictureChangesNoFigure_data();
+    void aWrittenPictureChangesNoFigure();
     void legendStandsBesideThePicture_data();
     void legendStandsBesideThePicture();
     void refusalsExitOneAndStop_data();
@@ -761,6 +763,56 @@ void TestSplmap::pictureShowsTheMap()
         }
     QVERIFY2(magenta > 1000 && warm > 10000,
              qPrintable(QStringLiteral("magenta %1 warm %2").arg(magenta).arg(warm)));
+}
+
+void TestSplmap::aWrittenPictureChangesNoFigure_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("class bands, tilted") << QStringList{"--band", "8000", "--map"};
+    QTest::newRow("points, untilted")
+        << QStringList{"--angle", "1=0", "--map-style", "points", "--band", "2000", "--map"};
+    QTest::newRow("box by box") << QStringList{"--model", "box", "--band", "1000", "--map"};
+    QTest::newRow("a sweep, then a map of another band")
+        << QStringList{"--bands", "1000,2000,4000", "--band", "500", "--map"};
+}
+
+// A run that writes no picture computes its maps without painting them: its figures, its grid and its
+// audience's levels are those of the same run writing a picture after them.
+void TestSplmap::aWrittenPictureChangesNoFigure()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir folder;
+    struct Written
+    {
+        Outcome outcome;
+        QByteArray grid;
+        QByteArray levels;
+    };
+    auto run = [&](const QString& name, const QStringList& more) {
+        const QString grid = folder.filePath(name + QStringLiteral(".csv"));
+        const QString levels = folder.filePath(name + QStringLiteral("-levels.csv"));
+        Written written{
+            splmap(smallDesign + options + QStringList{"--csv", grid, "--audience-csv", levels} + more),
+            {},
+            {}};
+        QFile gridFile(grid);
+        if (gridFile.open(QIODevice::ReadOnly))
+            written.grid = gridFile.readAll();
+        QFile levelsFile(levels);
+        if (levelsFile.open(QIODevice::ReadOnly))
+            written.levels = levelsFile.readAll();
+        return written;
+    };
+    const Written unpainted = run(QStringLiteral("unpainted"), {});
+    const Written painted =
+        run(QStringLiteral("painted"), {"--png", folder.filePath(QStringLiteral("shown.png"))});
+    QCOMPARE(unpainted.outcome.status, 0);
+    QCOMPARE(painted.outcome.status, 0);
+    QVERIFY(!painted.grid.isEmpty() && !painted.levels.isEmpty());
+    QCOMPARE(unpainted.outcome.out, painted.outcome.out);
+    QCOMPARE(unpainted.outcome.err, painted.outcome.err);
+    QVERIFY(unpainted.grid == painted.grid);
+    QVERIFY(unpainted.levels == painted.levels);
 }
 
 void TestSplmap::legendStandsBesideThePicture_data()

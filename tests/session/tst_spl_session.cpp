@@ -8,6 +8,7 @@
 #include "support/design_builders.h"
 #include "support/map_designs.h"
 #include "support/recording_message_sink.h"
+#include "support/same_frame.h"
 #include "support/spl_fixture.h"
 
 #include <QSignalSpy>
@@ -52,6 +53,8 @@ private slots:
     void refusedRunsComputeNothing();
     void theFirstMapIsALaterMapBitForBit_data();
     void theFirstMapIsALaterMapBitForBit();
+    void anUnpaintedMapReadsAsAPaintedOne_data();
+    void anUnpaintedMapReadsAsAPaintedOne();
     void disabledStartDoesNothing();
     void closingKeepsTheBand();
     void openedFromTheMainWindow();
@@ -312,6 +315,63 @@ void TestSplSession::theFirstMapIsALaterMapBitForBit()
     QVERIFY(a.matriuSPL == b.matriuSPL);
     QVERIFY(a.matriuangle == b.matriuangle);
     QCOMPARE(first.Picture44.image(), later.Picture44.image());
+}
+
+void TestSplSession::anUnpaintedMapReadsAsAPaintedOne_data()
+{
+    QTest::addColumn<int>("levelModel");
+    QTest::addColumn<int>("mapStyle");
+    QTest::addColumn<int>("tilt");
+    QTest::addColumn<double>("startHeight");
+    QTest::newRow("class bands, tilted") << 0 << 0 << 4 << 212.4;
+    QTest::newRow("class bands, pictures at other heights") << 0 << 0 << 4 << 100.0;
+    QTest::newRow("level points, untilted, other heights") << 0 << 1 << 0 << 150.0;
+    QTest::newRow("box by box, other heights") << 1 << 0 << 4 << 100.0;
+}
+
+// A batch run that writes no picture computes its maps without painting them: what it prints and writes
+// (the cells, the audience read through the frame, the turned corners, the colour scale) and the pictures'
+// user frames are those a painted map leaves, also for a first map that finds the pictures at other heights.
+void TestSplSession::anUnpaintedMapReadsAsAPaintedOne()
+{
+    QFETCH(int, levelModel);
+    QFETCH(int, mapStyle);
+    QFETCH(int, tilt);
+    QFETCH(double, startHeight);
+    SplFixture painted;
+    SplFixture unpainted;
+    unpainted.spl.setPaintsMaps(false);
+    for (SplFixture* f : {&painted, &unpainted}) {
+        f->design.angles(1) = entered(tilt);
+        f->spl.chooseBand(17);
+        f->spl.chooseLevelModel(levelModel);
+        f->spl.chooseMapStyle(mapStyle);
+        for (draw::DrawingSurface* picture : {&f->Picture1, &f->Picture33, &f->Picture44})
+            picture->setScaleHeight(startHeight);
+        QSignalSpy announced(&f->spl, &session::SplSession::mapComputed);
+        f->spl.open();
+        QVERIFY(f->spl.pressStart());
+        QCOMPARE(announced.count(), 1);
+    }
+    const spl::CalculatorState& a = painted.spl.state();
+    const spl::CalculatorState& b = unpainted.spl.state();
+    QVERIFY(a.matriudB == b.matriudB);
+    QCOMPARE(a.puntsdesti, b.puntsdesti);
+    QVERIFY(painted.spl.mapScale() == unpainted.spl.mapScale());
+    QVERIFY(painted.spl.mapFrame() && unpainted.spl.mapFrame());
+    QVERIFY(sameFrame(*unpainted.spl.mapFrame(), *painted.spl.mapFrame()));
+    const std::vector<coverage::AudienceLevel> heard = painted.spl.audienceLevels();
+    const std::vector<coverage::AudienceLevel> read = unpainted.spl.audienceLevels();
+    QCOMPARE(read.size(), heard.size());
+    for (std::size_t k = 0; k < heard.size(); ++k)
+        QCOMPARE(read[k].level, heard[k].level);
+    for (const auto& [p, u] : {std::pair(&painted.Picture1, &unpainted.Picture1),
+                               std::pair(&painted.Picture33, &unpainted.Picture33),
+                               std::pair(&painted.Picture44, &unpainted.Picture44)})
+        QCOMPARE(u->ScaleHeight(), p->ScaleHeight());
+    QVERIFY(paintedShare(painted.Picture44.image()) > 0.1);
+    QCOMPARE(paintedShare(unpainted.Picture33.image()), 0.0);
+    QCOMPARE(paintedShare(unpainted.Picture44.image()), 0.0);
 }
 
 void TestSplSession::disabledStartDoesNothing()
