@@ -212,20 +212,21 @@ template <bool fused> inline __attribute__((always_inline)) double sine(double x
 }
 
 // out[i] = log(in[i]) through the vector maths library, in a loop of its own.
-inline __attribute__((always_inline)) void logarithms(const double* in, double* out)
+template <int size> inline __attribute__((always_inline)) void logarithms(const double* in, double* out)
 {
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < size; ++i)
         out[i] = std::log(in[i]);
 }
 
 // Copies n cells of the row from column index `from` into the block; the rest of it become far-field cells
 // one metre out, whose levels are computed and dropped.
+template <int size>
 inline __attribute__((always_inline)) void loadBlock(const LevelRow& row, int from, int n, Block& b)
 {
-    if (n == blockSize) {
+    if (n == size) {
 #pragma omp simd
-        for (int i = 0; i < blockSize; ++i) {
+        for (int i = 0; i < size; ++i) {
             b.x[i] = row.x[from + i];
             b.y[i] = row.y[from + i];
             b.initial[i] = row.initial[from + i];
@@ -235,7 +236,7 @@ inline __attribute__((always_inline)) void loadBlock(const LevelRow& row, int fr
         }
         return;
     }
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const bool cell = i < n;
         const int k = from + (cell ? i : 0);
         b.x[i] = cell ? row.x[k] : 1.0f;
@@ -248,16 +249,16 @@ inline __attribute__((always_inline)) void loadBlock(const LevelRow& row, int fr
 }
 
 // The angle of each cell (Calculargraus); cells whose NField is set keep what they hold.
-inline __attribute__((always_inline)) void blockAngles(const LevelModel& m, Block& b)
+template <int size> inline __attribute__((always_inline)) void blockAngles(const LevelModel& m, Block& b)
 {
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < size; ++i)
         b.work[i] = (static_cast<double>(b.y[i]) - m.yCentre) / b.x[i];
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < size; ++i)
         b.work[i] = std::atan(b.work[i]);
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         float angle = model::toSingle(std::fabs(b.work[i] * 180 / pi));
         angle = angle < 0.1 ? 0.0f : angle;
         angle = m.curved && b.y[i] < m.yCentre ? -angle : angle;
@@ -268,18 +269,18 @@ inline __attribute__((always_inline)) void blockAngles(const LevelModel& m, Bloc
 
 // L0 for each cell, or the whole level where no directivity follows: the distance law from the border,
 // from the array or beside it. One logarithm per cell, its argument and factors chosen first.
-template <bool fused>
+template <bool fused, int size>
 inline __attribute__((always_inline)) void blockBaseLevels(const LevelModel& m, Block& b)
 {
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const SineCosine a = sineCosine<fused>(model::radians(b.angle[i]));
         b.sinA[i] = a.sin;
         b.cosA[i] = a.cos;
     }
     const bool border = m.border != 0;
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const double x = b.x[i];
         const double r = model::toSingle(x / b.cosA[i]);
         // Fresnel-zone and on-axis cells use x; the others the distance r along their angle.
@@ -287,11 +288,11 @@ inline __attribute__((always_inline)) void blockBaseLevels(const LevelModel& m, 
         const bool fromBorder = border && b.nField[i] != 1 && (b.angle[i] == 0 || b.beside[i] != 1);
         b.logArg[i] = fromBorder ? d / m.border : d;
     }
-    logarithms(b.logArg, b.logOf);
+    logarithms<size>(b.logArg, b.logOf);
     const double ln10 = std::log(10.0);
     const double borderLevel = border ? m.total - 10 * (std::log(m.border) / ln10) : 0;
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const bool fresnel = b.nField[i] == 1;
         const bool fromBorder = border && !fresnel && (b.angle[i] == 0 || b.beside[i] != 1);
         const bool besideArray = border && !fresnel && b.angle[i] != 0 && b.beside[i] == 1;
@@ -302,19 +303,20 @@ inline __attribute__((always_inline)) void blockBaseLevels(const LevelModel& m, 
 }
 
 // The straight array's line-source factor |sin z / z|, z = pi H sin(angle) / lambda, added to L0.
-template <bool fused> inline __attribute__((always_inline)) void blockStraight(const LevelModel& m, Block& b)
+template <bool fused, int size>
+inline __attribute__((always_inline)) void blockStraight(const LevelModel& m, Block& b)
 {
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const double u = model::toSingle(
             std::fabs(sineCosine<fused>(m.height * 180 * b.sinA[i] * pi / 180 / m.lambda).sin));
         b.work[i] = u;
         b.logArg[i] = u / (pi * m.height * b.sinA[i] / m.lambda);
     }
-    logarithms(b.logArg, b.logOf);
+    logarithms<size>(b.logArg, b.logOf);
     const double ln10 = std::log(10.0);
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i)
+    for (int i = 0; i < size; ++i)
         b.directed[i] = b.work[i] == 0 ? 0.0f : model::toSingle(20 * (b.logOf[i] / ln10) + b.base[i]);
 }
 
@@ -351,12 +353,12 @@ inline __attribute__((always_inline)) void addBoxTerm(Block& b, int i, float C, 
 // passes through memory between. Without them the same steps run in three loops, the phase's sine and cosine,
 // the box's factors and the sums: the one loop's long chains of dependent steps then leave the processor
 // waiting, and the three take about a quarter less time.
-template <bool fused>
+template <bool fused, int size>
 inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, const BoxTurns& turns, Block& b)
 {
     const double h = m.height;
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const float o = model::toSingle(h * 180 * b.sinA[i] / m.lambda);
         const SineCosine turn = sineCosine<fused>(o * pi / 180);
         b.sinO[i] = turn.sin;
@@ -375,7 +377,7 @@ inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, cons
         const double phiSin = phiFactor * sinTurn;
         if constexpr (fused) {
 #pragma omp simd
-            for (int i = 0; i < blockSize; ++i) {
+            for (int i = 0; i < size; ++i) {
                 const double sinPsi = boxSine(b, i, cosTurn, sinTurn);
                 const SineCosine phi = boxPhase<fused>(b, i, phiCos, phiSin);
                 addBoxTerm(b, i, model::toSingle(sine<fused>(boxFactor * sinPsi)),
@@ -384,24 +386,24 @@ inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, cons
             }
         } else {
 #pragma omp simd
-            for (int i = 0; i < blockSize; ++i) {
+            for (int i = 0; i < size; ++i) {
                 const SineCosine phi = boxPhase<fused>(b, i, phiCos, phiSin);
                 b.cosPhi[i] = model::toSingle(phi.cos);
                 b.sinPhi[i] = model::toSingle(phi.sin);
             }
 #pragma omp simd
-            for (int i = 0; i < blockSize; ++i) {
+            for (int i = 0; i < size; ++i) {
                 const double sinPsi = boxSine(b, i, cosTurn, sinTurn);
                 b.C[i] = model::toSingle(sine<fused>(boxFactor * sinPsi));
                 b.J[i] = model::toSingle(m.jScale * sinPsi);
             }
 #pragma omp simd
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < size; ++i)
                 addBoxTerm(b, i, b.C[i], b.J[i], b.cosPhi[i], b.sinPhi[i]);
         }
     }
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const float q = model::toSingle(pi * b.sinA[i] / m.lambda);
         const float S0 = model::toSingle(-b.sinO[i] / q);
         const float Co = model::toSingle(b.cosO[i]);
@@ -418,10 +420,10 @@ inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, cons
         b.work[i] = M;
         b.logArg[i] = M / m.boxesHeight;
     }
-    logarithms(b.logArg, b.logOf);
+    logarithms<size>(b.logArg, b.logOf);
     const double ln10 = std::log(10.0);
 #pragma omp simd
-    for (int i = 0; i < blockSize; ++i) {
+    for (int i = 0; i < size; ++i) {
         const float directivity = model::toSingle(20 * (b.logOf[i] / ln10));
         // No sound at all reaches the cell: like the straight array's exact null, the level is 0.
         b.directed[i] = b.work[i] == 0 ? 0.0f : model::toSingle(static_cast<double>(b.base[i]) + directivity);
@@ -429,6 +431,7 @@ inline __attribute__((always_inline)) void blockCurved(const LevelModel& m, cons
 }
 
 // Writes the block's n cells back: every angle, and each level that the plain routine writes.
+template <int size>
 inline __attribute__((always_inline)) void storeBlock(const LevelModel& m, const Block& b, int n, int from,
                                                       const LevelRow& row)
 {
@@ -445,21 +448,40 @@ inline __attribute__((always_inline)) void storeBlock(const LevelModel& m, const
     }
 }
 
+// One block of `size` cells from column index `from`, n of them the row's.
+template <bool fused, int size>
+inline __attribute__((always_inline)) void blockLevels(const LevelModel& m, const BoxTurns& turns,
+                                                       const LevelRow& row, int from, int n, Block& b)
+{
+    loadBlock<size>(row, from, n, b);
+    blockAngles<size>(m, b);
+    blockBaseLevels<fused, size>(m, b);
+    if (m.curved)
+        blockCurved<fused, size>(m, turns, b);
+    else
+        blockStraight<fused, size>(m, b);
+    storeBlock<size>(m, b, n, from, row);
+}
+
+// Whole blocks, then the row's last cells in blocks of 64, 32 and 16, so that no more than 15 padding cells
+// are computed and dropped.
 template <bool fused>
 inline __attribute__((always_inline)) void rowLevels(const LevelModel& m, const LevelRow& row)
 {
     const BoxTurns turns = boxTurns(m);
     Block b;
-    for (int from = 0; from < row.columns; from += blockSize) {
-        const int n = std::min(blockSize, row.columns - from);
-        loadBlock(row, from, n, b);
-        blockAngles(m, b);
-        blockBaseLevels<fused>(m, b);
-        if (m.curved)
-            blockCurved<fused>(m, turns, b);
+    int from = 0;
+    for (; row.columns - from >= blockSize; from += blockSize)
+        blockLevels<fused, blockSize>(m, turns, row, from, blockSize, b);
+    while (from < row.columns) {
+        const int left = row.columns - from;
+        if (left > 48)
+            blockLevels<fused, 64>(m, turns, row, from, std::min(64, left), b);
+        else if (left > 16)
+            blockLevels<fused, 32>(m, turns, row, from, std::min(32, left), b);
         else
-            blockStraight<fused>(m, b);
-        storeBlock(m, b, n, from, row);
+            blockLevels<fused, 16>(m, turns, row, from, left, b);
+        from += left > 48 ? 64 : left > 16 ? 32 : 16;
     }
 }
 

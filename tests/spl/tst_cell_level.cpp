@@ -225,6 +225,8 @@ private slots:
     void vectorLevelsFollowTheReference();
     void vectorLevelsKeepTheirBits_data() { vectorLevelsFollowTheReference_data(); }
     void vectorLevelsKeepTheirBits();
+    void rowsOfAnyLengthKeepTheirBits_data();
+    void rowsOfAnyLengthKeepTheirBits();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed_data();
     void nearFieldCellOnTheArraysLowerEdgeIsComputed();
     void oneFillingPassGivesTheSameGrids_data() { vectorLevelsFollowTheReference_data(); }
@@ -583,6 +585,72 @@ void TestCellLevel::oneFillingPassGivesTheSameGrids()
         QVERIFY(state.matriuangle == twoPasses.state.matriuangle);
         QVERIFY(state.matriudB == twoPasses.state.matriudB);
     }
+}
+
+void TestCellLevel::rowsOfAnyLengthKeepTheirBits_data()
+{
+    QTest::addColumn<spl::MapRequest>("request");
+    QTest::addColumn<int>("frequencia");
+    QTest::addColumn<spl::LevelPath>("path");
+    const BoxAngles curved16 = {5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6};
+    for (const spl::LevelPath path : {spl::LevelPath::Baseline, spl::LevelPath::Avx2}) {
+        const char* const name = path == spl::LevelPath::Avx2 ? "AVX2" : "128-bit";
+        QTest::addRow("curved 16 at 10000 Hz, %s", name) << mapRequest(curved16, 10, 10, 40) << 10000 << path;
+        QTest::addRow("straight 8 at 1000 Hz, %s", name)
+            << mapRequest(straightArray(8), 6, 6, 25) << 1000 << path;
+    }
+}
+
+// The first n cells of some of a grid's rows, for every n from one cell to a few blocks, as runs of exactly
+// n cells: each cell gets the bits the vector routine gave before, however many cells its run holds and
+// wherever the run's last block ends.
+void TestCellLevel::rowsOfAnyLengthKeepTheirBits()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(int, frequencia);
+    QFETCH(spl::LevelPath, path);
+    if (!spl::levelPathAvailable(path))
+        QSKIP("this processor has no AVX2 and FMA");
+    const Map grid(request, static_cast<qint16>(frequencia), false);
+    QCOMPARE(grid.problem, spl::MapProblem::None);
+    const spl::CalculatorState& s = grid.state;
+    const spl::LevelModel m = spl::levelModel(s, request.design.numcaixes);
+    QVERIFY(s.numcolumnes >= 300);
+    int differing = 0;
+    QString first;
+    for (int r = 1; r <= s.numfiles; r += 9) {
+        for (int n = 1; n <= 300; ++n) {
+            std::vector<float> angle(s.matriuangle.row(r), s.matriuangle.row(r) + n);
+            std::vector<float> level(s.matriudB.row(r), s.matriudB.row(r) + n);
+            std::vector<float> angleBefore = angle;
+            std::vector<float> levelBefore = level;
+            const auto run = [&](float* angles, float* levels) {
+                return spl::LevelRow{n,
+                                     s.matriuX.row(r),
+                                     s.matriuY.row(r),
+                                     s.matriuSPL.row(r),
+                                     s.matriuNField.row(r),
+                                     s.matriuforaarray.row(r),
+                                     angles,
+                                     levels};
+            };
+            if (path == spl::LevelPath::Avx2) {
+                spl::vectorRowLevelsAvx2(m, run(angle.data(), level.data()));
+                earlier::vectorRowLevelsAvx2(m, run(angleBefore.data(), levelBefore.data()));
+            } else {
+                spl::vectorRowLevelsBaseline(m, run(angle.data(), level.data()));
+                earlier::vectorRowLevelsBaseline(m, run(angleBefore.data(), levelBefore.data()));
+            }
+            for (int c = 0; c < n; ++c) {
+                const std::size_t i = static_cast<std::size_t>(c);
+                if (sameBits(angle[i], angleBefore[i]) && sameBits(level[i], levelBefore[i]))
+                    continue;
+                if (differing++ == 0)
+                    first = QStringLiteral("row %1, %2 cells, column %3").arg(r).arg(n).arg(c + 1);
+            }
+        }
+    }
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 cells differ; %2").arg(differing).arg(first)));
 }
 
 void TestCellLevel::nearFieldCellOnTheArraysLowerEdgeIsComputed_data()
