@@ -17,7 +17,7 @@ MapProblem computeMapCells(CalculatorState& state, const MapRequest& request)
         return problem;
     applyAirAbsorption(state, request);
     // The level classes of each row, which the class bands are painted from.
-    OmplirMatriusGradient(state);
+    OmplirMatriusGradient(state, request.rowThreads);
     return MapProblem::None;
 }
 

@@ -1,11 +1,16 @@
 #include "render/map_painting.h"
 #include "spl/array_case.h"
+#include "spl/level_classes.h"
 #include "spl/map_grid.h"
 #include "support/design_builders.h"
 #include "support/map_designs.h"
 #include "support/recording_pictures.h"
 
 #include <QTest>
+#include <QThreadPool>
+
+#include <array>
+#include <limits>
 
 namespace {
 
@@ -46,6 +51,8 @@ private slots:
     void setsTheDrawWidth();
     void cellsAreKeptAtEverySize_data();
     void cellsAreKeptAtEverySize();
+    void classCountsOfEachRow_data();
+    void classCountsOfEachRow();
 };
 
 void TestMapGrid::borderDistance_data()
@@ -259,6 +266,60 @@ void TestMapGrid::cellsAreKeptAtEverySize()
     kinds(rows, columns) = 3;
     QCOMPARE(kinds.cells().size(), static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
     QCOMPARE(kinds(rows, columns), qint16(3));
+}
+
+void TestMapGrid::classCountsOfEachRow_data()
+{
+    QTest::addColumn<float>("level");
+    QTest::addColumn<int>("levelClass");
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    QTest::newRow("below 95") << 94.99f << 6;
+    QTest::newRow("95") << 95.0f << 5;
+    QTest::newRow("100") << 100.0f << 5;
+    QTest::newRow("just above 100") << 100.01f << 4;
+    QTest::newRow("105") << 105.0f << 4;
+    QTest::newRow("110") << 110.0f << 3;
+    QTest::newRow("just above 110") << 110.01f << 2;
+    QTest::newRow("120") << 120.0f << 2;
+    QTest::newRow("above 120") << 120.5f << 1;
+    QTest::newRow("no sound") << -infinity << 6;
+    QTest::newRow("infinite") << infinity << 1;
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 5;
+}
+
+// Row r holds r % 5 + 1 cells of the level among cells of another class, and the centre row (10) takes the
+// levels of the row under it before it is counted; the same on one thread and on three.
+void TestMapGrid::classCountsOfEachRow()
+{
+    QFETCH(float, level);
+    QFETCH(int, levelClass);
+    constexpr int rows = 40;
+    constexpr int columns = 9;
+    const float other = levelClass == 1 ? 90.0f : 130.0f;
+    const int otherClass = levelClass == 1 ? 6 : 1;
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    for (QThreadPool* threads : {static_cast<QThreadPool*>(nullptr), &pool}) {
+        spl::CalculatorState state;
+        state.numfiles = rows;
+        state.numcolumnes = columns;
+        state.filesamunt = 9;
+        state.matriudB.resize(rows, columns);
+        state.matriugradient.resize(rows, 6);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c)
+                state.matriudB(r, c) = c <= r % 5 + 1 ? level : other;
+        spl::OmplirMatriusGradient(state, threads);
+        for (int r = 1; r <= rows; ++r) {
+            const int counted = r == 10 ? 11 : r;
+            std::array<float, 7> expected{};
+            expected[static_cast<std::size_t>(levelClass)] += static_cast<float>(counted % 5 + 1);
+            expected[static_cast<std::size_t>(otherClass)] += static_cast<float>(columns - (counted % 5 + 1));
+            for (int k = 1; k <= 6; ++k)
+                QCOMPARE(state.matriugradient(r, k), expected[static_cast<std::size_t>(k)]);
+        }
+        QCOMPARE(state.matriudB(10, 3), state.matriudB(11, 3));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMapGrid)
