@@ -35,13 +35,21 @@ enum class Painter {
     ThroughSurface,
 };
 
+// Which of the map pictures take the bands' pixels; both take their settings all the same.
+enum class BandPictures {
+    Both,
+    // Picture44 is left as it is, for a caller that clears it before it turns the map onto it.
+    UnturnedOnly,
+};
+
 // Paints rows 1..PartYFarField of the map into Picture33 and Picture44 as colour bands, one per level class
 // present, loud to quiet from the array, each as long as the class's cells of the row together and painted
 // as a 256-step gradient. longmetres (the column width) is not used: the band lengths use resoluciox.
-// resolucioy is the row height in metres.
+// resolucioy is the row height in metres. The fast painter shares the rows among the calling thread and the
+// request's row threads.
 void FerDistribucionsSPL(const spl::CalculatorState& state, const spl::MapRequest& request,
                          draw::Pictures pictures, int PartYFarField, float longmetres, float resolucioy,
-                         Painter painter = Painter::Fast);
+                         Painter painter = Painter::Fast, BandPictures which = BandPictures::Both);
 
 // Draws the audience-area lines over the finished map, the last area first, into Picture33 and Picture44;
 // then, above an ear height of 0, the listeners' dashed lines.

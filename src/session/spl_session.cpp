@@ -279,8 +279,11 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
     if (request.design.options.style == model::MapStyle::PointLevels || boxByBox)
         render::paintLevelPoints(state, request, pictures, scale);
     else
+        // The turn clears Picture44 before it copies the map onto it: only the unturned picture needs the
+        // bands' pixels.
         render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
-                                    state.resolucioy);
+                                    state.resolucioy, render::Painter::Fast,
+                                    render::BandPictures::UnturnedOnly);
     // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
     // each point where the picture shows it.
     // The box-by-box geometry already holds the tilt: its map is copied as computed.

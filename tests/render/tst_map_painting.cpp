@@ -12,7 +12,9 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -256,31 +258,50 @@ void TestMapPainting::fastPainterMatchesThroughSurface()
     QFETCH(int, frequencia);
     QFETCH(bool, otherHeightsFirst);
     const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia));
-    auto pictures = std::make_unique<std::array<DrawnOnPictures, 2>>();
-    DrawnOnPictures& literal = (*pictures)[0];
-    DrawnOnPictures& fast = (*pictures)[1];
-    if (otherHeightsFirst) {
-        for (DrawnOnPictures* p : {&literal, &fast}) {
-            p->Picture44.setScaleHeight(214.07);
-            p->Picture1.setScaleHeight(100);
+    // On the calling thread alone, then with rows on three threads; and with Picture44 left to the turn.
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    struct Way
+    {
+        QThreadPool* threads;
+        render::BandPictures which;
+    };
+    const std::array<Way, 3> ways = {Way{nullptr, render::BandPictures::Both},
+                                     Way{&pool, render::BandPictures::Both},
+                                     Way{&pool, render::BandPictures::UnturnedOnly}};
+    for (const Way& way : ways) {
+        auto pictures = std::make_unique<std::array<DrawnOnPictures, 2>>();
+        DrawnOnPictures& literal = (*pictures)[0];
+        DrawnOnPictures& fast = (*pictures)[1];
+        if (otherHeightsFirst) {
+            for (DrawnOnPictures* p : {&literal, &fast}) {
+                p->Picture44.setScaleHeight(214.07);
+                p->Picture1.setScaleHeight(100);
+            }
         }
-    }
-    render::FerDistribucionsSPL(state, request, literal.map(), state.numfiles, state.resoluciox,
-                                state.resolucioy, render::Painter::ThroughSurface);
-    render::FerDistribucionsSPL(state, request, fast.map(), state.numfiles, state.resoluciox,
-                                state.resolucioy, render::Painter::Fast);
-    QVERIFY(literal.Picture33.image() != DrawnOnPictures().Picture33.image());
-    QCOMPARE(fast.Picture33.image(), literal.Picture33.image());
-    QCOMPARE(fast.Picture44.image(), literal.Picture44.image());
-    for (std::size_t i = 0; i < 3; ++i) {
-        const draw::DrawingSurface* a = std::array<draw::DrawingSurface*, 3>{
-            &literal.Picture1, &literal.Picture33, &literal.Picture44}[i];
-        const draw::DrawingSurface* b =
-            std::array<draw::DrawingSurface*, 3>{&fast.Picture1, &fast.Picture33, &fast.Picture44}[i];
-        QCOMPARE(b->DrawWidth(), a->DrawWidth());
-        QCOMPARE(b->DrawStyle(), a->DrawStyle());
-        QCOMPARE(b->DrawMode(), a->DrawMode());
-        QCOMPARE(b->ScaleHeight(), a->ScaleHeight());
+        const QImage unpainted44 = fast.Picture44.image().copy();
+        spl::MapRequest shared = request;
+        shared.rowThreads = way.threads;
+        render::FerDistribucionsSPL(state, request, literal.map(), state.numfiles, state.resoluciox,
+                                    state.resolucioy, render::Painter::ThroughSurface);
+        render::FerDistribucionsSPL(state, shared, fast.map(), state.numfiles, state.resoluciox,
+                                    state.resolucioy, render::Painter::Fast, way.which);
+        QVERIFY(literal.Picture33.image() != DrawnOnPictures().Picture33.image());
+        QCOMPARE(fast.Picture33.image(), literal.Picture33.image());
+        if (way.which == render::BandPictures::Both)
+            QCOMPARE(fast.Picture44.image(), literal.Picture44.image());
+        else
+            QCOMPARE(fast.Picture44.image(), unpainted44);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const draw::DrawingSurface* a = std::array<draw::DrawingSurface*, 3>{
+                &literal.Picture1, &literal.Picture33, &literal.Picture44}[i];
+            const draw::DrawingSurface* b =
+                std::array<draw::DrawingSurface*, 3>{&fast.Picture1, &fast.Picture33, &fast.Picture44}[i];
+            QCOMPARE(b->DrawWidth(), a->DrawWidth());
+            QCOMPARE(b->DrawStyle(), a->DrawStyle());
+            QCOMPARE(b->DrawMode(), a->DrawMode());
+            QCOMPARE(b->ScaleHeight(), a->ScaleHeight());
+        }
     }
 }
 
