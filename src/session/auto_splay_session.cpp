@@ -7,7 +7,6 @@
 #include "session/principal_session.h"
 
 #include <QLocale>
-#include <QThread>
 
 namespace session {
 
@@ -85,23 +84,13 @@ AutoSplaySession::AutoSplaySession(PrincipalSession& principal, MessageSink& mes
     m_controls.Model = QStringLiteral("Judged by the box-by-box model");
     m_controls.MaxSplay.items = numberItems(1, 6);
     m_controls.BandList = QStringLiteral("1000, 2000, 4000");
-    connect(
-        this, &AutoSplaySession::workerProgressed, this,
-        [this] {
-            m_controls.progress = m_workerProgress;
-            emit changed();
-        },
-        Qt::QueuedConnection);
+    connect(&m_search, &WorkerJob::progressed, this, [this](int permille) {
+        m_controls.progress = permille;
+        emit changed();
+    });
 }
 
-AutoSplaySession::~AutoSplaySession()
-{
-    if (m_worker) {
-        m_cancel = true;
-        m_worker->wait();
-        delete m_worker;
-    }
-}
+AutoSplaySession::~AutoSplaySession() = default;
 
 std::vector<int> AutoSplaySession::chosenBands(QString* error) const
 {
@@ -232,7 +221,7 @@ std::optional<coverage::AutoSplay> AutoSplaySession::prepare(const coverage::Aut
                                                              QString& refusal)
 {
     const std::vector<int>& bands = settings.bands;
-    if (m_worker)
+    if (m_search.running())
         refusal = QStringLiteral("A search is running already");
     else if (!m_principal.controls().Combo2.enabled)
         refusal =
@@ -273,40 +262,29 @@ ActionResult AutoSplaySession::pressOptimise()
                 refusal);
     if (!optimiser)
         return ActionResult::refused(refusal);
-    m_cancel = false;
     m_controls.running = true;
     m_controls.progress = 0;
-    m_workerProgress = 0;
-    m_workerEnded = false;
     m_controls.Optimise.enabled = false;
     m_controls.Apply.enabled = false;
-    m_worker = QThread::create([this, optimiser = std::move(*optimiser)] {
-        m_workerResult = optimiser.search(
-            coverage::SearchMethod::Automatic, &m_threads,
-            [this](int permille) {
-                m_workerProgress = permille;
-                emit workerProgressed();
-            },
-            &m_cancel);
-        m_workerPlot = plotOf(optimiser, m_workerResult);
-        m_workerEnded.store(true, std::memory_order_release);
-    });
-    connect(m_worker, &QThread::finished, this, &AutoSplaySession::finishWorker);
-    m_worker->start();
+    m_search.start(
+        [this, optimiser = std::move(*optimiser)](const WorkerJob::Control& control) {
+            Searched searched;
+            searched.result = optimiser.search(
+                coverage::SearchMethod::Automatic, &m_threads,
+                [&control](int permille) { control.report(permille); }, &control.cancelFlag());
+            searched.plot = plotOf(optimiser, searched.result);
+            return searched;
+        },
+        [this](Searched searched, bool) { finishWorker(std::move(searched)); });
     emit changed();
     return ActionResult::done();
 }
 
-void AutoSplaySession::finishWorker()
+void AutoSplaySession::finishWorker(Searched searched)
 {
-    m_worker->wait();
-    while (!m_workerEnded.load(std::memory_order_acquire))
-        QThread::yieldCurrentThread();
-    m_worker->deleteLater();
-    m_worker = nullptr;
     m_controls.running = false;
     m_controls.Optimise.enabled = true;
-    finish(m_workerResult, std::move(m_workerPlot));
+    finish(searched.result, std::move(searched.plot));
     if (!m_result->cancelled && !m_result->best)
         warn(nothingProposed());
     emit changed();
@@ -372,8 +350,8 @@ void AutoSplaySession::finish(const coverage::AutoSplayResult& result, coverage:
 
 void AutoSplaySession::pressCancel()
 {
-    if (m_worker) {
-        m_cancel = true;
+    if (m_search.running()) {
+        m_search.cancel();
         return;
     }
     emit closeRequested();
@@ -381,7 +359,7 @@ void AutoSplaySession::pressCancel()
 
 ActionResult AutoSplaySession::pressApply()
 {
-    if (!m_result || !m_result->best || m_worker)
+    if (!m_result || !m_result->best || m_search.running())
         return ActionResult::refused(QStringLiteral("There is no proposal to apply"));
     const coverage::SplayAngles& angles = m_result->best->angles;
     m_principal.applyAngles(m_searched.keepTilt ? std::nullopt : std::optional<double>(angles.tilt),

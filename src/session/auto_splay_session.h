@@ -3,17 +3,15 @@
 #include "coverage/auto_splay.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
+#include "session/worker_job.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
-#include <atomic>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace session {
 
@@ -108,8 +106,6 @@ public:
 signals:
     void changed();
     void closeRequested();
-    // From the worker, queued to this object: a new permille is in m_workerProgress.
-    void workerProgressed();
 
 private:
     // The largest-splay list as the design's type offers it: its splays above 0. A choice the new list
@@ -122,7 +118,13 @@ private:
     // Why the search proposes nothing, for a result without a proposal that was not cancelled.
     QString nothingProposed() const;
     void finish(const coverage::AutoSplayResult& result, coverage::LevelPlot plot);
-    void finishWorker();
+    // The search's result and its plot, handed over from the worker.
+    struct Searched
+    {
+        coverage::AutoSplayResult result;
+        coverage::LevelPlot plot;
+    };
+    void finishWorker(Searched searched);
     void showCurrent();
     void warn(const QString& text);
 
@@ -133,21 +135,12 @@ private:
     // Degrees: the splay each item of MaxSplay stands for.
     std::vector<double> m_largestSplays = {1, 2, 3, 4, 5, 6};
     std::optional<coverage::AutoSplayResult> m_result;
-    // The running search: its result is touched by the GUI thread only once the worker has ended.
-    QThread* m_worker = nullptr;
-    coverage::AutoSplayResult m_workerResult;
-    coverage::LevelPlot m_workerPlot;
-    // Set with release as the worker's last act and read with acquire before its result is: the hand-over
-    // must not rest on QThread::finished alone, whose locks ThreadSanitizer cannot see.
-    std::atomic_bool m_workerEnded{false};
     coverage::LevelPlot m_plot;
     int m_plotVersion = 0;
-    std::atomic_bool m_cancel{false};
-    // The worker's progress goes through an atomic and a signal without arguments, never through a functor
-    // the worker allocates for the GUI thread: Qt's event queue hands that over behind locks ThreadSanitizer
-    // cannot see, so it would read as a race.
-    std::atomic_int m_workerProgress{0};
     QThreadPool m_threads;
+    // The running search, its steps permille; it shares its work with m_threads. Declared last: a running
+    // search is cancelled and waited for before the rest of the session, its threads among them, goes.
+    WorkerJob m_search;
 };
 
 } // namespace session

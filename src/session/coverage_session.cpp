@@ -9,7 +9,6 @@
 #include "session/spl_session.h"
 
 #include <QImage>
-#include <QThread>
 
 namespace session {
 
@@ -40,23 +39,13 @@ CoverageSession::CoverageSession(SplSession& spl, MessageSink& messages)
     connect(&m_spl, &SplSession::mapCleared, this, &CoverageSession::clear);
     // The plot's distances are marked in the unit: a window showing it draws it again at once.
     connect(&m_spl, &SplSession::lengthUnitChanged, this, &CoverageSession::changed);
-    connect(
-        this, &CoverageSession::workerSwept, this,
-        [this] {
-            m_done = m_workerDone;
-            emit sweepProgress(m_done, m_total);
-        },
-        Qt::QueuedConnection);
+    connect(&m_sweep, &WorkerJob::progressed, this, [this](int bands) {
+        m_done = bands;
+        emit sweepProgress(m_done, m_total);
+    });
 }
 
-CoverageSession::~CoverageSession()
-{
-    if (m_worker) {
-        m_cancel = true;
-        m_worker->wait();
-        delete m_worker;
-    }
-}
+CoverageSession::~CoverageSession() = default;
 
 void CoverageSession::showMap()
 {
@@ -154,7 +143,7 @@ void CoverageSession::showSweep(std::vector<coverage::BandLevels> bands)
 
 bool CoverageSession::startSweep(const QString& list)
 {
-    if (m_worker) {
+    if (m_sweep.running()) {
         warn(QStringLiteral("A sweep is running already"));
         return false;
     }
@@ -170,11 +159,7 @@ bool CoverageSession::startSweep(const QString& list)
     if (!parsed.repeats.isEmpty())
         m_messages.show({warningTitle(), QStringLiteral("The sweep: ") + parsed.repeats, MessageIcon::None});
     m_sweepBands = parsed.bands;
-    m_swept.clear();
-    m_cancel = false;
     m_done = 0;
-    m_workerDone = 0;
-    m_workerEnded = false;
     m_total = static_cast<int>(m_sweepBands.size());
     // Every band but the last is computed on the worker, into a state and pictures of its own made like
     // the window's; the last is the calculator's own run on this thread, which shows it.
@@ -192,12 +177,13 @@ bool CoverageSession::startSweep(const QString& list)
     std::vector<int> workerBands(m_sweepBands.begin(), m_sweepBands.end() - 1);
     // One state for every band, as the calculator keeps one: each run rewrites all of it but the band, and
     // reusing its grids spares sizing them afresh for each band.
-    m_worker = QThread::create([this, request, lineEnds, state = std::move(base), workerBands, Picture1,
-                                Picture33, Picture44]() mutable {
-        [&] {
+    m_sweep.start(
+        [request, lineEnds, state = std::move(base), workerBands, Picture1, Picture33,
+         Picture44](const WorkerJob::Control& control) mutable {
+            std::vector<coverage::BandLevels> swept;
             for (const int hz : workerBands) {
-                if (m_cancel)
-                    return;
+                if (control.cancelled())
+                    break;
                 state.frequencia = static_cast<qint16>(hz);
                 state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
                 std::optional<coverage::MapFrame> frame;
@@ -205,20 +191,19 @@ bool CoverageSession::startSweep(const QString& list)
                 if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale,
                                    frame) != spl::MapProblem::None ||
                     !frame)
-                    return;
+                    break;
                 const coverage::GridLayout layout = coverage::GridLayout::of(state);
-                m_swept.push_back(
+                swept.push_back(
                     {hz, coverage::readAudience(coverage::audiencePoints(request.design, layout,
                                                                          request.design.options.earHeight),
                                                 *frame, layout, state.matriudB)});
-                m_workerDone = static_cast<int>(m_swept.size());
-                emit workerSwept();
+                control.report(static_cast<int>(swept.size()));
             }
-        }();
-        m_workerEnded.store(true, std::memory_order_release);
-    });
-    connect(m_worker, &QThread::finished, this, &CoverageSession::finishSweep);
-    m_worker->start();
+            return swept;
+        },
+        [this](std::vector<coverage::BandLevels> swept, bool cancelled) {
+            finishSweep(std::move(swept), cancelled);
+        });
     emit changed();
     emit sweepProgress(0, m_total);
     return true;
@@ -226,17 +211,12 @@ bool CoverageSession::startSweep(const QString& list)
 
 void CoverageSession::cancelSweep()
 {
-    m_cancel = true;
+    m_sweep.cancel();
 }
 
-void CoverageSession::finishSweep()
+void CoverageSession::finishSweep(std::vector<coverage::BandLevels> swept, bool cancelled)
 {
-    m_worker->wait();
-    while (!m_workerEnded.load(std::memory_order_acquire))
-        QThread::yieldCurrentThread();
-    m_worker->deleteLater();
-    m_worker = nullptr;
-    const bool complete = !m_cancel && m_swept.size() + 1 == m_sweepBands.size();
+    const bool complete = !cancelled && swept.size() + 1 == m_sweepBands.size();
     if (complete) {
         // The last band as a run of the calculator: it is the map shown afterwards.
         m_inSweep = true;
@@ -249,15 +229,14 @@ void CoverageSession::finishSweep()
         }
         m_inSweep = false;
         if (shown) {
-            m_swept.push_back({last, m_spl.audienceLevels()});
-            m_average = coverage::energyAverage(m_swept);
-            m_bands = std::move(m_swept);
+            swept.push_back({last, m_spl.audienceLevels()});
+            m_average = coverage::energyAverage(swept);
+            m_bands = std::move(swept);
             m_areaCount = m_spl.audienceAreas();
             m_plotChoice = 0;
             m_done = m_total;
         }
     }
-    m_swept.clear();
     emit sweepProgress(m_done, m_total);
     emit changed();
 }

@@ -3,17 +3,15 @@
 #include "coverage/band_average.h"
 #include "coverage/level_plot.h"
 #include "io/status.h"
+#include "session/worker_job.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace session {
 
@@ -71,7 +69,7 @@ public:
     bool startSweep(const QString& list);
     // Stops the running sweep after its current band; what was shown stays.
     void cancelSweep();
-    bool sweeping() const { return m_worker != nullptr; }
+    bool sweeping() const { return m_sweep.running(); }
     int sweepDone() const { return m_done; }
     int sweepTotal() const { return m_total; }
 
@@ -84,14 +82,12 @@ public:
 signals:
     void changed();
     void sweepProgress(int done, int total);
-    // From the worker, queued to this object: m_workerDone bands are read.
-    void workerSwept();
 
 private:
     coverage::LevelPlot chosenPlot() const;
     void showMap();
     void clear();
-    void finishSweep();
+    void finishSweep(std::vector<coverage::BandLevels> swept, bool cancelled);
     void warn(const QString& text);
 
     SplSession& m_spl;
@@ -102,22 +98,13 @@ private:
     coverage::LevelPlot m_comparison;
     int m_plotChoice = 0;
 
-    // The running sweep: its bands, what the worker has read (touched by the GUI thread only once the
-    // worker has ended), and the cancel flag the worker watches.
+    // The running sweep's bands; its steps are the bands the worker has read.
     std::vector<int> m_sweepBands;
-    std::vector<coverage::BandLevels> m_swept;
-    std::atomic<bool> m_cancel{false};
-    QThread* m_worker = nullptr;
-    // The worker's count goes through an atomic and a signal without arguments, never through a functor the
-    // worker allocates for the GUI thread: Qt's event queue hands that over behind locks ThreadSanitizer
-    // cannot see, so it would read as a race.
-    std::atomic<int> m_workerDone{0};
-    // Set with release as the worker's last act and read with acquire before m_swept is: the hand-over must
-    // not rest on QThread::finished alone.
-    std::atomic<bool> m_workerEnded{false};
     int m_done = 0;
     int m_total = 0;
     bool m_inSweep = false;
+    // Declared last: a running sweep is cancelled and waited for before the rest of the session goes.
+    WorkerJob m_sweep;
 };
 
 } // namespace session

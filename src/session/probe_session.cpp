@@ -11,8 +11,6 @@
 #include "session/principal_session.h"
 #include "session/spl_session.h"
 
-#include <QThread>
-
 #include <cmath>
 
 namespace session {
@@ -41,20 +39,13 @@ ProbeSession::ProbeSession(PrincipalSession& principal, MessageSink& messages)
     : m_principal(principal)
     , m_messages(messages)
 {
-    connect(this, &ProbeSession::workerSwept, this, [this] {
-        m_controls.sweepDone = m_workerDone;
+    connect(&m_sweep, &WorkerJob::progressed, this, [this](int bands) {
+        m_controls.sweepDone = bands;
         emit changed();
     });
 }
 
-ProbeSession::~ProbeSession()
-{
-    if (m_worker) {
-        m_cancel = true;
-        m_worker->wait();
-        delete m_worker;
-    }
-}
+ProbeSession::~ProbeSession() = default;
 
 coverage::ResponsePlot ProbeSession::plot() const
 {
@@ -224,7 +215,7 @@ void ProbeSession::showState()
     c.placing = c.placing && c.place.enabled;
     c.remove.enabled = c.current >= 0;
     const bool classic = design.options.levelModel == model::MapModel::Classic;
-    c.sweeping = m_worker != nullptr;
+    c.sweeping = m_sweep.running();
     c.classicBands.enabled = classic && count > 0 && !c.sweeping;
     if (classic)
         c.notice = classicProbeNotice();
@@ -266,7 +257,7 @@ void ProbeSession::showState()
 ActionResult ProbeSession::startClassicBands()
 {
     const model::Design& design = m_principal.design();
-    if (m_worker)
+    if (m_sweep.running())
         return refuse(QStringLiteral("The classic band levels are being computed already"));
     if (design.probes.empty())
         return refuse(QStringLiteral("There is no probe: add one first"));
@@ -287,35 +278,31 @@ ActionResult ProbeSession::startClassicBands()
         points.push_back({1, probe.x, probe.y});
     m_classicProbes = design.probes;
     m_classicBands.assign(design.probes.size(), std::vector<std::optional<float>>(field::probeBandCount));
-    m_swept = m_classicBands;
-    m_cancel = false;
-    m_workerDone = 0;
-    m_workerEnded = false;
     m_controls.sweepDone = 0;
     m_controls.sweepTotal = field::probeBandCount;
-    m_worker = QThread::create([this, request, lineEnds, state = std::move(base), points, Picture1, Picture33,
-                                Picture44]() mutable {
-        for (int b = 0; b < field::probeBandCount && !m_cancel; ++b) {
-            const int hz = model::thirdOctaveBandsHz[std::size_t(b)];
-            state.frequencia = static_cast<qint16>(hz);
-            state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
-            std::optional<coverage::MapFrame> frame;
-            render::ColourScale scale;
-            if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale, frame) !=
-                    spl::MapProblem::None ||
-                !frame)
-                break;
-            const std::vector<coverage::AudienceLevel> levels =
-                coverage::readAudience(points, *frame, coverage::GridLayout::of(state), state.matriudB);
-            for (std::size_t p = 0; p < levels.size(); ++p)
-                m_swept[p][std::size_t(b)] = levels[p].level;
-            m_workerDone = b + 1;
-            emit workerSwept();
-        }
-        m_workerEnded.store(true, std::memory_order_release);
-    });
-    connect(m_worker, &QThread::finished, this, &ProbeSession::finishSweep);
-    m_worker->start();
+    m_sweep.start(
+        [request, lineEnds, state = std::move(base), points, Picture1, Picture33,
+         Picture44](const WorkerJob::Control& control) mutable {
+            ClassicLevels swept(points.size(), std::vector<std::optional<float>>(field::probeBandCount));
+            for (int b = 0; b < field::probeBandCount && !control.cancelled(); ++b) {
+                const int hz = model::thirdOctaveBandsHz[std::size_t(b)];
+                state.frequencia = static_cast<qint16>(hz);
+                state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
+                std::optional<coverage::MapFrame> frame;
+                render::ColourScale scale;
+                if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale,
+                                   frame) != spl::MapProblem::None ||
+                    !frame)
+                    break;
+                const std::vector<coverage::AudienceLevel> levels =
+                    coverage::readAudience(points, *frame, coverage::GridLayout::of(state), state.matriudB);
+                for (std::size_t p = 0; p < levels.size(); ++p)
+                    swept[p][std::size_t(b)] = levels[p].level;
+                control.report(b + 1);
+            }
+            return swept;
+        },
+        [this](ClassicLevels swept, bool) { finishSweep(std::move(swept)); });
     showState();
     emit changed();
     return ActionResult::done();
@@ -323,20 +310,14 @@ ActionResult ProbeSession::startClassicBands()
 
 void ProbeSession::cancelClassicBands()
 {
-    m_cancel = true;
+    m_sweep.cancel();
 }
 
-void ProbeSession::finishSweep()
+void ProbeSession::finishSweep(ClassicLevels swept)
 {
-    m_worker->wait();
-    while (!m_workerEnded.load(std::memory_order_acquire))
-        QThread::yieldCurrentThread();
-    m_worker->deleteLater();
-    m_worker = nullptr;
     // Each band read stays, also of a cancelled sweep: the others show "–".
-    m_classicBands = std::move(m_swept);
-    m_swept.clear();
-    m_controls.sweepDone = m_workerDone;
+    m_classicBands = std::move(swept);
+    m_controls.sweepDone = m_sweep.steps();
     showState();
     emit changed();
 }

@@ -5,16 +5,14 @@
 #include "io/status.h"
 #include "session/action_result.h"
 #include "session/control_state.h"
+#include "session/worker_job.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QString>
 
-#include <atomic>
 #include <optional>
 #include <vector>
-
-class QThread;
 
 namespace session {
 
@@ -127,12 +125,12 @@ public:
 
 signals:
     void changed();
-    // From the worker, queued to this object: one more band is read.
-    void workerSwept();
 
 private:
+    using ClassicLevels = std::vector<std::vector<std::optional<float>>>;
+
     void showState();
-    void finishSweep();
+    void finishSweep(ClassicLevels swept);
     ActionResult refuse(const QString& text);
     QString nextName() const;
 
@@ -142,16 +140,11 @@ private:
     bool m_open = false;
     std::optional<coverage::ProbeFigures> m_figures;
     // The classic band levels, probe by probe and band by band; none where not read.
-    std::vector<std::vector<std::optional<float>>> m_classicBands;
+    ClassicLevels m_classicBands;
     std::vector<model::Probe> m_classicProbes; // the probes the classic levels were read for
-
-    // The running classic sweep: what the worker reads (touched by this thread once it has ended), its
-    // cancel flag, its count and the flag it sets last, as the coverage sweep hands them over.
-    QThread* m_worker = nullptr;
-    std::vector<std::vector<std::optional<float>>> m_swept;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<int> m_workerDone{0};
-    std::atomic<bool> m_workerEnded{false};
+    // The classic sweep, its steps the bands read. Declared last: a running sweep is cancelled and waited
+    // for before the rest of the session goes.
+    WorkerJob m_sweep;
 };
 
 } // namespace session
