@@ -14,8 +14,8 @@ namespace spl {
 // The calculator's state: the chosen band, the array's case and totals, the near-field border and the map
 // grid with every cell's flags, angle and level. Owned by the SPL window's session for the whole run of the
 // program; every map computation rewrites it from the current design, except the band.
-// A figure added here (a member that is not a grid) joins the list in spl/cell_inputs.cpp, which tells when
-// a map's cells may be kept.
+// A member added here joins one of the two lists in spl/cell_inputs.cpp, its figures (which tell when a
+// map's cells may be kept) or what the cells never read; the build stops until it does.
 struct CalculatorState
 {
     // The band and the speed of sound, as the program starts.
