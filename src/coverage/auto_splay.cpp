@@ -167,24 +167,34 @@ std::vector<double> listOf(const model::AngleRange& range, double largest)
 } // namespace
 
 AutoSplay::AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings)
+    : AutoSplay(std::move(setting), std::move(current), std::move(settings), nullptr)
+{
+}
+
+AutoSplay::AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings,
+                     std::shared_ptr<const model::HangGeometry> currentHang)
     : m_judge(std::move(setting))
     , m_current(std::move(current))
+    , m_currentHang(std::move(currentHang))
     , m_settings(std::move(settings))
 {
     const model::BoxType& type = m_judge.setting().type;
     m_current.splays.resize(static_cast<std::size_t>(std::max(0, boxes() - 1)), 0);
+    if (!m_currentHang)
+        m_currentHang = std::make_shared<const model::HangGeometry>(m_judge.hang(m_current));
     m_tilts = m_settings.keepTilt ? std::vector<double>{m_current.tilt} : listOf(type.tilts, type.tilts.end);
     m_splays = listOf(type.splays, m_settings.maxSplay);
 }
 
 AutoSplay::AutoSplay(const spl::MapRequest& request, AutoSplaySettings settings)
-    : AutoSplay(hangSettingOf(request, settings.bands), anglesOfRequest(request), settings)
+    : AutoSplay(hangSettingOf(request, settings.bands), anglesOfRequest(request), settings,
+                spl::hangOf(request))
 {
 }
 
 std::optional<SplayFigures> AutoSplay::current() const
 {
-    return figures(m_current);
+    return m_judge.figures(*m_currentHang, m_settings.target, m_judge.setting().drives);
 }
 
 std::optional<SplayFigures> AutoSplay::figures(const SplayAngles& angles) const
@@ -194,7 +204,9 @@ std::optional<SplayFigures> AutoSplay::figures(const SplayAngles& angles) const
 
 std::vector<PointLevel> AutoSplay::currentLevels() const
 {
-    return levels(m_current);
+    if (m_judge.setting().bands.empty())
+        return {};
+    return m_judge.levels(*m_currentHang);
 }
 
 std::vector<PointLevel> AutoSplay::levels(const SplayAngles& angles) const

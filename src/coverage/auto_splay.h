@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -103,7 +104,7 @@ class AutoSplay
 public:
     // current: the design's own angles, whose tilt is kept when the settings keep it.
     AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings);
-    // The same for the design of a request as it stands.
+    // The same for the design of a request as it stands, judged as it stands in the request's hang.
     AutoSplay(const spl::MapRequest& request, AutoSplaySettings settings);
 
     int boxes() const { return m_judge.setting().boxes; }
@@ -144,11 +145,17 @@ public:
                            const std::atomic_bool* cancel = nullptr) const;
 
 private:
+    // currentHang: the design's hang as its document holds it, or none for one made of the current angles.
+    AutoSplay(HangSetting setting, SplayAngles current, AutoSplaySettings settings,
+              std::shared_ptr<const model::HangGeometry> currentHang);
     // The design's drives with these gains.
     model::IndexedFrom1<model::BoxDrive, model::mostBoxes> drivesWith(const std::vector<double>& gains) const;
 
     SplayJudge m_judge;
     SplayAngles m_current;
+    // The design as it stands: the one hang its readers share where it comes from a request; each
+    // candidate, the current angles among them in the search, is judged in a hang of its own.
+    std::shared_ptr<const model::HangGeometry> m_currentHang;
     AutoSplaySettings m_settings;
     std::vector<double> m_tilts;
     std::vector<double> m_splays;

@@ -230,11 +230,19 @@ SplayJudge::figures(const SplayAngles& angles, double target,
 {
     if (m_setting.bands.empty())
         return std::nullopt;
-    const model::HangGeometry geometry = hang(angles);
-    std::optional<SplayFigures> figures = figuresOf(levels(geometry, drives), target);
+    return figures(hang(angles), target, drives);
+}
+
+std::optional<SplayFigures>
+SplayJudge::figures(const model::HangGeometry& hang, double target,
+                    const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const
+{
+    if (m_setting.bands.empty())
+        return std::nullopt;
+    std::optional<SplayFigures> figures = figuresOf(levels(hang, drives), target);
     if (!figures)
         return std::nullopt;
-    const std::vector<int> landed = landings(geometry);
+    const std::vector<int> landed = landings(hang);
     figures->boxes = static_cast<int>(landed.size());
     figures->landed =
         static_cast<int>(std::count_if(landed.begin(), landed.end(), [](int a) { return a > 0; }));

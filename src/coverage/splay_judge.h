@@ -124,6 +124,12 @@ public:
     std::optional<SplayFigures>
     figures(const SplayAngles& angles, double target,
             const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const;
+    // The same for a hang made elsewhere, the design's own as its document holds it. The judge reads its
+    // boxes where the angle choices place them (HangGeometry::aimed), never at the stored inclinations, so a
+    // hang of the same type, height and choices gives the figures of hang(angles) to the bit.
+    std::optional<SplayFigures>
+    figures(const model::HangGeometry& hang, double target,
+            const model::IndexedFrom1<model::BoxDrive, model::mostBoxes>& drives) const;
 
 private:
     HangSetting m_setting;

@@ -93,6 +93,8 @@ class TestAutoSplay : public QObject
 
 private slots:
     void candidateLevelsAreTheWholeMaps();
+    void theDesignIsJudgedInItsOwnHang_data();
+    void theDesignIsJudgedInItsOwnHang();
     void quantiles_data();
     void quantiles();
     void figuresAgainstATarget();
@@ -182,6 +184,66 @@ void TestAutoSplay::candidateLevelsAreTheWholeMaps()
             QCOMPARE(fast[i].level, static_cast<double>(*whole[i].level));
         }
     }
+}
+
+void TestAutoSplay::theDesignIsJudgedInItsOwnHang_data()
+{
+    QTest::addColumn<BoxAngles>("angles");
+    QTest::addColumn<std::vector<double>>("stored"); // the stored inclinations, box 1 first
+    QTest::addColumn<bool>("movedAfterTaken");
+    QTest::newRow("stored as the angles sum")
+        << BoxAngles{4, 0, 1, 2, 3, 5} << std::vector<double>{4, 4, 5, 7, 10, 15} << false;
+    // A loaded file may set the two accounts apart: the stack is drawn at the stored ones, the boxes aim by
+    // the angles.
+    QTest::newRow("stored set apart from the angles")
+        << BoxAngles{4, 0, 1, 2, 3, 5} << std::vector<double>{0, 9, 1, 14, 2, 20} << false;
+    QTest::newRow("one box, set apart") << BoxAngles{7} << std::vector<double>{2} << false;
+    QTest::newRow("a hang taken before the design moved")
+        << BoxAngles{2, 1, 1, 4} << std::vector<double>{2, 3, 4, 8} << true;
+}
+
+// The design as it stands is judged in the hang its request carries, the one its document holds, and gets
+// to the bit the figures and levels of its angles judged as any candidate is: the judge reads where the
+// angles aim the boxes, never the stored inclinations.
+void TestAutoSplay::theDesignIsJudgedInItsOwnHang()
+{
+    QFETCH(BoxAngles, angles);
+    QFETCH(std::vector<double>, stored);
+    QFETCH(bool, movedAfterTaken);
+    spl::MapRequest request = mapRequest(angles, 9, 10, 40);
+    for (std::size_t k = 0; k < stored.size(); ++k)
+        request.design.anglescaixes(static_cast<int>(k) + 1) = model::NumberOrText(stored[k]);
+    request.design.seleccio = 1;
+    request.design.arees(1) = audienceArea("4", "18", "0", "2");
+    request.design.arees(2) = audienceArea("25", "12", "4", "7");
+    request.design.options.levelModel = model::MapModel::BoxByBox;
+    request.mapRight = 40;
+    request.mapTop = 16;
+    request.hang = std::make_shared<const model::HangGeometry>(model::hangGeometryOf(request.design));
+    if (movedAfterTaken)
+        request.design.angles(2) = entered(3);
+    QCOMPARE(spl::hangOf(request)->drawn(1).inclination, stored.front());
+    const std::vector<int> bands = {500, 2000};
+    const coverage::AutoSplay optimiser(request, {bands, false, 6, -1.5});
+    const std::optional<coverage::SplayFigures> current = optimiser.current();
+    const std::optional<coverage::SplayFigures> asCandidate = optimiser.figures(optimiser.currentAngles());
+    QVERIFY(current && asCandidate);
+    QCOMPARE(current->points, asCandidate->points);
+    QVERIFY(current->points > 0);
+    // Exact comparisons: a hang placed otherwise moves these in their last bits.
+    QVERIFY(current->spread == asCandidate->spread);
+    QVERIFY(current->q90q10 == asCandidate->q90q10);
+    QVERIFY(current->mean == asCandidate->mean);
+    QCOMPARE(current->slopes.size(), asCandidate->slopes.size());
+    for (std::size_t a = 0; a < current->slopes.size(); ++a)
+        QVERIFY(current->slopes[a].slope == asCandidate->slopes[a].slope);
+    QCOMPARE(current->landed, asCandidate->landed);
+    QCOMPARE(current->boxes, static_cast<int>(angles.size()));
+    const std::vector<coverage::PointLevel> levels = optimiser.currentLevels();
+    const std::vector<coverage::PointLevel> candidateLevels = optimiser.levels(optimiser.currentAngles());
+    QCOMPARE(levels.size(), candidateLevels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        QVERIFY(levels[i].level == candidateLevels[i].level);
 }
 
 void TestAutoSplay::quantiles_data()
