@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <future>
 #include <optional>
 
 namespace {
@@ -23,6 +24,11 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
         return *answered;
     // Qt's option parser never sees the user's arguments, so a value such as "-platform" or "-session" is
     // the user's text; the batch tool draws into images only and runs where there is no display.
+    // The first map's grids are made ready on a thread of their own while the application, the session and
+    // the design's actions are made, which leave the second core idle.
+    std::future<spl::CalculatorState> firstGrids;
+    if (batch::computesMap(command.actions))
+        firstGrids = session::startFirstGrids();
     char programName[] = "splmap";
     char platformOption[] = "-platform";
     char offscreen[] = "offscreen";
@@ -52,6 +58,8 @@ int runCommandLine(int argc, char* argv[], QTextStream& out, QTextStream& err)
     batch::StreamMessageSink messages(err);
     session::PrincipalSession principal(design, messages, QLocale::system(), session::SessionUse::Batch);
     principal.offerBoxTypes(boxTypes.types());
+    if (firstGrids.valid())
+        principal.spl().takeFirstGrids(std::move(firstGrids));
     // A run that writes no picture computes its maps without painting them.
     principal.setPicturesRead(batch::readsPictures(command.actions));
     batch::BatchRunner runner(principal, boxTypes, out, err);

@@ -48,10 +48,10 @@ BatchRunner::BatchRunner(session::PrincipalSession& principal, session::BoxTypeL
 
 int BatchRunner::run(const std::vector<BatchAction>& actions)
 {
-    // The first map's grids are made ready while the design's own actions run.
-    for (const BatchAction& action : actions)
-        if (action.kind == BatchAction::Kind::Map || action.kind == BatchAction::Kind::Bands)
-            m_principal.spl().prepareFirstMap();
+    // The first map's grids are made ready while the design's own actions run, unless the session was
+    // handed grids made ready before it.
+    if (computesMap(actions))
+        m_principal.spl().prepareFirstMap();
     for (const BatchAction& action : actions)
         if (!apply(action))
             return 1;

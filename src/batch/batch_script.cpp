@@ -512,6 +512,13 @@ bool readsPictures(const std::vector<BatchAction>& actions)
                        [](const BatchAction& action) { return needsOf(action.kind).pictures; });
 }
 
+bool computesMap(const std::vector<BatchAction>& actions)
+{
+    return std::any_of(actions.begin(), actions.end(), [](const BatchAction& action) {
+        return action.kind == BatchAction::Kind::Map || action.kind == BatchAction::Kind::Bands;
+    });
+}
+
 QString batchHelp()
 {
     return QStringLiteral(

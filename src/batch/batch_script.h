@@ -91,6 +91,9 @@ bool needsFonts(const std::vector<BatchAction>& actions);
 // painted into them.
 bool readsPictures(const std::vector<BatchAction>& actions);
 
+// Whether an action of the run computes the calculator's map (--map, --bands).
+bool computesMap(const std::vector<BatchAction>& actions);
+
 // What --help prints.
 QString batchHelp();
 

@@ -70,6 +70,11 @@ QString problemText(spl::MapProblem problem)
 
 } // namespace
 
+std::future<spl::CalculatorState> startFirstGrids()
+{
+    return std::async(std::launch::async, touchedGrids);
+}
+
 std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture)
 {
     const QImage* image = picture.retainedImage();
@@ -106,7 +111,15 @@ void SplSession::prepareFirstMap()
     if (m_firstGridsStarted)
         return;
     m_firstGridsStarted = true;
-    m_firstGrids = std::async(std::launch::async, touchedGrids);
+    m_firstGrids = startFirstGrids();
+}
+
+void SplSession::takeFirstGrids(std::future<spl::CalculatorState> grids)
+{
+    if (m_firstGridsStarted)
+        return;
+    m_firstGridsStarted = true;
+    m_firstGrids = std::move(grids);
 }
 
 void SplSession::open()

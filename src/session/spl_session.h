@@ -71,6 +71,10 @@ std::shared_ptr<draw::ImageSurface> likeness(draw::DrawingSurface& picture);
 // batch tool, which reads a picture only to write it and knows from its command line whether a map comes.
 enum class SessionUse { Window, Batch };
 
+// Grids for a first map, sized and every page of them written once on a thread of their own: fresh memory
+// costs the first map a page fault for every 4 KiB it writes, which no later map of the same size pays.
+std::future<spl::CalculatorState> startFirstGrids();
+
 // The calculator window as data and actions: the band, the resolution, the calculator's state and the run
 // that computes, paints and turns the level map. Created once beside the main window's session and only
 // hidden when closed, so the band and every field survive between openings.
@@ -137,6 +141,9 @@ public:
     ActionResult enterResolution(const QString& text);
     // Starts making the grids of a first map ready on a thread of their own, unless that has been started.
     void prepareFirstMap();
+    // Takes grids made ready before the session was made (startFirstGrids) for its first map, unless it
+    // has started making its own.
+    void takeFirstGrids(std::future<spl::CalculatorState> grids);
     // Off, "START CALCULATOR" computes its map and leaves everything read from it (the cells, the frame the
     // audience is read through, the colour scale, the turned corners, the pictures' user heights) as a
     // painted map leaves it, but paints nothing: for a batch run that writes no picture.

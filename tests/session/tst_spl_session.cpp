@@ -53,6 +53,8 @@ private slots:
     void refusedRunsComputeNothing();
     void theFirstMapIsALaterMapBitForBit_data();
     void theFirstMapIsALaterMapBitForBit();
+    void gridsHandedToTheSessionServeItsFirstMap_data();
+    void gridsHandedToTheSessionServeItsFirstMap();
     void anUnpaintedMapReadsAsAPaintedOne_data();
     void anUnpaintedMapReadsAsAPaintedOne();
     void disabledStartDoesNothing();
@@ -315,6 +317,43 @@ void TestSplSession::theFirstMapIsALaterMapBitForBit()
     QVERIFY(a.matriuSPL == b.matriuSPL);
     QVERIFY(a.matriuangle == b.matriuangle);
     QCOMPARE(first.Picture44.image(), later.Picture44.image());
+}
+
+void TestSplSession::gridsHandedToTheSessionServeItsFirstMap_data()
+{
+    theFirstMapIsALaterMapBitForBit_data();
+}
+
+// The batch tool makes a first map's grids ready before its session is made and hands them over: the map is
+// the one the session computes in grids of its own.
+void TestSplSession::gridsHandedToTheSessionServeItsFirstMap()
+{
+    QFETCH(int, levelModel);
+    QFETCH(float, alturamax);
+    QFETCH(int, tilt);
+    SplFixture handed;
+    SplFixture own;
+    handed.spl.takeFirstGrids(session::startFirstGrids());
+    // Grids handed once the session makes its own are not taken.
+    own.spl.prepareFirstMap();
+    own.spl.takeFirstGrids(session::startFirstGrids());
+    for (SplFixture* f : {&handed, &own}) {
+        f->design.angles(1) = entered(tilt);
+        f->figures.alturamax = alturamax;
+        f->spl.chooseBand(20);
+        f->spl.chooseLevelModel(levelModel);
+        f->spl.open();
+        QVERIFY(f->spl.pressStart());
+    }
+    const spl::CalculatorState& a = handed.spl.state();
+    const spl::CalculatorState& b = own.spl.state();
+    QCOMPARE(a.numfiles, b.numfiles);
+    QCOMPARE(a.numcolumnes, b.numcolumnes);
+    QVERIFY(a.matriudB == b.matriudB);
+    QVERIFY(a.matriuSPL == b.matriuSPL);
+    QVERIFY(a.matriuNField == b.matriuNField);
+    QVERIFY(a.matriuforaarray == b.matriuforaarray);
+    QCOMPARE(handed.Picture44.image(), own.Picture44.image());
 }
 
 void TestSplSession::anUnpaintedMapReadsAsAPaintedOne_data()
