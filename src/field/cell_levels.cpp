@@ -13,6 +13,9 @@ namespace {
 // Points computed together; their working values stay in the first-level cache for the usual band sizes.
 constexpr int lanes = 64;
 constexpr int vectors = lanes / vectorLanes;
+// Vectors whose sines and cosines are taken together, side by side in the arithmetic units.
+constexpr int group = 4;
+static_assert(vectors % group == 0);
 
 // The four angles whose sines and cosines each box and point need: the phase at the first frequency and the
 // sinc's argument there, then their steps to the next frequency, which one frequency lacks.
@@ -91,10 +94,11 @@ FIELD_TARGET_CLONES void addBox(const BandTerms& terms, const BandTerms::Box& bo
         b.angle[SincStep][i] = sincStepRatio * b.argument[i];
     }
     for (int k = 0; k < angles; ++k)
-        for (int v = 0; v < vectors; ++v) {
-            const SinesAndCosines turned = sinesAndCosines(loadDoubles(b.angle[k] + v * vectorLanes));
-            b.sine[k][v] = turned.sine;
-            b.cosine[k][v] = turned.cosine;
+        for (int v = 0; v < vectors; v += group) {
+            Doubles angle[group];
+            for (int g = 0; g < group; ++g)
+                angle[g] = loadDoubles(b.angle[k] + (v + g) * vectorLanes);
+            sinesAndCosines(angle, b.sine[k] + v, b.cosine[k] + v);
         }
     for (int v = 0; v < vectors; ++v) {
         const Doubles amplitude = loadDoubles(b.amplitude + v * vectorLanes);

@@ -72,29 +72,19 @@ template <typename To, typename From> FIELD_INLINE To sameBits(From from)
     return to;
 }
 
-struct SinesAndCosines
-{
-    Doubles sine;
-    Doubles cosine;
-};
-
-// The polynomial of the coefficients, the highest power's first, at z, nested.
-template <std::size_t count> FIELD_INLINE Doubles nested(Doubles z, const double (&coefficients)[count])
-{
-    Doubles sum = splat(coefficients[0]);
-    for (std::size_t k = 1; k < count; ++k)
-        sum = sum * z + splat(coefficients[k]);
-    return sum;
-}
-
-// The sine and cosine of four angles (radians) in plain arithmetic, which the compiler keeps in vector
+// The sine and cosine of count x 4 angles (radians) in plain arithmetic, which the compiler keeps in vector
 // registers: the angle less the nearest multiple n of pi in three parts (the first two products with n exact
 // while |n| < 2^21, some 6 million radians; pi to 1e-30), then the Taylor series to the 15th and 16th
 // powers, whose first omitted terms are below 7e-12 and 6e-13 on [-pi/2, pi/2] (a level's 0.001 dB asks
 // 1e-7 of a term even 60 dB down), and an odd n turns both over. Odd and even to the last bit:
 // sin(-x) = -sin(x). Half turns rather than quarter turns leave no sine and cosine to swap, which costs
 // less than the two terms more.
-FIELD_INLINE SinesAndCosines sinesAndCosines(Doubles x)
+//
+// Each step is taken for every vector of the group before the next: one vector's steps wait on each other,
+// a multiply-add's latency each, while the group's are independent and fill the arithmetic units. Every
+// lane takes the same operations in any group.
+template <int count>
+FIELD_INLINE void sinesAndCosines(const Doubles (&x)[count], Doubles* sine, Doubles* cosine)
 {
     // pi in three parts, the first two of 31 and 32 significant bits, so that n times either is exact.
     constexpr double pi1 = 3.14159265346825122833e+00;
@@ -102,24 +92,45 @@ FIELD_INLINE SinesAndCosines sinesAndCosines(Doubles x)
     constexpr double pi3 = 4.04453249742233291160e-21;
     // Added and taken off again, it rounds to the nearest integer, which it leaves in the low bits.
     constexpr double shifter = 0x1.8p52;
-    const Doubles shifted = x * splat(1 / 3.14159265358979323846) + splat(shifter);
-    const Doubles n = shifted - splat(shifter);
-    const Doubles r = ((x - n * splat(pi1)) - n * splat(pi2)) - n * splat(pi3);
-    const Doubles z = r * r;
     // 1/k! for the odd and even powers, nested from the highest.
     constexpr double odd[] = {1.0 / 1307674368000, -1.0 / 6227020800, 1.0 / 39916800, -1.0 / 362880,
                               1.0 / 5040,          -1.0 / 120,        1.0 / 6};
     constexpr double even[] = {1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800,
                                1.0 / 40320,          -1.0 / 720,         1.0 / 24};
-    const Doubles s = r - r * z * nested(z, odd);
-    const Doubles c = nested(z, even);
-    const Doubles cosine = splat(1.0) - splat(0.5) * z + z * z * c;
+    Doubles shifted[count];
+    Doubles r[count];
+    Doubles z[count];
+    Doubles s[count];
+    Doubles c[count];
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) {
+        shifted[k] = x[k] * splat(1 / 3.14159265358979323846) + splat(shifter);
+        const Doubles n = shifted[k] - splat(shifter);
+        r[k] = ((x[k] - n * splat(pi1)) - n * splat(pi2)) - n * splat(pi3);
+        z[k] = r[k] * r[k];
+        s[k] = splat(odd[0]);
+        c[k] = splat(even[0]);
+    }
+    constexpr std::size_t terms = sizeof odd / sizeof odd[0];
+#pragma GCC unroll 8
+    for (std::size_t t = 1; t < terms; ++t)
+#pragma GCC unroll 8
+        for (int k = 0; k < count; ++k) {
+            s[k] = s[k] * z[k] + splat(odd[t]);
+            c[k] = c[k] * z[k] + splat(even[t]);
+        }
     // n's last bit (two's complement keeps it for a negative n) moved to the sign.
     Bits one;
-    for (int k = 0; k < vectorLanes; ++k)
-        one[k] = 1;
-    const Bits sign = (sameBits<Bits>(shifted) & one) << 63;
-    return {sameBits<Doubles>(sameBits<Bits>(s) ^ sign), sameBits<Doubles>(sameBits<Bits>(cosine) ^ sign)};
+    for (int l = 0; l < vectorLanes; ++l)
+        one[l] = 1;
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) {
+        const Doubles odd = r[k] - r[k] * z[k] * s[k];
+        const Doubles even = splat(1.0) - splat(0.5) * z[k] + z[k] * z[k] * c[k];
+        const Bits sign = (sameBits<Bits>(shifted[k]) & one) << 63;
+        sine[k] = sameBits<Doubles>(sameBits<Bits>(odd) ^ sign);
+        cosine[k] = sameBits<Doubles>(sameBits<Bits>(even) ^ sign);
+    }
 }
 
 } // namespace field
