@@ -74,11 +74,11 @@ template <typename To, typename From> FIELD_INLINE To sameBits(From from)
 
 // The sine and cosine of count x 4 angles (radians) in plain arithmetic, which the compiler keeps in vector
 // registers: the angle less the nearest multiple n of pi in three parts (the first two products with n exact
-// while |n| < 2^21, some 6 million radians; pi to 1e-30), then the Taylor series to the 15th and 16th
-// powers, whose first omitted terms are below 7e-12 and 6e-13 on [-pi/2, pi/2] (a level's 0.001 dB asks
-// 1e-7 of a term even 60 dB down), and an odd n turns both over. Odd and even to the last bit:
-// sin(-x) = -sin(x). Half turns rather than quarter turns leave no sine and cosine to swap, which costs
-// less than the two terms more.
+// while |n| < 2^21, some 6 million radians; pi to 1e-30), then odd and even polynomials to the 11th and 12th
+// powers, whose errors are below 1.1e-10 and 1.2e-11 on [-pi/2, pi/2] (a level's 0.001 dB asks 1e-7 of a
+// term even 60 dB down), and an odd n turns both over. Odd and even to the last bit: sin(-x) = -sin(x).
+// Half turns rather than quarter turns leave no sine and cosine to swap, which costs less than the two
+// terms more.
 //
 // Each step is taken for every vector of the group before the next: one vector's steps wait on each other,
 // a multiply-add's latency each, while the group's are independent and fill the arithmetic units. Every
@@ -92,11 +92,12 @@ FIELD_INLINE void sinesAndCosines(const Doubles (&x)[count], Doubles* sine, Doub
     constexpr double pi3 = 4.04453249742233291160e-21;
     // Added and taken off again, it rounds to the nearest integer, which it leaves in the low bits.
     constexpr double shifter = 0x1.8p52;
-    // 1/k! for the odd and even powers, nested from the highest.
-    constexpr double odd[] = {1.0 / 1307674368000, -1.0 / 6227020800, 1.0 / 39916800, -1.0 / 362880,
-                              1.0 / 5040,          -1.0 / 120,        1.0 / 6};
-    constexpr double even[] = {1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800,
-                               1.0 / 40320,          -1.0 / 720,         1.0 / 24};
+    // The odd and even polynomials' coefficients, nested from the highest: fitted over [-pi/2, pi/2] to the
+    // Chebyshev polynomials, close to the best a polynomial of these powers can do.
+    constexpr double odd[] = {2.4080190432969638e-08, -2.75364635625748e-06, 0.00019841086561478801,
+                              -0.0083333327687535787, 0.16666666663881236};
+    constexpr double even[] = {2.0180877398697293e-09, -2.7542375393943055e-07, 2.4801455929698311e-05,
+                               -0.0013888888484144301, 0.041666666664669748};
     Doubles shifted[count];
     Doubles r[count];
     Doubles z[count];
