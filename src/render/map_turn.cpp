@@ -1,6 +1,7 @@
 #include "render/map_turn.h"
 
 #include "draw/drawing_surface.h"
+#include "render/point_painting.h"
 #include "spl/map_rotation.h"
 #include "spl/parallel_rows.h"
 
@@ -115,6 +116,44 @@ void Rotate(spl::CalculatorState& state, const spl::MapRequest& request, draw::D
                               *model::toInt32(picsrc.Height()), request.rowThreads);
     }
     picDest.Refresh();
+}
+
+void paintLevelPointsAndTurn(spl::CalculatorState& state, const spl::MapRequest& request,
+                             draw::Pictures pictures, const ColourScale& scale, double angle)
+{
+    const std::optional<std::array<QPoint, 3>> corners =
+        turnedCorners(request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+    const std::optional<QSize> sourceSize = pictures.Picture33.retainedSize();
+    // Both fit in 32 bits where the corners were turned.
+    const int width = corners ? *model::toInt32(pictures.Picture33.Width()) : 0;
+    const int height = corners ? *model::toInt32(pictures.Picture33.Height()) : 0;
+    if (!corners || !sourceSize ||
+        *corners != std::array<QPoint, 3>{QPoint(0, 0), QPoint(width, 0), QPoint(0, height)}) {
+        paintLevelPoints(state, request, pictures, scale);
+        Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+        return;
+    }
+    // Unturned onto a picture of its size, each row goes onto the shown picture as soon as it is painted,
+    // while it is at hand, instead of in a second pass: the very pixels Rotate would copy there. They are
+    // every pixel of it, so it is not cleared first either.
+    draw::DrawingSurface& shownPicture = pictures.Picture44;
+    QImage* shown = shownPicture.retainedImage();
+    if (!shown || shown->depth() != 32 || shown->width() > std::min(width, sourceSize->width()) ||
+        shown->height() > std::min(height, sourceSize->height())) {
+        paintLevelPoints(state, request, pictures, scale);
+        Rotate(state, request, pictures.Picture1, shownPicture, pictures.Picture33, angle);
+        return;
+    }
+    state.puntsdesti = *corners;
+    if (!paintLevelPoints(state, request, pictures, scale,
+                          RowCopy{*shown, shown->width(), shown->height()})) {
+        // Nothing painted: Picture33 as it is, as Rotate would show it.
+        shownPicture.Cls();
+        shown = shownPicture.retainedImage();
+        if (const QImage* source = pictures.Picture33.retainedImage(); shown && source && source != shown)
+            copyParallelogram(*shown, *corners, *source, width, height, request.rowThreads);
+    }
+    shownPicture.Refresh();
 }
 
 bool copyParallelogram(QImage& destination, const std::array<QPoint, 3>& points, const QImage& source,

@@ -2,6 +2,7 @@
 
 #include "coverage/map_frame.h"
 #include "draw/pictures.h"
+#include "render/map_colours.h"
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
 
@@ -31,6 +32,11 @@ std::optional<std::array<QPoint, 3>> turnedCorners(const spl::MapRequest& reques
                                                    const draw::DrawingSurface& Picture1,
                                                    const draw::DrawingSurface& picDest,
                                                    const draw::DrawingSurface& picsrc, double angle);
+
+// The map painted cell by cell into Picture33 (paintLevelPoints), then shown on Picture44 as Rotate shows
+// it, turned by angle radians: pixel for pixel the pictures those two calls leave.
+void paintLevelPointsAndTurn(spl::CalculatorState& state, const spl::MapRequest& request,
+                             draw::Pictures pictures, const ColourScale& scale, double angle);
 
 // The parallelogram block transfer: maps the source rectangle (0, 0, width, height) onto the parallelogram
 // whose upper-left, upper-right and lower-left corners go to points[0], points[1] and points[2], sampling the

@@ -57,16 +57,14 @@ std::vector<int> columnsOfPixelColumns(const spl::CalculatorState& state, const 
     return columns;
 }
 
-} // namespace
-
-void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
-                      draw::Pictures pictures, const ColourScale& scale)
+bool paintPoints(const spl::CalculatorState& state, const spl::MapRequest& request, draw::Pictures pictures,
+                 const ColourScale& scale, const RowCopy* copy)
 {
     setMapScaleHeights(pictures);
     QImage* image = pictures.Picture33.retainedImage();
     if (!image || image->isNull() || image->depth() != 32 || state.numfiles < 1 || state.numcolumnes < 1 ||
         !(state.resoluciox > 0) || !(request.figures.offsetmax > 0))
-        return;
+        return false;
     const int width = image->width();
     const int height = image->height();
     const std::vector<int> rows =
@@ -76,6 +74,10 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
     // Detached here, on this thread, before the bands of rows write into it side by side.
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    uchar* copyBits = copy ? copy->image.bits() : nullptr;
+    const qsizetype copyStride = copy ? copy->image.bytesPerLine() : 0;
+    const std::size_t copyBytes =
+        copy ? static_cast<std::size_t>(std::max(0, copy->columns)) * sizeof(QRgb) : 0;
     const int bands = (height + bandRows - 1) / bandRows;
     spl::forEachRow(bands, request.rowThreads, [&](int band) {
         const int first = (band - 1) * bandRows;
@@ -87,24 +89,41 @@ void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& 
             // A grid row is several pixels high: its first pixel row is worked out, the others copied.
             if (previous && r == previousRow) {
                 std::memcpy(line, previous, static_cast<std::size_t>(width) * sizeof(QRgb));
-                continue;
-            }
-            const float* levels = state.matriudB.row(r);
-            // A cell is several pixels wide: its colour is worked out once for its run of pixels.
-            int colouredColumn = -1;
-            QRgb colour = 0;
-            for (int px = 0; px < width; ++px)
-                if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0) {
-                    if (c != colouredColumn) {
-                        colour = levelColour(scale, levels[c]);
-                        colouredColumn = c;
+            } else {
+                const float* levels = state.matriudB.row(r);
+                // A cell is several pixels wide: its colour is worked out once for its run of pixels.
+                int colouredColumn = -1;
+                QRgb colour = 0;
+                for (int px = 0; px < width; ++px)
+                    if (const int c = columns[static_cast<std::size_t>(px)]; c >= 0) {
+                        if (c != colouredColumn) {
+                            colour = levelColour(scale, levels[c]);
+                            colouredColumn = c;
+                        }
+                        line[px] = colour;
                     }
-                    line[px] = colour;
-                }
-            previous = line;
-            previousRow = r;
+                previous = line;
+                previousRow = r;
+            }
+            if (copyBits && py < copy->rows)
+                std::memcpy(copyBits + py * copyStride, line, copyBytes);
         }
     });
+    return true;
+}
+
+} // namespace
+
+void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
+                      draw::Pictures pictures, const ColourScale& scale)
+{
+    paintPoints(state, request, pictures, scale, nullptr);
+}
+
+bool paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
+                      draw::Pictures pictures, const ColourScale& scale, const RowCopy& copy)
+{
+    return paintPoints(state, request, pictures, scale, &copy);
 }
 
 void drawListeningLines(const draw::AreaLineEnds& ends, const model::Design& design,

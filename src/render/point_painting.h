@@ -6,6 +6,8 @@
 #include "spl/calculator_state.h"
 #include "spl/map_request.h"
 
+class QImage;
+
 namespace render {
 
 // Paints the map into Picture33 cell by cell: every pixel whose centre lies in a cell of the grid (in the
@@ -15,6 +17,20 @@ namespace render {
 // heights as the band painting does.
 void paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
                       draw::Pictures pictures, const ColourScale& scale);
+
+// Where a painting's rows go besides Picture33's image: the first `columns` pixels of each of its first
+// `rows` rows are copied into `image` as soon as painted, while they are at hand.
+struct RowCopy
+{
+    QImage& image;
+    int columns;
+    int rows;
+};
+
+// paintLevelPoints, each row also copied as the copy says; whether the rows were painted (Picture33 has an
+// image of 32-bit pixels and the state a grid), as nothing is copied otherwise.
+bool paintLevelPoints(const spl::CalculatorState& state, const spl::MapRequest& request,
+                      draw::Pictures pictures, const ColourScale& scale, const RowCopy& copy);
 
 // The listeners' line of each area in use (the design's seleccio), earHeight metres above the area's line
 // in the map frame (whose height the design's alturamax sets), dashed, the last area first; nothing at an

@@ -289,19 +289,20 @@ void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
     const bool boxByBox = request.design.options.levelModel == model::MapModel::BoxByBox;
     // The box-by-box levels rise and fall along a row, lobe by lobe: their bands are the cells themselves,
     // each in its class's colour, where the classic bands gather a row's cells of a class into one run.
-    if (request.design.options.style == model::MapStyle::PointLevels || boxByBox)
-        render::paintLevelPoints(state, request, pictures, scale);
-    else
+    // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
+    // each point where the picture shows it.
+    // The box-by-box geometry already holds the tilt: its map is copied as computed.
+    const double angle = coverage::levelModelOf(request.design.options.levelModel).turn(request);
+    if (request.design.options.style == model::MapStyle::PointLevels || boxByBox) {
+        render::paintLevelPointsAndTurn(state, request, pictures, scale, angle);
+    } else {
         // The turn clears Picture44 before it copies the map onto it: only the unturned picture needs the
         // bands' pixels.
         render::FerDistribucionsSPL(state, request, pictures, state.numfiles, state.resoluciox,
                                     state.resolucioy, render::Painter::Fast,
                                     render::BandPictures::UnturnedOnly);
-    // The map turned by box 1's tilt over the side view; the frame keeps the turn, so that the figures read
-    // each point where the picture shows it.
-    // The box-by-box geometry already holds the tilt: its map is copied as computed.
-    const double angle = coverage::levelModelOf(request.design.options.levelModel).turn(request);
-    render::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+        render::Rotate(state, request, pictures.Picture1, pictures.Picture44, pictures.Picture33, angle);
+    }
     frame = render::mapFrameOf(request, pictures, angle);
     // The audience lines last, over the turned map that would cover them.
     render::RepintarAreas(request, areaLineEnds, pictures);

@@ -1,6 +1,7 @@
 #include "draw/image_surface.h"
 #include "render/map_colours.h"
 #include "render/map_painting.h"
+#include "render/map_turn.h"
 #include "render/point_painting.h"
 #include "spl/array_case.h"
 #include "spl/cell_level.h"
@@ -62,6 +63,16 @@ std::optional<std::pair<int, int>> cellAt(const spl::CalculatorState& state, dou
     return std::pair{int(state.numfiles), column};
 }
 
+// The request painted as points, its rows shared with `threads` of the pool's threads besides the calling
+// one; 0: the calling one alone.
+void paintPointsOnThreads(spl::MapRequest& request, QThreadPool& pool, int threads)
+{
+    pool.setMaxThreadCount(std::max(threads, 1));
+    if (threads > 0)
+        request.rowThreads = &pool;
+    request.design.options.style = model::MapStyle::PointLevels;
+}
+
 QString rgb(QRgb colour)
 {
     return QStringLiteral("#%1").arg(colour & 0xffffff, 6, 16, QLatin1Char('0'));
@@ -76,6 +87,8 @@ class TestPointPainting : public QObject
 private slots:
     void everyPixelShowsItsCellsLevel_data();
     void everyPixelShowsItsCellsLevel();
+    void shownPictureIsThePaintingTurned_data();
+    void shownPictureIsThePaintingTurned();
     void paletteTables_data();
     void paletteTables();
     void classColoursMeetTheLegend_data();
@@ -112,10 +125,7 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     QFETCH(model::MapPalette, palette);
     QFETCH(int, threads);
     QThreadPool pool;
-    pool.setMaxThreadCount(std::max(threads, 1));
-    if (threads > 0)
-        request.rowThreads = &pool;
-    request.design.options.style = model::MapStyle::PointLevels;
+    paintPointsOnThreads(request, pool, threads);
     request.design.options.palette = palette;
     FilledPictures pictures;
     const spl::CalculatorState state = levelsOf(request, static_cast<qint16>(frequencia));
@@ -148,6 +158,53 @@ void TestPointPainting::everyPixelShowsItsCellsLevel()
     QCOMPARE(pictures.Picture44.image().pixel(10, 300), FilledPictures::untouched);
     QCOMPARE(pictures.Picture33.ScaleHeight(), 212.4);
     QCOMPARE(pictures.Picture1.ScaleHeight(), 118.0);
+}
+
+void TestPointPainting::shownPictureIsThePaintingTurned_data()
+{
+    QTest::addColumn<spl::MapRequest>("request");
+    QTest::addColumn<double>("angle"); // radians
+    QTest::addColumn<int>("threads");  // that share the picture's rows with this one; 0: this one alone
+    spl::MapRequest curved = mapRequest({5, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6}, 8, 8, 40);
+    curved.design.resolution = entered(QStringLiteral("0.5"));
+    QTest::newRow("unturned") << curved << 0.0 << 0;
+    QTest::newRow("unturned, on threads") << curved << 0.0 << 3;
+    QTest::newRow("turned") << curved << 0.05 << 0;
+    // Pixels beyond the grid's last column keep Picture33's, which the shown picture then shows too.
+    spl::MapRequest narrow = mapRequest(straightArray(4), 5, 5, 400);
+    narrow.design.resolution = entered(QStringLiteral("1"));
+    QTest::newRow("unturned, short grid") << narrow << 0.0 << 0;
+}
+
+// The painting and the turn in one go leave the pictures that painting, then turning, leave: also over a
+// shown picture that still holds a redraw's line, which the turn clears.
+void TestPointPainting::shownPictureIsThePaintingTurned()
+{
+    QFETCH(spl::MapRequest, request);
+    QFETCH(double, angle);
+    QFETCH(int, threads);
+    QThreadPool pool;
+    paintPointsOnThreads(request, pool, threads);
+    spl::CalculatorState state = levelsOf(request, 2000);
+    const render::ColourScale scale = render::colourScale(request.design.options, state);
+    FilledPictures apart;
+    FilledPictures together;
+    for (FilledPictures* pictures : {&apart, &together}) {
+        pictures->Picture44.setAutoRedraw(false);
+        pictures->Picture44.Line(QPointF(10, 10), QPointF(150, 200), qRgb(0, 0, 0));
+    }
+    spl::CalculatorState apartState = state;
+    render::paintLevelPoints(apartState, request, apart.map(), scale);
+    render::Rotate(apartState, request, apart.Picture1, apart.Picture44, apart.Picture33, angle);
+    render::paintLevelPointsAndTurn(state, request, together.map(), scale, angle);
+    QVERIFY(together.Picture44.image() != FilledPictures().Picture44.image());
+    QCOMPARE(together.Picture33.image(), apart.Picture33.image());
+    QCOMPARE(together.Picture44.image(), apart.Picture44.image());
+    QCOMPARE(state.puntsdesti, apartState.puntsdesti);
+    // The next clear restores the background under everything the painting wrote.
+    together.Picture44.Cls();
+    apart.Picture44.Cls();
+    QCOMPARE(together.Picture44.image(), apart.Picture44.image());
 }
 
 void TestPointPainting::paletteTables_data()
