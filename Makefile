@@ -71,7 +71,7 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The tests that compute maps on several threads, and only they, under ThreadSanitizer (clang's runtime).
-TSAN_TESTS := tst_parallel_rows tst_cell_level tst_point_painting tst_level_grid tst_spl_session tst_coverage_session tst_auto_splay tst_auto_splay_session tst_live_map tst_recovery_copy tst_probe_session tst_worker_job
+TSAN_TESTS := tst_parallel_rows tst_cell_level tst_point_painting tst_level_grid tst_spl_session tst_coverage_session tst_auto_splay tst_auto_splay_session tst_live_map tst_recovery_copy tst_probe_session tst_worker_job tst_map_grid tst_map_painting tst_map_rotation
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DWITH_THREAD_SANITIZER=ON
