@@ -184,13 +184,9 @@ bool CoverageSession::startSweep(const QString& list)
             for (const int hz : workerBands) {
                 if (control.cancelled())
                     break;
-                state.frequencia = static_cast<qint16>(hz);
-                state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
-                std::optional<coverage::MapFrame> frame;
-                render::ColourScale scale;
-                if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale,
-                                   frame) != spl::MapProblem::None ||
-                    !frame)
+                const std::optional<coverage::MapFrame> frame =
+                    computeBandInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, hz);
+                if (!frame)
                     break;
                 const coverage::GridLayout layout = coverage::GridLayout::of(state);
                 swept.push_back(

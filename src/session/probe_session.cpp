@@ -285,14 +285,10 @@ ActionResult ProbeSession::startClassicBands()
          Picture44](const WorkerJob::Control& control) mutable {
             ClassicLevels swept(points.size(), std::vector<std::optional<float>>(field::probeBandCount));
             for (int b = 0; b < field::probeBandCount && !control.cancelled(); ++b) {
-                const int hz = model::thirdOctaveBandsHz[std::size_t(b)];
-                state.frequencia = static_cast<qint16>(hz);
-                state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
-                std::optional<coverage::MapFrame> frame;
-                render::ColourScale scale;
-                if (computeMapInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44}, scale,
-                                   frame) != spl::MapProblem::None ||
-                    !frame)
+                const std::optional<coverage::MapFrame> frame =
+                    computeBandInto(state, request, lineEnds, {*Picture1, *Picture33, *Picture44},
+                                    model::thirdOctaveBandsHz[std::size_t(b)]);
+                if (!frame)
                     break;
                 const std::vector<coverage::AudienceLevel> levels =
                     coverage::readAudience(points, *frame, coverage::GridLayout::of(state), state.matriudB);

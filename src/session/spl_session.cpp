@@ -34,6 +34,13 @@ QString bandText(int hz)
 
 constexpr float defaultResolution = 0.3f; // metres
 
+// The band a map is computed at, and its half wavelength at the state's speed of sound.
+void setBand(spl::CalculatorState& state, int hz)
+{
+    state.frequencia = static_cast<qint16>(hz);
+    state.landamig = model::toSingle(static_cast<double>(state.velso) / (2.0 * hz));
+}
+
 // The cells of the grids made ready for the first map: at the window's 0.3 m a grid has 1612 columns, and 100
 // rows reach a highest point of about 15.7 m. A larger grid is sized afresh, as every grid was.
 constexpr int firstGridColumns = 1612;
@@ -136,7 +143,7 @@ void SplSession::chooseBand(int index)
     for (const int hz : bandTable())
         if (m_controls.Combo4Text == bandText(hz))
             m_state.frequencia = static_cast<qint16>(hz);
-    m_state.landamig = model::toSingle(static_cast<double>(m_state.velso) / (2.0 * m_state.frequencia));
+    setBand(m_state, m_state.frequencia);
     // A live map on its way is of the band before: it would hand its band back with its cells.
     m_liveMap.cancel();
     emit changed();
@@ -278,6 +285,18 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
     draw::setDrawWidth(pictures, 1);
     paintMapInto(state, request, areaLineEnds, pictures, scale, frame);
     return spl::MapProblem::None;
+}
+
+std::optional<coverage::MapFrame> computeBandInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                                                  const draw::AreaLineEnds& areaLineEnds,
+                                                  draw::Pictures pictures, int hz)
+{
+    setBand(state, hz);
+    std::optional<coverage::MapFrame> frame;
+    render::ColourScale scale;
+    if (computeMapInto(state, request, areaLineEnds, pictures, scale, frame) != spl::MapProblem::None)
+        return std::nullopt;
+    return frame;
 }
 
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,

@@ -57,6 +57,12 @@ spl::MapProblem computeMapInto(spl::CalculatorState& state, const spl::MapReques
                                const draw::AreaLineEnds& areaLineEnds, draw::Pictures pictures,
                                render::ColourScale& scale, std::optional<coverage::MapFrame>& frame);
 
+// A sweep's band into a worker's state and pictures: the band and its half wavelength set as the calculator's
+// band choice sets them, then the run's map. The frame it was turned by, or empty when it was not computed.
+std::optional<coverage::MapFrame> computeBandInto(spl::CalculatorState& state, const spl::MapRequest& request,
+                                                  const draw::AreaLineEnds& areaLineEnds,
+                                                  draw::Pictures pictures, int hz);
+
 // The painting part of a run, once the state holds the cells of the request's map (spl::computeMapCells): the
 // map painted and turned, with the colour scale it was painted in and the frame it was turned by.
 void paintMapInto(spl::CalculatorState& state, const spl::MapRequest& request,
